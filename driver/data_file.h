@@ -1,0 +1,21 @@
+// The data file: free-format names and observations, and the first-observations block.
+#pragma once
+
+#include "driver/input_file.h"
+#include "driver/sample_data.h"
+#include "report/record_writer.h"
+
+namespace driver {
+
+inline constexpr const char* kDataFileName = "quorvantelis_data.csv";
+
+// Reads the names row (numreg + 1 names) and n rows of numreg + 1 numbers
+// each into `data`. Throws InputError, naming the file, the line and the
+// field, for input it cannot take.
+void read_data_file(InputFile& file, int n, int numreg, SampleData& data);
+
+// The first-observations block, written when 1 <= numdataprint <= 4000.
+void print_first_observations(report::RecordWriter& report, int numdataprint, int numreg,
+                              const SampleData& data);
+
+}  // namespace driver

@@ -1,0 +1,20 @@
+// Index heap sort and interpolated quantiles of the split statistics.
+#pragma once
+
+#include <cstdint>
+
+namespace numeric {
+
+// The 21 probabilities of the order statistics: 0, 0.05, ..., 0.95, 1.
+inline constexpr int kNumQuantiles = 21;
+extern const float kQuantileProbabilities[kNumQuantiles];
+
+// Sorts arr[0 .. n-1] indirectly: on return indx holds a permutation of 1 .. n
+// (one-based, as the values are numbered) with arr[indx[0]-1] <= arr[indx[1]-1]
+// <= ... ; arr is not modified. Then quant[i] receives the quantile of arr at
+// probability prob[i], i = 0 .. m-1, in single precision. n >= 1; with n = 1
+// indx is left untouched and every quantile is arr[0].
+void SORT(std::int32_t* indx, const float* arr, std::int32_t n, std::int32_t m, const float* prob,
+          float* quant);
+
+}  // namespace numeric

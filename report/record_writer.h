@@ -1,0 +1,56 @@
+// The record writer: every line of the report, the window file and the console.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <stdexcept>
+#include <variant>
+
+#include "report/layout.h"
+
+namespace report {
+
+// A value handed to a layout: an integer for Iw, a float or double for Fw.d
+// and Ew.d (converted from its own stored precision), a text for Aw.
+using Value = std::variant<std::int32_t, float, double, std::string_view>;
+
+// Applies `layout` to `values` and returns the lines it writes, each ended by
+// `line_end`. Values run out at a data field: the line is ended there, after
+// any text, spacing and line ends that precede that field. The layout ends
+// with values left: a new line begins at the layout's re-use point.
+std::string format_records(const Layout& layout, std::span<const Value> values,
+                           std::string_view line_end);
+
+// A destination of formatted writes: an open file with CR LF line ends, or
+// the console with its own line break (flushed after every write, so that
+// progress lines show at once).
+class RecordWriter {
+ public:
+  static RecordWriter file(std::FILE* stream) { return RecordWriter(stream, "\r\n", false); }
+  static RecordWriter console() { return RecordWriter(stdout, "\n", true); }
+
+  void write(const Layout& layout, std::initializer_list<Value> values) {
+    write(layout, std::span<const Value>(values.begin(), values.size()));
+  }
+  void write(const Layout& layout, std::span<const Value> values);
+
+ private:
+  RecordWriter(std::FILE* stream, const char* line_end, bool flush)
+      : stream_(stream), line_end_(line_end), flush_(flush) {}
+
+  std::FILE* stream_;
+  const char* line_end_;
+  bool flush_;
+};
+
+// A destination that cannot take a write (a full disk, a closed stream).
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace report
