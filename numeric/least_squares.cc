@@ -1,0 +1,182 @@
+// The least-squares kernel.
+#include "numeric/least_squares.h"
+
+#include <cmath>
+
+namespace numeric {
+namespace {
+
+constexpr int kStride = kMaxColumns;
+
+// The pivot that replaces an exact zero: the single-precision constant 1.0e-20.
+constexpr double kTinyPivot = static_cast<double>(1.0e-20f);
+
+void copy_normal_equations(const CrossProducts& cp, int m, LuWorkspace& w) {
+  for (int i = 0; i < m; ++i) {
+    for (int j = 0; j <= i; ++j) {
+      w.a[i * kStride + j] = cp.xx[i * kStride + j];
+      w.a[j * kStride + i] = cp.xx[i * kStride + j];
+    }
+  }
+}
+
+// No test for a row of zeros: its scale is infinite and its scores NaN, which
+// never win a pivot, so the decomposition stays defined.
+void set_row_scales(int m, LuWorkspace& w) {
+  for (int i = 0; i < m; ++i) {
+    double largest = 0.0;
+    for (int j = 0; j < m; ++j) largest = std::fmax(largest, std::fabs(w.a[i * kStride + j]));
+    w.scale[i] = 1.0 / largest;
+  }
+}
+
+// A(i,j) - sum over l < limit of A(i,l) A(l,j), one product at a time.
+double reduce(const LuWorkspace& w, int i, int j, int limit) {
+  double sum = w.a[i * kStride + j];
+  for (int l = 0; l < limit; ++l) sum -= w.a[i * kStride + l] * w.a[l * kStride + j];
+  return sum;
+}
+
+void swap_rows(LuWorkspace& w, int p, int q, int m) {
+  for (int j = 0; j < m; ++j) {
+    double t = w.a[p * kStride + j];
+    w.a[p * kStride + j] = w.a[q * kStride + j];
+    w.a[q * kStride + j] = t;
+  }
+}
+
+// Crout's method, column by column, with implicit scaled partial pivoting.
+void decompose(int m, LuWorkspace& w) {
+  for (int j = 0; j < m; ++j) {
+    for (int i = 0; i < j; ++i) w.a[i * kStride + j] = reduce(w, i, j, i);
+    double best = 0.0;
+    int pivot = j;
+    for (int i = j; i < m; ++i) {
+      double sum = reduce(w, i, j, j);
+      w.a[i * kStride + j] = sum;
+      // Greater or equal: among equal scores the last row is the pivot.
+      double score = w.scale[i] * std::fabs(sum);
+      if (score >= best) {
+        best = score;
+        pivot = i;
+      }
+    }
+    if (pivot != j) {
+      swap_rows(w, pivot, j, m);
+      w.scale[pivot] = w.scale[j];
+    }
+    w.pivot[j] = pivot;
+    if (w.a[j * kStride + j] == 0.0) w.a[j * kStride + j] = kTinyPivot;
+    if (j < m - 1) {
+      double r = 1.0 / w.a[j * kStride + j];
+      for (int i = j + 1; i < m; ++i) w.a[i * kStride + j] *= r;
+    }
+  }
+}
+
+// Forward and back substitution of w.c with the recorded pivots. Leading
+// zeros of the permuted right-hand side are skipped in the forward sums.
+void substitute(int m, LuWorkspace& w) {
+  int first = -1;
+  for (int i = 0; i < m; ++i) {
+    int p = w.pivot[i];
+    double sum = w.c[p];
+    w.c[p] = w.c[i];
+    if (first >= 0) {
+      for (int l = first; l < i; ++l) sum -= w.a[i * kStride + l] * w.c[l];
+    } else if (sum != 0.0) {
+      first = i;
+    }
+    w.c[i] = sum;
+  }
+  for (int i = m - 1; i >= 0; --i) {
+    double sum = w.c[i];
+    for (int l = i + 1; l < m; ++l) sum -= w.a[i * kStride + l] * w.c[l];
+    w.c[i] = sum / w.a[i * kStride + i];
+  }
+}
+
+}  // namespace
+
+void CrossProducts::clear(int k) {
+  for (int i = 0; i < k; ++i) {
+    for (int j = 0; j <= i; ++j) xx[i * kStride + j] = 0.0;
+    xy[i] = 0.0;
+  }
+}
+
+void CrossProducts::add(const double* row, double yt, int k) {
+  for (int i = 0; i < k; ++i) {
+    double* xx_row = xx + i * kStride;
+    for (int j = 0; j <= i; ++j) xx_row[j] += row[i] * row[j];
+    xy[i] += row[i] * yt;
+  }
+}
+
+void form_cross_products(const double* y, const double* x, int n, int k, CrossProducts& cp) {
+  double row[kMaxColumns];
+  cp.clear(k);
+  for (int t = 0; t < n; ++t) {
+    gather_row(x, t, k, row);
+    cp.add(row, y[t], k);
+  }
+}
+
+void solve_least_squares(const CrossProducts& cp, int m, LuWorkspace& work, float* coef) {
+  copy_normal_equations(cp, m, work);
+  set_row_scales(m, work);
+  decompose(m, work);
+  for (int i = 0; i < m; ++i) work.c[i] = cp.xy[i];
+  substitute(m, work);
+  for (int i = 0; i < m; ++i) coef[i] = static_cast<float>(work.c[i]);
+}
+
+void invert_cross_products(LuWorkspace& work, int m, float* cov, float* diag) {
+  for (int h = 0; h < m; ++h) {
+    for (int i = 0; i < m; ++i) work.c[i] = i == h ? 1.0 : 0.0;
+    substitute(m, work);
+    diag[h] = static_cast<float>(work.c[h]);
+    for (int l = 0; l < m; ++l) cov[l * kStride + h] = static_cast<float>(work.c[l]);
+  }
+}
+
+void form_residuals(const double* y, const double* x, int n, int m, const float* b, float* e) {
+  for (int t = 0; t < n; ++t) e[t] = static_cast<float>(y[t]);
+  for (int j = 0; j < m; ++j) {
+    const double* column = x + j * kLeadingDimension;
+    double bj = static_cast<double>(b[j]);
+    for (int t = 0; t < n; ++t) e[t] = static_cast<float>(static_cast<double>(e[t]) - column[t] * bj);
+  }
+}
+
+float sum_of_squares(const float* e, int n) {
+  float sum = 0.0f;
+  for (int t = 0; t < n; ++t) sum += e[t] * e[t];
+  return sum;
+}
+
+void form_t_ratios(const float* coef, const float* diag, float s2, int k, float* tratio) {
+  for (int j = 0; j < k; ++j) {
+    float q = coef[j] * coef[j] / (s2 * diag[j]);
+    float sign = coef[j] == 0.0f ? 0.0f : coef[j] / std::fabs(coef[j]);
+    // A NaN q fails the test too and is reported at the 1.0e-4 floor.
+    tratio[j] = q >= 1.0e-8f ? sign * std::sqrt(q) : sign * 1.0e-4f;
+  }
+}
+
+void OLS(const double* y, const double* x, int n, int k, OlsResult& result, OlsWorkspace& work) {
+  if (k > 0) {
+    form_cross_products(y, x, n, k, work.cp);
+    solve_least_squares(work.cp, k, work.lu, result.coef);
+    invert_cross_products(work.lu, k, result.cov, work.diag);
+  }
+  form_residuals(y, x, n, k, result.coef, result.resid);
+  result.ssr = sum_of_squares(result.resid, n);
+  result.s2 = result.ssr / static_cast<float>(n - k);
+  form_t_ratios(result.coef, work.diag, result.s2, k, result.tratio);
+  for (int j = 0; j < k; ++j) {
+    for (int i = 0; i < k; ++i) result.cov[j * kStride + i] *= result.s2;
+  }
+}
+
+}  // namespace numeric

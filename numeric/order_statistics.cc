@@ -1,0 +1,100 @@
+// Index heap sort and interpolated quantiles of the split statistics.
+#include "numeric/order_statistics.h"
+
+#include <algorithm>
+
+namespace numeric {
+
+// Each level is its own literal, so that every one is the single-precision
+// value nearest its decimal (a running sum of 0.05 would drift).
+const float kQuantileProbabilities[kNumQuantiles] = {
+    0.0f,  0.05f, 0.10f, 0.15f, 0.20f, 0.25f, 0.30f, 0.35f, 0.40f, 0.45f, 0.50f,
+    0.55f, 0.60f, 0.65f, 0.70f, 0.75f, 0.80f, 0.85f, 0.90f, 0.95f, 1.0f};
+
+namespace {
+
+// The arrays are stored from 0, the values are numbered from 1: indx holds
+// value numbers, and k below is always a one-based position.
+class IndexHeap {
+ public:
+  IndexHeap(std::int32_t* indx, const float* arr) : indx_(indx), arr_(arr) {}
+
+  std::int32_t& at(std::int32_t k) { return indx_[k - 1]; }
+  float key(std::int32_t k) const { return arr_[indx_[k - 1] - 1]; }
+  float value(std::int32_t number) const { return arr_[number - 1]; }
+
+  // Drops value number t, with key q, into the heap at position l of the
+  // heap occupying positions 1 .. ir, moving larger children up. Invariant:
+  // the positions passed on the way from l down to i hold keys greater than q.
+  void sift_down(std::int32_t t, float q, std::int32_t l, std::int32_t ir) {
+    std::int32_t i = l;
+    std::int32_t j = l + l;
+    while (j <= ir) {
+      if (j < ir && key(j) < key(j + 1)) ++j;
+      if (q < key(j)) {
+        at(i) = at(j);
+        i = j;
+        j = j + j;
+      } else {
+        j = ir + 1;
+      }
+    }
+    at(i) = t;
+  }
+
+ private:
+  std::int32_t* indx_;
+  const float* arr_;
+};
+
+// Heap sort of indx(1 .. n) keyed on arr; n >= 2. The comparisons are strict,
+// which fixes where equal values end up.
+void heap_sort(IndexHeap& heap, std::int32_t n) {
+  for (std::int32_t j = 1; j <= n; ++j) heap.at(j) = j;
+  std::int32_t l = n / 2 + 1;
+  std::int32_t ir = n;
+  for (;;) {
+    std::int32_t t;
+    if (l > 1) {
+      --l;
+      t = heap.at(l);
+    } else {
+      t = heap.at(ir);
+      heap.at(ir) = heap.at(1);
+      --ir;
+      if (ir == 1) {
+        heap.at(1) = t;
+        return;
+      }
+    }
+    heap.sift_down(t, heap.value(t), l, ir);
+  }
+}
+
+// Linear interpolation at position p·(n + 1) between neighbouring order
+// statistics, in single precision, the upper product added first.
+float quantile(const IndexHeap& heap, std::int32_t n, float p) {
+  if (p >= 1.0f) return heap.key(n);
+  if (p <= 0.0f) return heap.key(1);
+  const float d = p * static_cast<float>(n + 1);
+  const auto e = static_cast<std::int32_t>(d);
+  const float f = d - static_cast<float>(e);
+  const std::int32_t hi = std::min(e + 1, n);
+  const std::int32_t lo = std::min(std::max(e, 1), n);
+  return heap.key(hi) * f + (1.0f - f) * heap.key(lo);
+}
+
+}  // namespace
+
+void SORT(std::int32_t* indx, const float* arr, std::int32_t n, std::int32_t m, const float* prob,
+          float* quant) {
+  if (n == 1) {
+    std::fill(quant, quant + m, arr[0]);
+    return;
+  }
+  IndexHeap heap(indx, arr);
+  heap_sort(heap, n);
+  for (std::int32_t i = 0; i < m; ++i) quant[i] = quantile(heap, n, prob[i]);
+}
+
+}  // namespace numeric

@@ -1,0 +1,226 @@
+// The least-squares kernel against fits whose answers are known exactly.
+#include "numeric/least_squares.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace numeric {
+namespace {
+
+// A design in the program's layout: y from observation 1, x column-major
+// with the fixed leading dimension.
+struct Design {
+  std::vector<double> y = std::vector<double>(kMaxObservations, 0.0);
+  std::vector<double> x = std::vector<double>(kMaxObservations * kMaxColumns, 0.0);
+  double& at(int t, int j) { return x[(j - 1) * kLeadingDimension + (t - 1)]; }
+};
+
+struct Fit {
+  std::unique_ptr<OlsResult> result = std::make_unique<OlsResult>();
+  std::unique_ptr<OlsWorkspace> work = std::make_unique<OlsWorkspace>();
+  void run(const Design& d, int n, int k) { OLS(d.y.data(), d.x.data(), n, k, *result, *work); }
+};
+
+std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+TEST(OlsTest, RecoversARepresentableSolutionExactly) {
+  Design d;
+  const int n = 12;
+  const double b[] = {1.5, -0.25, 3.0};
+  for (int t = 1; t <= n; ++t) {
+    d.at(t, 1) = 1.0;
+    d.at(t, 2) = t;
+    d.at(t, 3) = (t * t) % 7 - 3.0;
+    d.y[t - 1] = b[0] + b[1] * t + b[2] * d.at(t, 3);
+  }
+  Fit fit;
+  fit.run(d, n, 3);
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(fit.result->coef[j], static_cast<float>(b[j]));
+  for (int t = 0; t < n; ++t) EXPECT_EQ(fit.result->resid[t], 0.0f);
+  EXPECT_EQ(fit.result->ssr, 0.0f);
+}
+
+TEST(OlsTest, AgreesWithAnIndependentSolveOfAGeneralDesign) {
+  // Two regressors and a constant; the exact least-squares solution is
+  // obtained here by Cramer's rule in long double.
+  Design d;
+  const int n = 30;
+  for (int t = 1; t <= n; ++t) {
+    d.at(t, 1) = 1.0;
+    d.at(t, 2) = std::sin(0.7 * t);
+    d.at(t, 3) = std::cos(1.3 * t) + 0.1 * t;
+    d.y[t - 1] = 0.3 + 1.7 * d.at(t, 2) - 0.9 * d.at(t, 3) + 0.05 * std::sin(5.1 * t);
+  }
+  long double a[3][3] = {}, c[3] = {};
+  for (int t = 1; t <= n; ++t) {
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) a[i][j] += static_cast<long double>(d.at(t, i + 1)) * d.at(t, j + 1);
+      c[i] += static_cast<long double>(d.at(t, i + 1)) * d.y[t - 1];
+    }
+  }
+  auto det = [](long double m[3][3]) {
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  };
+  Fit fit;
+  fit.run(d, n, 3);
+  for (int col = 0; col < 3; ++col) {
+    long double m[3][3];
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) m[i][j] = j == col ? c[i] : a[i][j];
+    }
+    float expected = static_cast<float>(det(m) / det(a));
+    EXPECT_NEAR(fit.result->coef[col], expected, std::fabs(expected) * 1.2e-7f) << "column " << col;
+  }
+}
+
+TEST(OlsTest, ConstantOnlyRegressionLeavesYMinusTheSingleMean) {
+  Design d;
+  const int n = 7;
+  const double values[] = {0.1, 0.7, 1.3, -2.2, 0.333, 5.5, 1e-3};
+  double sum = 0.0;
+  for (int t = 1; t <= n; ++t) {
+    d.at(t, 1) = 1.0;
+    d.y[t - 1] = values[t - 1];
+    sum += values[t - 1];
+  }
+  Fit fit;
+  fit.run(d, n, 1);
+  float mean = static_cast<float>(sum / n);
+  EXPECT_EQ(bits(fit.result->coef[0]), bits(mean));
+  float ssr = 0.0f;
+  for (int t = 0; t < n; ++t) {
+    float e = static_cast<float>(static_cast<double>(static_cast<float>(values[t])) -
+                                 1.0 * static_cast<double>(mean));
+    EXPECT_EQ(bits(fit.result->resid[t]), bits(e)) << "t = " << t + 1;
+    ssr += e * e;
+  }
+  EXPECT_EQ(bits(fit.result->ssr), bits(ssr));
+  EXPECT_EQ(bits(fit.result->s2), bits(ssr / 6.0f));
+}
+
+TEST(OlsTest, NoRegressorsLeavesYAsResiduals) {
+  Design d;
+  const int n = 3;
+  d.y = {0.1, -2.0, 3.0};
+  d.y.resize(kMaxObservations);
+  Fit fit;
+  fit.run(d, n, 0);
+  float ssr = 0.0f;
+  for (int t = 0; t < n; ++t) {
+    EXPECT_EQ(fit.result->resid[t], static_cast<float>(d.y[t]));
+    ssr += fit.result->resid[t] * fit.result->resid[t];
+  }
+  EXPECT_EQ(fit.result->ssr, ssr);
+  EXPECT_EQ(fit.result->s2, ssr / 3.0f);
+}
+
+TEST(OlsTest, EqualPivotScoresChooseTheLaterRow) {
+  // X'X = [[4, 2], [2, 2]]: both rows of the first column score 1.
+  Design d;
+  d.at(1, 1) = 2.0;
+  d.at(1, 2) = 1.0;
+  d.at(2, 2) = 1.0;
+  d.y[0] = 5.0;
+  d.y[1] = 1.0;
+  Fit fit;
+  fit.run(d, 3, 2);
+  EXPECT_EQ(fit.work->lu.pivot[0], 1);
+  EXPECT_EQ(fit.result->coef[0], 2.0f);
+  EXPECT_EQ(fit.result->coef[1], 1.0f);
+}
+
+TEST(OlsTest, SingularDesignsCompleteWithDefinedNumbers) {
+  // Two identical constant columns: the second pivot is exactly zero and is
+  // replaced by the tiny pivot, which leaves the duplicate's coefficient 0.
+  Design d;
+  const int n = 4;
+  for (int t = 1; t <= n; ++t) {
+    d.at(t, 1) = 1.0;
+    d.at(t, 2) = 1.0;
+    d.y[t - 1] = t;
+  }
+  Fit fit;
+  fit.run(d, n, 2);
+  EXPECT_EQ(fit.result->coef[0], 2.5f);
+  EXPECT_EQ(fit.result->coef[1], 0.0f);
+  EXPECT_EQ(fit.result->tratio[1], 0.0f);
+  EXPECT_FALSE(std::isnan(fit.result->ssr));
+
+  // An identically zero column: the others are fitted as if it were absent.
+  for (int t = 1; t <= n; ++t) d.at(t, 2) = 0.0;
+  fit.run(d, n, 2);
+  EXPECT_EQ(fit.result->coef[0], 2.5f);
+  EXPECT_EQ(fit.result->coef[1], 0.0f);
+}
+
+TEST(OlsTest, RepeatedCallsAreBitIdenticalAndLeaveInputsAlone) {
+  Design d;
+  const int n = 50;
+  for (int t = 1; t <= n; ++t) {
+    d.at(t, 1) = 1.0;
+    d.at(t, 2) = std::log(1.0 + t);
+    d.at(t, 3) = std::sin(t * 0.37);
+    d.y[t - 1] = std::cos(t * 0.11) + 0.2 * d.at(t, 2);
+  }
+  Design copy = d;
+  Fit first, second;
+  first.run(d, n, 3);
+  second.run(d, n, 3);
+  EXPECT_EQ(d.y, copy.y);
+  EXPECT_EQ(d.x, copy.x);
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_EQ(bits(first.result->coef[j]), bits(second.result->coef[j]));
+    EXPECT_EQ(bits(first.result->tratio[j]), bits(second.result->tratio[j]));
+  }
+  for (int t = 0; t < n; ++t) EXPECT_EQ(bits(first.result->resid[t]), bits(second.result->resid[t]));
+  EXPECT_EQ(bits(first.result->ssr), bits(second.result->ssr));
+}
+
+TEST(OlsTest, CovarianceIsS2TimesTheInverse) {
+  // X'X = diag(4, 16): the inverse is diag(0.25, 0.0625).
+  Design d;
+  const double x2[] = {2.0, -2.0, 2.0, -2.0};
+  for (int t = 1; t <= 4; ++t) {
+    d.at(t, 1) = 1.0;
+    d.at(t, 2) = x2[t - 1];
+    d.y[t - 1] = t;
+  }
+  Fit fit;
+  fit.run(d, 4, 2);
+  float s2 = fit.result->s2;
+  EXPECT_EQ(fit.result->cov[0], 0.25f * s2);
+  EXPECT_EQ(fit.result->cov[kMaxColumns + 1], 0.0625f * s2);
+  EXPECT_EQ(fit.result->cov[1], 0.0f);
+  EXPECT_EQ(bits(fit.result->tratio[0]),
+            bits(std::sqrt(fit.result->coef[0] * fit.result->coef[0] / (s2 * 0.25f))));
+}
+
+TEST(TRatioTest, SmallRatiosAreFlooredWithTheCoefficientsSign) {
+  struct Case {
+    float coef, diag, s2, expected;
+  };
+  const float nan = std::nanf("");
+  const Case cases[] = {
+      {2.0f, 1.0f, 1.0f, 2.0f},           // ordinary: coef / sqrt(s2 v)
+      {-3.0f, 4.0f, 1.0f, -1.5f},         // the sign is the coefficient's
+      {4.0e-5f, 1.0f, 1.0f, 1.0e-4f},     // 4.0e-5 is reported as 1.0e-4
+      {-4.0e-5f, 1.0f, 1.0f, -1.0e-4f},
+      {1.0f, nan, 1.0f, 1.0e-4f},         // a NaN ratio takes the floor too
+      {0.0f, 1.0f, 1.0f, 0.0f},           // a zero coefficient has ratio 0
+  };
+  for (const Case& c : cases) {
+    float t = 0.0f;
+    form_t_ratios(&c.coef, &c.diag, c.s2, 1, &t);
+    EXPECT_EQ(bits(t), bits(c.expected)) << "coef " << c.coef;
+  }
+}
+
+}  // namespace
+}  // namespace numeric
