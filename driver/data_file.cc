@@ -54,8 +54,7 @@ class ListRead {
         if (comma_is_empty_field_) return Item::Null;
         comma_is_empty_field_ = true;
       } else if (c == '/') {
-        pos_ = line_.size();
-        lines_ = Lines::OnlyTheFirst;
+        ++pos_;
         return Item::EndOfRead;
       } else {
         comma_is_empty_field_ = false;
@@ -163,29 +162,38 @@ std::string row_label(int t, int n) {
 }
 
 // A name of exactly kNameLength characters: cut, or padded with blanks.
-std::string fixed_length_name(const std::string& text) {
-  std::string name = text.substr(0, kNameLength);
+std::string fixed_length_name(std::string name) {
   name.resize(kNameLength, ' ');
   return name;
 }
 
-// Reads the number of one field of row t, a finite double-precision value.
-// The exponent letter may be E, e, D or d, and a plus sign may lead.
-double parse_number(const InputFile& file, const ListRead& read, int field, int t) {
-  std::string text = read.text();
+// Converts `text` to the double-precision value nearest to it. The exponent
+// letter may be E, e, D or d, and a plus sign may lead. Returns
+// result_out_of_range beyond the range of double precision and
+// invalid_argument for any other text that is not a finite number.
+std::errc to_finite_double(std::string text, double& value) {
   for (char& c : text) {
     if (c == 'D' || c == 'd') c = 'E';
   }
   std::string_view digits = text;
   if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.remove_prefix(1);
+  const char* last = digits.data() + digits.size();
+  auto [end, ec] = std::from_chars(digits.data(), last, value);
+  if (ec != std::errc()) return ec;
+  return end == last && std::isfinite(value) ? std::errc() : std::errc::invalid_argument;
+}
+
+[[noreturn]] void fail_on_number(const InputFile& file, const ListRead& read, int field, int t,
+                                 std::errc ec) {
+  file.fail("row " + std::to_string(t) + ", " + field_label(field) + ": '" + read.as_written() +
+            "' is not a finite number" +
+            (ec == std::errc::result_out_of_range ? " (outside the double-precision range)" : ""));
+}
+
+double parse_number(const InputFile& file, const ListRead& read, int field, int t) {
   double value = 0.0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  std::string problem = "row " + std::to_string(t) + ", " + field_label(field) + ": '" +
-                        read.as_written() + "' is not a finite number";
-  if (ec == std::errc::result_out_of_range) file.fail(problem + " (outside the double-precision range)");
-  if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) {
-    file.fail(problem);
-  }
+  std::errc ec = to_finite_double(read.text(), value);
+  if (ec != std::errc()) fail_on_number(file, read, field, t, ec);
   return value;
 }
 
@@ -246,6 +254,7 @@ void read_data_file(InputFile& file, int n, int numreg, SampleData& data) {
 
 void print_first_observations(report::RecordWriter& report, int numdataprint, int numreg,
                               const SampleData& data) {
+  // The storage holds kMaxObservations rows; a count beyond it prints nothing.
   if (numdataprint < 1 || numdataprint > numeric::kMaxObservations) return;
   static const report::Layout kHeading(
       R"(/, /, "First ", I6, " sample observations on dependent", " and explanatory variables used:")");

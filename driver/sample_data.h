@@ -29,6 +29,9 @@ struct SampleData {
   // y()[t - 1] is observation t; y()[-1] .. y()[-kPreSampleSlots] precede it.
   double* y() { return yStorage.data() + numeric::kPreSampleSlots; }
   const double* y() const { return yStorage.data() + numeric::kPreSampleSlots; }
+  // Column j (from 1) of x, observation 1 first.
+  double* column(int j) { return x.data() + (j - 1) * numeric::kLeadingDimension; }
+  const double* column(int j) const { return x.data() + (j - 1) * numeric::kLeadingDimension; }
   // x_at(t, j), both counted from 1.
   double& x_at(int t, int j) { return x[static_cast<std::size_t>((j - 1) * numeric::kLeadingDimension + (t - 1))]; }
   double x_at(int t, int j) const { return x[static_cast<std::size_t>((j - 1) * numeric::kLeadingDimension + (t - 1))]; }

@@ -164,15 +164,17 @@ void form_t_ratios(const float* coef, const float* diag, float s2, int k, float*
   }
 }
 
-void OLS(const double* y, const double* x, int n, int k, OlsResult& result, OlsWorkspace& work) {
+void OLS(const double* y, const double* x, int n, int k, OlsResult& result, OlsWorkspace& work,
+         OlsOutputs outputs) {
   if (k > 0) {
     form_cross_products(y, x, n, k, work.cp);
     solve_least_squares(work.cp, k, work.lu, result.coef);
-    invert_cross_products(work.lu, k, result.cov, work.diag);
   }
   form_residuals(y, x, n, k, result.coef, result.resid);
   result.ssr = sum_of_squares(result.resid, n);
   result.s2 = result.ssr / static_cast<float>(n - k);
+  if (outputs == OlsOutputs::kResiduals) return;
+  if (k > 0) invert_cross_products(work.lu, k, result.cov, work.diag);
   form_t_ratios(result.coef, work.diag, result.s2, k, result.tratio);
   for (int j = 0; j < k; ++j) {
     for (int i = 0; i < k; ++i) result.cov[j * kStride + i] *= result.s2;

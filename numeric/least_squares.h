@@ -75,13 +75,18 @@ struct OlsWorkspace {
   float diag[kMaxColumns];
 };
 
-// The complete fit of y on the first k columns of x over observations 1 .. n
-// (0 <= k <= 40, k < n): coefficients, residuals, ssr, s2 = ssr / (n - k),
-// covariance s2 (X'X)^-1 and t ratios. A t ratio below 1.0e-4 in magnitude
-// (or not a number) is reported as 1.0e-4 with the coefficient's sign; an
-// exactly zero coefficient has t ratio 0. With k = 0 the residuals are y and
-// s2 = ssr / n. Inputs are not modified.
-void OLS(const double* y, const double* x, int n, int k, OlsResult& result, OlsWorkspace& work);
+// What a caller of OLS needs: the bootstrap's whole-sample fits want only the
+// sums of squares, a printed fit everything.
+enum class OlsOutputs { kResiduals, kEverything };
+
+// The fit of y on the first k columns of x over observations 1 .. n
+// (0 <= k <= 40, k < n): coefficients, residuals, ssr and s2 = ssr / (n - k)
+// always; with kEverything also the covariance s2 (X'X)^-1 and the t ratios.
+// A t ratio below 1.0e-4 in magnitude (or not a number) is reported as
+// 1.0e-4 with the coefficient's sign; an exactly zero coefficient has t ratio
+// 0. With k = 0 the residuals are y and s2 = ssr / n. Inputs are not modified.
+void OLS(const double* y, const double* x, int n, int k, OlsResult& result, OlsWorkspace& work,
+         OlsOutputs outputs = OlsOutputs::kEverything);
 
 // The t ratios of an OLS fit from its coefficients, s2 and the diagonal of
 // the inverse cross products.

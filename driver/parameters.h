@@ -1,0 +1,60 @@
+// The parameter file: reading, echo, checks and the split-point set-up.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "driver/input_file.h"
+#include "numeric/dimensions.h"
+#include "report/record_writer.h"
+
+namespace driver {
+
+inline constexpr const char* kParameterFileName = "quorvantelis.inp";
+// Sample length the storage holds.
+inline constexpr std::int32_t mw = numeric::kMaxObservations;
+
+// The twelve integers of the parameter file and what is derived from them.
+struct RunParameters {
+  std::int32_t n = 0;
+  std::int32_t numvarreadin = 0;
+  std::int32_t numlag = 0;
+  std::int32_t numcause = 0;
+  std::int32_t numsim = 0;
+  std::int32_t numsimprint = 0;
+  std::int32_t numdataprint = 0;
+  std::int32_t iwild = 0;
+  std::int32_t mindf = 0;
+  std::int32_t iseed = 0;
+  std::int32_t ilagdep = 0;
+  std::int32_t lengthwindow = 0;
+
+  std::int32_t numreg = 0;
+  std::int32_t taumin = 0;
+  std::int32_t taumax = 0;
+  std::int32_t nsplit = 0;
+  // weight[tau] for tau = taumin .. taumax; other entries are not used.
+  std::vector<float> weight = std::vector<float>(numeric::kMaxSplits + 1, 0.0f);
+};
+
+// A check rejected the run: the report holds its lines, nothing more is
+// written, and the program ends with `status`.
+struct RunStopped {
+  int status;
+};
+
+// Reads one record: the integer in its first five columns, blanks ignored,
+// a blank field read as 0; the rest of the record is free for a comment.
+std::int32_t read_parameter_record(InputFile& file, const char* field);
+
+// Records 1 to 11 with their echo lines and checks, then the checks that need
+// several of them and the n * numlag warning.
+void read_parameters(InputFile& file, report::RecordWriter& report, RunParameters& p);
+
+// numreg, the split-point interval, its lines and the weights.
+void set_up_split_points(report::RecordWriter& report, RunParameters& p);
+
+// weight[tau] = 1 / nsplit for every tau of taumin .. taumax.
+void fill_weights(RunParameters& p);
+
+}  // namespace driver

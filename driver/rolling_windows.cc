@@ -1,0 +1,153 @@
+// Rolling windows: one test per window and the window p-value file.
+#include "driver/rolling_windows.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "driver/summary_report.h"
+
+namespace driver {
+namespace {
+
+using report::Layout;
+using report::Value;
+
+constexpr const char* kSummaryLabels[32] = {
+    "  window num  ", "  start obs.  ", "   end obs.   ", "   minimum    ", "quantile 5    ",
+    "quantile 10   ", "quantile 15   ", "quantile 20   ", "quantile 25   ", "quantile 30   ",
+    "quantile 35   ", "quantile 40   ", "quantile 45   ", "    median    ", "quantile 55   ",
+    "quantile 60   ", "quantile 65   ", "quantile 70   ", "quantile 75   ", "quantile 80   ",
+    "quantile 85   ", "quantile 90   ", "quantile 95   ", "   maximum    ", "    mean      ",
+    "usual F boot  ", "usual F theory", "  MSE-F 5     ", "  MSE-F 10    ", "  MSE-F 20    ",
+    "  MSE-F 40    ", "  MSE-F 100   "};
+
+// Summary entries in the order of the window file's columns 4 to 32: the
+// order statistics, the mean, the usual F (bootstrap, then F theory) and the
+// MSE-F statistics by ascending horizon.
+constexpr int kFileEntries[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                  18, 19, 20, 21, 22, 23, 1,  29, 28, 2,  27, 26, 25, 24};
+
+void read_lengthwindow(InputFile& parameters, report::RecordWriter& report, RunParameters& p) {
+  p.lengthwindow = read_parameter_record(parameters, "lengthwindow");
+  report.write(Layout(R"(/, /, /, "parameter lengthwindow                = ", I5)"), {p.lengthwindow});
+  if (p.lengthwindow <= 0) {
+    report.write(Layout(R"(5X, "--> lengthwindow set too small", /)"), {});
+    throw RunStopped{1};
+  }
+  if (p.lengthwindow > p.n) {
+    // The way to ask for the full sample alone: a finished run, not a failure.
+    report.write(Layout(R"(5X, "--> lengthwindow exceeds sample length,", /, 5X, "    so no windowing is done, nor csv file", /, 5X, "    created.", /)"), {});
+    throw RunStopped{0};
+  }
+}
+
+void set_window_split_points(report::RecordWriter& report, RunParameters& p) {
+  p.taumin = p.numreg + p.mindf;
+  p.taumax = p.lengthwindow - p.mindf - p.numreg;
+  p.nsplit = p.taumax - p.taumin + 1;
+  report.write(Layout(R"("   -->  tau is in interval [", I5, " , ", I5, "] ", "for each window")"),
+               {p.taumin, p.taumax});
+  report.write(Layout(R"("   -->  number of sample splits is ", I5, " for each window")"), {p.nsplit});
+  if (p.nsplit <= 0) throw RunStopped{1};
+  fill_weights(p);
+}
+
+void copy_window(const SampleData& data, int numreg, int start, int length, SampleData& window) {
+  std::copy(data.y() + start - 1, data.y() + start - 1 + length, window.y());
+  for (int j = 1; j <= numreg; ++j) {
+    const double* from = data.column(j) + start - 1;
+    std::copy(from, from + length, window.column(j));
+  }
+}
+
+std::unique_ptr<std::FILE, int (*)(std::FILE*)> open_output(const char* name) {
+  std::FILE* f = std::fopen(name, "wb");
+  if (f == nullptr) {
+    throw InputError(std::string(name) + ": cannot be written: " + std::strerror(errno));
+  }
+  return {f, std::fclose};
+}
+
+}  // namespace
+
+engine::RegressionDesign make_design(const SampleData& storage, const SampleData& names,
+                                     const RunParameters& p, int n) {
+  engine::RegressionDesign d;
+  d.y = storage.y();
+  d.x = storage.x.data();
+  d.varname = names.varname.data();
+  d.n = n;
+  d.numreg = p.numreg;
+  d.numlag = p.numlag;
+  d.numcause = p.numcause;
+  return d;
+}
+
+engine::TestSettings make_settings(const RunParameters& p) {
+  engine::TestSettings s;
+  s.taumin = p.taumin;
+  s.taumax = p.taumax;
+  s.weight = p.weight.data();
+  s.numsim = p.numsim;
+  s.iwild = p.iwild;
+  s.ilagdep = p.ilagdep;
+  return s;
+}
+
+void WindowPvalueStore::add(std::int32_t window, std::int32_t start, std::int32_t end,
+                            const engine::SplitTestResult& result, int taumin, int taumax) {
+  Row row{window, start, end, {}};
+  row.pvalues.reserve(29 + static_cast<std::size_t>(taumax - taumin + 1));
+  for (int entry : kFileEntries) row.pvalues.push_back(result.pval[entry]);
+  for (int tau = taumin; tau <= taumax; ++tau) row.pvalues.push_back(result.pval[engine::split_entry(tau)]);
+  rows_.push_back(std::move(row));
+}
+
+void write_window_file(const WindowPvalueStore& store, int taumin, int taumax) {
+  static const Layout kHeader(R"(32(A14, " , "), 132(A14, I4, " , "))");
+  static const Layout kRow(R"(I5, ",", I5, ",", I5, ",", 129(F20.8, " , "))");
+  auto file = open_output(kWindowFileName);
+  report::RecordWriter out = report::RecordWriter::file(file.get());
+  std::vector<Value> values(std::begin(kSummaryLabels), std::end(kSummaryLabels));
+  for (int tau = taumin; tau <= taumax; ++tau) {
+    values.emplace_back(std::string_view("    tau equals"));
+    values.emplace_back(tau);
+  }
+  out.write(kHeader, values);
+  for (const WindowPvalueStore::Row& row : store.rows()) {
+    values.assign({row.window, row.start, row.end});
+    values.insert(values.end(), row.pvalues.begin(), row.pvalues.end());
+    out.write(kRow, values);
+  }
+}
+
+void run_rolling_windows(InputFile& parameters, RunParameters& p, const SampleData& data,
+                         EngineContext& context) {
+  static const Layout kHeading(R"~(/, /, /, "Using data for window number ", I5, " observations  (", I5, ",", I5, "):")~");
+  static const Layout kFinished(R"(" Finished working on window  #", I5)");
+  read_lengthwindow(parameters, context.report, p);
+  auto window = std::make_unique<SampleData>();
+  WindowPvalueStore store;
+  const int numwindow = p.n - p.lengthwindow + 1;
+  for (int iw = 1; iw <= numwindow; ++iw) {
+    const int end = iw + p.lengthwindow - 1;
+    copy_window(data, p.numreg, iw, p.lengthwindow, *window);
+    if (iw == 1) set_window_split_points(context.report, p);
+    context.report.write(kHeading, {iw, iw, end});
+    engine::RegressionDesign design = make_design(*window, data, p, p.lengthwindow);
+    engine::TestSettings settings = make_settings(p);
+    engine::SPLITTEST(design, settings, context.generators, context.report, context.console,
+                      context.work, context.result);
+    write_summary(context.report, context.result, p.numsim, p.taumin, p.taumax);
+    store.add(iw, iw, end, context.result, p.taumin, p.taumax);
+    context.console.write(kFinished, {iw});
+  }
+  context.report.write(Layout(R"(/, "Tests were done on ", I4, " windows of ", "length ", I4, ".")"),
+                       {numwindow, p.lengthwindow});
+  write_window_file(store, p.taumin, p.taumax);
+}
+
+}  // namespace driver

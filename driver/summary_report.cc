@@ -1,0 +1,72 @@
+// The summary of one test of a sample.
+#include "driver/summary_report.h"
+
+namespace driver {
+namespace {
+
+using report::Layout;
+using report::Value;
+
+void write_statistic(report::RecordWriter& report, const char* label,
+                     const engine::SplitTestResult& result, int entry) {
+  static const Layout kLine("A, F15.8, F10.4");
+  report.write(kLine, {Value(std::string_view(label)), result.stat[entry], result.pval[entry]});
+}
+
+void write_split_table(report::RecordWriter& report, const engine::SplitTestResult& result,
+                       int taumin, int taumax) {
+  static const Layout kHeading(R"("     tau        F statistic    P-value  ")");
+  static const Layout kLine("3X, I5, 4X, F15.8, F10.4");
+  report.write(kHeading, {});
+  for (int tau = taumin; tau <= taumax; ++tau) {
+    int entry = engine::split_entry(tau);
+    report.write(kLine, {tau, result.stat[entry], result.pval[entry]});
+  }
+}
+
+void write_order_statistics(report::RecordWriter& report, const engine::SplitTestResult& result) {
+  static const char* const kLabels[] = {
+      "     min    ", "      5%    ", "     10%    ", "     15%    ", "     20%    ", "     25%    ",
+      "     30%    ", "     35%    ", "     40%    ", "     45%    ", "   median   ", "     55%    ",
+      "     60%    ", "     65%    ", "     70%    ", "     75%    ", "     80%    ", "     85%    ",
+      "     90%    ", "     95%    ", "     max    "};
+  report.write(Layout(R"(15X, "   statistic    P-value")"), {});
+  for (int j = 0; j < 21; ++j) {
+    write_statistic(report, kLabels[j], result, engine::kFirstQuantileEntry + j);
+  }
+}
+
+void write_mse_f(report::RecordWriter& report, const engine::SplitTestResult& result) {
+  struct Line {
+    const char* label;
+    int entry;
+  };
+  static const Line kLines[] = {
+      {"McCracken MSE-F (  5 postsample periods) =", 2},
+      {"McCracken MSE-F ( 10 postsample periods) =", 27},
+      {"McCracken MSE-F ( 20 postsample periods) =", 26},
+      {"McCracken MSE-F ( 40 postsample periods) =", 25},
+      {"McCracken MSE-F (100 postsample periods) =", 24},
+  };
+  report.write(Layout(R"(/, "                                               ", "statistic    P-value")"), {});
+  for (const Line& line : kLines) write_statistic(report, line.label, result, line.entry);
+}
+
+}  // namespace
+
+void write_summary(report::RecordWriter& report, const engine::SplitTestResult& result,
+                   int numsim, int taumin, int taumax) {
+  report.write(Layout(R"(/, /, "Using ", I5, " simulations, ", "all generated using", /, "the (restricted) OLS model for the sample data:", /)"),
+               {numsim});
+  write_split_table(report, result, taumin, taumax);
+  report.write(Layout("/"), {});
+  write_order_statistics(report, result);
+  report.write(Layout(R"(/, "    mean    ", F15.8, F10.4)"),
+               {result.stat[engine::kMeanEntry], result.pval[engine::kMeanEntry]});
+  report.write(Layout(R"~(/, "usual F test", F15.8, F10.4, "    (using F dist theory: ", F10.4, ")")~"),
+               {result.usualF, result.pval[engine::kUsualFEntry],
+                result.pval[engine::kUsualFTheoryEntry]});
+  write_mse_f(report, result);
+}
+
+}  // namespace driver

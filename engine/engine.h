@@ -1,0 +1,9 @@
+// The split-sample causality test engine.
+#pragma once
+
+#include "engine/bootstrap.h"
+#include "engine/mse_f.h"
+#include "engine/regression_design.h"
+#include "engine/regression_printout.h"
+#include "engine/split_stats.h"
+#include "engine/split_test.h"

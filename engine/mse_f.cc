@@ -1,0 +1,49 @@
+// MSE-F statistics from the recursive one-step forecasts.
+#include "engine/mse_f.h"
+
+#include <limits>
+
+#include "numeric/least_squares.h"
+
+namespace engine {
+
+int first_forecast_origin(int n, int k) {
+  int origin = n;
+  for (int h = 0; h < kNumHorizons; ++h) {
+    if (horizon_qualifies(h, n, k)) origin = std::min(origin, n - kHorizonLength[h]);
+  }
+  return origin;
+}
+
+void MSEF(const RegressionDesign& design, const ExpandingFits& fits,
+          float* forecast_u, float* forecast_r, float* row) {
+  const double* y = design.y;
+  const double* x = design.x;
+  const int n = design.n;
+  const int k = design.numreg;
+  const int kr = design.restricted_columns();
+  // The forecast error of observation t + 1 is formed like a residual, from
+  // the coefficients estimated on observations 1 .. t only.
+  for (int t = first_forecast_origin(n, k); t < n; ++t) {
+    numeric::form_residuals(y + t, x + t, 1, k, fits.unrestricted + t * numeric::kMaxColumns,
+                            forecast_u + t);
+    numeric::form_residuals(y + t, x + t, 1, kr, fits.restricted + t * numeric::kMaxColumns,
+                            forecast_r + t);
+  }
+  for (int h = 0; h < kNumHorizons; ++h) {
+    if (!horizon_qualifies(h, n, k)) {
+      row[kHorizonEntry[h]] = std::numeric_limits<float>::quiet_NaN();
+      continue;
+    }
+    const int p = kHorizonLength[h];
+    float sse_u = 0.0f;
+    float sse_r = 0.0f;
+    for (int t = n - p; t < n; ++t) {
+      sse_u += forecast_u[t] * forecast_u[t];
+      sse_r += forecast_r[t] * forecast_r[t];
+    }
+    row[kHorizonEntry[h]] = static_cast<float>(p) * ((sse_r - sse_u) / sse_u);
+  }
+}
+
+}  // namespace engine

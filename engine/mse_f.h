@@ -1,0 +1,34 @@
+// McCracken's MSE-F out-of-sample statistics over five post-sample lengths.
+#pragma once
+
+#include "engine/regression_design.h"
+
+namespace engine {
+
+// The post-sample lengths in the order they are computed, and their entries.
+inline constexpr int kNumHorizons = 5;
+inline constexpr int kHorizonLength[kNumHorizons] = {10, 20, 40, 100, 5};
+inline constexpr int kHorizonEntry[kNumHorizons] = {27, 26, 25, 24, 2};
+
+// A horizon P is usable when every estimation window, of at least n - P
+// observations, leaves degrees of freedom: P < n - k.
+inline bool horizon_qualifies(int horizon, int n, int k) { return kHorizonLength[horizon] < n - k; }
+
+// The first forecast origin any qualifying horizon needs (n when none does).
+int first_forecast_origin(int n, int k);
+
+// Coefficient vectors of the fits on observations 1 .. t, by t.
+struct ExpandingFits {
+  const float* unrestricted;  // row t at unrestricted[t * kMaxColumns]
+  const float* restricted;
+};
+
+// Writes the MSE-F statistic of every horizon into row[kHorizonEntry]: the
+// one-step forecast errors of observation t + 1 from the fits through t, for
+// the last P origins, summed in single precision in ascending t, and
+// P * ((SSE_R - SSE_U) / SSE_U). A horizon that does not qualify gets NaN, so
+// that it can never pass for a statistic or give a p-value.
+void MSEF(const RegressionDesign& design, const ExpandingFits& fits,
+          float* forecast_u, float* forecast_r, float* row);
+
+}  // namespace engine
