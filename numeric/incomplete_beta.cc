@@ -18,8 +18,9 @@ constexpr float kClampDistance = 1.0e-5f;
 constexpr float kLowerClamp = 1.0e-5f;
 constexpr float kUpperClamp = 0.99999f;
 
-constexpr double kSeries[6] = {76.18009173,    -86.50532033, 24.01409822,
-                               -1.231739516,   0.120858003e-2, -0.536382e-5};
+// The series of LNGAMMA, good to about 2e-10 for xx > 0, and its scale.
+constexpr double kSeries[6] = {76.18009173,  -86.50532033,   24.01409822,
+                               -1.231739516, 0.120858003e-2, -0.536382e-5};
 constexpr double kScale = 2.50662827465;
 
 }  // namespace
@@ -68,8 +69,10 @@ float BETAFRAC(float a, float b, float x) {
 float BETAI(float a, float b, float x) {
   if (std::fabs(x) <= kClampDistance) x = kLowerClamp;
   if (std::fabs(x - 1.0f) <= kClampDistance) x = kUpperClamp;
-  const float bt = std::exp(b * std::log(1.0f - x) + a * std::log(x) - LNGAMMA(a) +
-                            LNGAMMA(a + b) - LNGAMMA(b));
+  // x^a (1 - x)^b / B(a, b) as the exponential of one single-precision sum,
+  // taken left to right.
+  const float bt =
+      std::exp(b * std::log(1.0f - x) + a * std::log(x) - LNGAMMA(a) + LNGAMMA(a + b) - LNGAMMA(b));
   // The fraction converges fast below the threshold; above it the symmetric
   // form I_x(a, b) = 1 - I_(1-x)(b, a) is used. Strict, so x on the threshold
   // takes the symmetric form.

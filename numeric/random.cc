@@ -67,6 +67,7 @@ void seed_generators(GeneratorState& state, std::int32_t seed) {
 }
 
 std::int32_t irand(GeneratorState& state, std::int32_t n) {
+  // The last value picks the table entry (0 .. 96) that is handed out next.
   const std::int32_t j = (97 * state.rnLast) / state.rnModulus;
   state.rnLast = state.rnTable[j];
   // In 64 bits: n·rnLast passes 2^31 once n exceeds 3007.

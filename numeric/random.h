@@ -33,7 +33,9 @@ std::int32_t irand(GeneratorState& state, std::int32_t n);
 // A uniform deviate in [0, 1]; a negative seed word re-seeds and is set to 0.
 float UNIF(GeneratorState& state, std::int32_t& seedWord);
 
-// A standard normal deviate by the polar method; deviates come in pairs.
+// A standard normal deviate by the polar method; deviates come in pairs, the
+// second returned by the next call without drawing. A pair of uniforms whose
+// point lies on or outside the unit circle, or at its centre, is drawn again.
 float RNORM(GeneratorState& state, std::int32_t& seedWord);
 
 }  // namespace numeric

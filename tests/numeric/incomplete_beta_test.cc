@@ -161,8 +161,8 @@ struct ClampCase {
 
 TEST(BetaiTest, ClampsBothEndsInclusively) {
   const ClampCase cases[] = {
-      {0.0f, 1.0e-5f},  {1.0e-7f, 1.0e-5f},     {-1.0e-5f, 1.0e-5f},
-      {1.0f, 0.99999f}, {0.999995f, 0.99999f},  {1.000005f, 0.99999f},
+      {0.0f, 1.0e-5f},  {1.0e-7f, 1.0e-5f},    {-1.0e-5f, 1.0e-5f},
+      {1.0f, 0.99999f}, {0.999995f, 0.99999f}, {1.000005f, 0.99999f},
   };
   for (const ClampCase& c : cases) {
     EXPECT_EQ(BETAI(0.5f, 0.5f, c.x), BETAI(0.5f, 0.5f, c.clamped)) << "x = " << c.x;

@@ -79,11 +79,15 @@ TEST(SortTest, QuantilesAtTheTwentyOneLevelsFallOnOrderStatistics) {
   // With n = 39 the position p·40 is exactly 2k at level k, so the quantile
   // is the (2k)-th smallest value; values are 10 times their rank.
   std::vector<float> arr(39);
-  for (int r = 1; r <= 39; ++r) arr[static_cast<std::size_t>((r * 17) % 39)] = 10.0f * static_cast<float>(r);
+  for (int r = 1; r <= 39; ++r) {
+    arr[static_cast<std::size_t>((r * 17) % 39)] = 10.0f * static_cast<float>(r);
+  }
   const std::vector<float> prob(kQuantileProbabilities, kQuantileProbabilities + kNumQuantiles);
   const Sorted s = sort_values(arr, prob);
   EXPECT_EQ(s.quant[0], 10.0f);
-  for (int k = 1; k < 20; ++k) EXPECT_EQ(s.quant[k], 20.0f * static_cast<float>(k)) << "level " << k;
+  for (int k = 1; k < 20; ++k) {
+    EXPECT_EQ(s.quant[k], 20.0f * static_cast<float>(k)) << "level " << k;
+  }
   EXPECT_EQ(s.quant[20], 390.0f);
 }
 

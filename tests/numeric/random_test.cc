@@ -39,6 +39,12 @@ TEST(SeedingTest, KnownStateForSeed12345) {
   EXPECT_EQ(s.rnMultiplier, 1366);
   EXPECT_EQ(s.rnIncrement, 150889);
   EXPECT_TRUE(s.normPending);  // the second deviate of the discarded pair
+  // UNIF built from 443105, advanced once for the discarded uniform and once
+  // for each uniform of the first normal pair (accepted at once). Pinned from
+  // a separate transcription of these steps in exact integer arithmetic.
+  EXPECT_EQ(s.uState1, 70384);
+  EXPECT_EQ(s.uState2, 68375);
+  EXPECT_EQ(s.uState3, 30971);
 }
 
 struct KnownDraws {
@@ -115,8 +121,8 @@ GeneratorState state_forming_entry_from(std::int32_t uState2) {
 }
 
 struct EntryCase {
-  std::int32_t uState2;        // before the advance
-  std::int32_t uState2After;   // after it
+  std::int32_t uState2;       // before the advance
+  std::int32_t uState2After;  // after it
   bool exactlyOne;
 };
 
@@ -161,6 +167,21 @@ TEST(RnormTest, DeviatesComeInPairs) {
   EXPECT_EQ(RNORM(s, s.rnSeed), before.normSaved);
   EXPECT_TRUE(same_uniform_state(s, before));
   EXPECT_EQ(s.rnSeed, 0);
+}
+
+TEST(RnormTest, PolarMethodOnAKnownPair) {
+  // uState3 = 0 selects entry 21, then entry 1: the uniforms 0.75 and 0.375
+  // give the point (0.5, -0.25), r = 0.3125, and the deviates are the point
+  // scaled by sqrt(-2 ln r / r); the second coordinate's is returned first.
+  GeneratorState s;
+  s.uState3 = 0;
+  std::fill(std::begin(s.uTable), std::end(s.uTable), 0.5f);
+  s.uTable[20] = 0.75f;
+  s.uTable[0] = 0.375f;
+  const double scale = std::sqrt(-2.0 * std::log(0.3125) / 0.3125);
+  std::int32_t seedWord = 0;
+  EXPECT_NEAR(RNORM(s, seedWord), -0.25 * scale, 1.0e-6 * scale);
+  EXPECT_NEAR(RNORM(s, seedWord), 0.5 * scale, 1.0e-6 * scale);
 }
 
 TEST(RnormTest, DeviatesAreStandardNormal) {
