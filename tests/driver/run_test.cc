@@ -1,0 +1,760 @@
+// End-to-end runs of the program: exit status, report, window file and console.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kMissing = "missing";
+
+// The twelve parameter records; the defaults make a small complete run with
+// rolling windows (numreg 3, full-sample splits [8, 32], 11 windows of 30).
+struct Params {
+  int n = 40;
+  int numvarreadin = 2;
+  int numlag = 1;
+  int numcause = 1;
+  int numsim = 50;
+  int numsimprint = 0;
+  int numdataprint = 0;
+  int iwild = 0;
+  int mindf = 5;
+  int iseed = 12345;
+  int ilagdep = 1;
+  int lengthwindow = 30;
+};
+
+// The first `count` records, each value in columns 1 to 5.
+std::string records(const Params& p, int count = 12) {
+  const int values[] = {p.n,        p.numvarreadin, p.numlag,       p.numcause,
+                        p.numsim,   p.numsimprint,  p.numdataprint, p.iwild,
+                        p.mindf,    p.iseed,        p.ilagdep,      p.lengthwindow};
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    char record[16];
+    std::snprintf(record, sizeof record, "%5d\n", values[i]);
+    text += record;
+  }
+  return text;
+}
+
+// A data file of `rows` periods: y(t), its lags 1 .. `lags`, a constant and
+// `causes` lags of a causing variable, generated from smooth functions so that
+// every run sees the same numbers.
+std::string sample_data(int rows, int lags = 1, int causes = 1) {
+  auto x = [](int t) { return std::sin(0.7 * t) + 0.3 * std::cos(1.9 * t); };
+  std::vector<double> y(static_cast<std::size_t>(rows + lags + 1), 0.1);
+  for (int t = lags + 1; t < rows + lags + 1; ++t) {
+    const auto i = static_cast<std::size_t>(t);
+    y[i] = 0.3 * y[i - 1] + 0.4 * x(t - 1) + 0.5 * std::cos(0.37 * t * t);
+  }
+  std::string text = "y";
+  for (int j = 1; j <= lags; ++j) text += ",ylag" + std::to_string(j);
+  text += ",const";
+  for (int j = 1; j <= causes; ++j) text += ",xlag" + std::to_string(j);
+  text += "\n";
+  for (int t = lags + 1; t < rows + lags + 1; ++t) {
+    char value[32];
+    for (int j = 0; j <= lags; ++j) {
+      std::snprintf(value, sizeof value, "%.10g,", y[static_cast<std::size_t>(t - j)]);
+      text += value;
+    }
+    text += "1";
+    for (int j = 1; j <= causes; ++j) {
+      std::snprintf(value, sizeof value, ",%.10g", x(t - j));
+      text += value;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+const std::string& default_data() {
+  static const std::string data = sample_data(120);
+  return data;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return kMissing;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string report, out, err, window;
+  // The input files as the run left them.
+  std::string parameters, data;
+};
+
+// Runs the program in a fresh directory holding the given input files (none
+// when nullopt) and collects everything it leaves.
+Outcome run(const std::optional<std::string>& parameters, const std::optional<std::string>& data) {
+  std::string pattern = testing::TempDir() + "/run_XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  const std::filesystem::path dir = pattern;
+  if (parameters) write_file(dir / "quorvantelis.inp", *parameters);
+  if (data) write_file(dir / "quorvantelis_data.csv", *data);
+  const std::string command = "cd '" + pattern + "' && '" QUORVANTELIS_EXE
+                              "' >stdout 2>stderr </dev/null";
+  const int raw = std::system(command.c_str());
+  Outcome o;
+  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  o.report = read_file(dir / "quorvantelis.out");
+  o.out = read_file(dir / "stdout");
+  o.err = read_file(dir / "stderr");
+  o.window = read_file(dir / "quorvantelis_window_pvalues.csv");
+  o.parameters = read_file(dir / "quorvantelis.inp");
+  o.data = read_file(dir / "quorvantelis_data.csv");
+  std::filesystem::remove_all(dir);
+  return o;
+}
+
+Outcome run(const Params& p, const std::string& data = default_data()) {
+  return run(records(p), data);
+}
+
+// The lines of a file whose every line ends in CR LF.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  for (std::size_t end; (end = text.find("\r\n", pos)) != std::string::npos; pos = end + 2) {
+    lines.push_back(text.substr(pos, end - pos));
+    EXPECT_EQ(lines.back().find_first_of("\r\n"), std::string::npos)
+        << "line " << lines.size() << " holds a stray line end";
+  }
+  EXPECT_EQ(pos, text.size()) << "the text does not end in CR LF";
+  return lines;
+}
+
+// Replaces the digits of the start and end times and dates, leaving the
+// lines' literal text, so that whole reports compare.
+std::string mask_clock(const std::string& text) {
+  static const std::regex time(
+      R"(Run (Started|Ended) at: \(HHMM:SS:hh\) ([01]\d|2[0-3])[0-5]\d:[0-5]\d\.\d\d\r\n)");
+  static const std::regex date(
+      R"(Current Date: \(MM/DD/YYYY\) (0[1-9]|1[0-2])/(0[1-9]|[12]\d|3[01])/\d{4}\r\n)");
+  const std::string times =
+      std::regex_replace(text, time, "Run $1 at: (HHMM:SS:hh) hhmm:ss.hh\r\n");
+  return std::regex_replace(times, date, "Current Date: (MM/DD/YYYY) mm/dd/yyyy\r\n");
+}
+
+const std::string kStartedLine = "Run Started at: (HHMM:SS:hh) hhmm:ss.hh";
+const std::string kEndedLine = "Run Ended at: (HHMM:SS:hh) hhmm:ss.hh";
+const std::string kDateLine = "Current Date: (MM/DD/YYYY) mm/dd/yyyy";
+
+// The last `count` lines of the masked report.
+std::vector<std::string> last_lines(const std::string& report, std::size_t count) {
+  std::vector<std::string> lines = lines_of(mask_clock(report));
+  if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<long>(count));
+  return lines;
+}
+
+bool has_line_starting(const std::string& report, const std::string& start) {
+  for (const std::string& line : lines_of(report)) {
+    if (line.starts_with(start)) return true;
+  }
+  return false;
+}
+
+std::string local_clock(const char* format) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+// The last line of a full-sample or window summary of fewer than 100 periods.
+const std::string kNoHundredPeriods =
+    "McCracken MSE-F (100 postsample periods) =            NaN       NaN";
+
+const std::string kStartingData =
+    "     --> Starting data used for lagged dependent variables in generated samples.";
+
+TEST(Run, WritesHeaderEchoAndSplitPoints) {
+  struct Case {
+    Params params;
+    std::string data;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {Params{.n = 41, .numsim = 73, .numsimprint = 7, .numdataprint = -3, .iwild = 1, .mindf = 6,
+              .iseed = 4321, .ilagdep = 0, .lengthwindow = 999},
+       default_data(),
+       "Version  5- 4-2016\r\n" + kStartedLine + "\r\n" + kDateLine + "\r\n"
+       "\r\n"
+       "\r\n"
+       "sample length                         =    41\r\n"
+       "number of explanatory variables       =     2\r\n"
+       "number of lagged dependent variables  =     1\r\n"
+       "number of putative causing variables  =     1\r\n"
+       "number of simulations used            =    73\r\n"
+       "number of simulations printed         =     7\r\n"
+       "number of sample data printed         =    -3\r\n"
+       "wild (1) vs ordinary (0) bootstrap    =     1\r\n"
+       "minimum number of dfs in either model =     6\r\n"
+       "seed for unit normal generator        =  4321\r\n"
+       "parameter ilagdep                     =     0\r\n"
+       "     --> Bootstrap used generating lagged dependent variables in generated samples.\r\n"
+       "\r\n"
+       "   -->  tau is in interval [    9 ,    32] \r\n"
+       "   -->  number of sample splits is    24\r\n"
+       "           (number of splits is even)\r\n"
+       "\r\n"
+       "\r\n"
+       "\r\n"
+       "Using data read in (after skipping     0 observations:\r\n"},
+      {Params{.n = 40, .numvarreadin = 4, .numlag = 2, .numcause = 3, .numsim = 8, .mindf = 0,
+              .iseed = 99999, .lengthwindow = 999},
+       sample_data(40, 2, 3),
+       "Version  5- 4-2016\r\n" + kStartedLine + "\r\n" + kDateLine + "\r\n"
+       "\r\n"
+       "\r\n"
+       "sample length                         =    40\r\n"
+       "number of explanatory variables       =     4\r\n"
+       "number of lagged dependent variables  =     2\r\n"
+       "number of putative causing variables  =     3\r\n"
+       "number of simulations used            =     8\r\n"
+       "number of simulations printed         =     0\r\n"
+       "number of sample data printed         =     0\r\n"
+       "wild (1) vs ordinary (0) bootstrap    =     0\r\n"
+       "minimum number of dfs in either model =     0\r\n"
+       "seed for unit normal generator        = 99999\r\n"
+       "parameter ilagdep                     =     1\r\n" +
+           kStartingData + "\r\n"
+       "\r\n"
+       "   -->  tau is in interval [    6 ,    34] \r\n"
+       "   -->  number of sample splits is    29\r\n"
+       "           (number of splits is odd)\r\n"
+       "\r\n"
+       "\r\n"
+       "\r\n"
+       "Using data read in (after skipping     0 observations:\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("n = " + std::to_string(c.params.n));
+    const std::string date_before = local_clock("%m/%d/%Y");
+    const std::string time_before = local_clock("%H%M");
+    const Outcome o = run(c.params, c.data);
+    const std::string date_after = local_clock("%m/%d/%Y");
+    const std::string time_after = local_clock("%H%M");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(mask_clock(o.report).substr(0, c.expected.size()), c.expected);
+
+    const std::vector<std::string> lines = lines_of(o.report);
+    ASSERT_GE(lines.size(), 3u);
+    const std::string time = lines[1].substr(lines[1].find(") ") + 2, 4);
+    EXPECT_TRUE(time == time_before || time == time_after) << lines[1];
+    const std::string date = lines[2].substr(lines[2].find(") ") + 2);
+    EXPECT_TRUE(date == date_before || date == date_after) << lines[2];
+  }
+}
+
+template <typename Case>
+std::string case_label(const testing::TestParamInfo<Case>& param) {
+  return param.param.label;
+}
+
+struct StopCase {
+  std::string label;
+  Params params;
+  std::vector<std::string> tail;  // the last lines of the report
+  int status;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.label; }
+
+class RunStops : public testing::TestWithParam<StopCase> {};
+
+TEST_P(RunStops, EndsWithItsLinesAndNoRunEnd) {
+  const StopCase& c = GetParam();
+  const Outcome o = run(c.params);
+  EXPECT_EQ(o.status, c.status) << o.err;
+  EXPECT_EQ(last_lines(o.report, c.tail.size()), c.tail);
+  EXPECT_FALSE(has_line_starting(o.report, "Run Ended at"));
+  EXPECT_EQ(o.window, kMissing);
+  EXPECT_EQ(o.out, "");
+  if (c.status != 2) {
+    EXPECT_EQ(o.err, "");
+  }
+}
+
+const std::string kIlagdepOne = "parameter ilagdep                     =     1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, RunStops,
+    testing::Values(
+        StopCase{"iwild_2", Params{.iwild = 2},
+                 {"number of sample data printed         =     0",
+                  "wild (1) vs ordinary (0) bootstrap    =     2"},
+                 1},
+        StopCase{"iwild_negative", Params{.iwild = -1},
+                 {"number of sample data printed         =     0",
+                  "wild (1) vs ordinary (0) bootstrap    =    -1"},
+                 1},
+        StopCase{"iseed_0", Params{.iseed = 0},
+                 {"minimum number of dfs in either model =     5",
+                  "random number generator seed,     0 must be positive integer"},
+                 1},
+        StopCase{"iseed_negative", Params{.iseed = -5},
+                 {"minimum number of dfs in either model =     5",
+                  "random number generator seed,    -5 must be positive integer"},
+                 1},
+        StopCase{"ilagdep_2", Params{.ilagdep = 2},
+                 {"seed for unit normal generator        = 12345",
+                  "parameter ilagdep                     =     2",
+                  "parameter ilagdep must be either 0 or 1. "},
+                 1},
+        StopCase{"n_4001", Params{.n = 4001},
+                 {"seed for unit normal generator        = 12345", kIlagdepOne, kStartingData, "",
+                  " need to increase dimension parameter mw"},
+                 1},
+        StopCase{"n_4001_before_negative_numlag", Params{.n = 4001, .numlag = -1},
+                 {kIlagdepOne, kStartingData, "", " need to increase dimension parameter mw"}, 1},
+        StopCase{"numlag_negative", Params{.numlag = -1},
+                 {kIlagdepOne, kStartingData, "", " A negative value of numlag was read in."}, 1},
+        StopCase{"numreg_40", Params{.numvarreadin = 39},
+                 {kIlagdepOne, kStartingData, "", " need to increase dimension parameter mxlaglim"},
+                 1},
+        StopCase{"numreg_39_accepted", Params{.n = 100, .numvarreadin = 38, .mindf = 0},
+                 {kStartingData, "", "   -->  tau is in interval [   39 ,    61] ",
+                  "   -->  number of sample splits is    23",
+                  "           (number of splits is odd)"},
+                 2},
+        StopCase{"nsplit_0", Params{.n = 41, .mindf = 18},
+                 {kStartingData, "", "   -->  tau is in interval [   21 ,    20] ",
+                  "   -->  number of sample splits is     0"},
+                 1},
+        StopCase{"nsplit_negative", Params{.mindf = 19},
+                 {kStartingData, "", "   -->  tau is in interval [   22 ,    18] ",
+                  "   -->  number of sample splits is    -3"},
+                 1},
+        StopCase{"numsim_0", Params{.numsim = 0},
+                 {"number of putative causing variables  =     1",
+                  "number of simulations used            =     0",
+                  " number of simulations must be at least 1"},
+                 1},
+        StopCase{"numcause_0", Params{.numcause = 0},
+                 {"number of lagged dependent variables  =     1",
+                  "number of putative causing variables  =     0",
+                  " number of putative causing variables must be 1 to the number of explanatory "
+                  "variables"},
+                 1},
+        StopCase{"numcause_above_numvarreadin", Params{.numcause = 3},
+                 {"number of lagged dependent variables  =     1",
+                  "number of putative causing variables  =     3",
+                  " number of putative causing variables must be 1 to the number of explanatory "
+                  "variables"},
+                 1},
+        StopCase{"mindf_negative", Params{.mindf = -1},
+                 {"wild (1) vs ordinary (0) bootstrap    =     0",
+                  "minimum number of dfs in either model =    -1",
+                  " minimum number of dfs must not be negative"},
+                 1},
+        StopCase{"lengthwindow_0", Params{.lengthwindow = 0},
+                 {kNoHundredPeriods, "", "", "", "parameter lengthwindow                =     0",
+                  "     --> lengthwindow set too small", ""},
+                 1},
+        StopCase{"lengthwindow_negative", Params{.lengthwindow = -30},
+                 {kNoHundredPeriods, "", "", "", "parameter lengthwindow                =   -30",
+                  "     --> lengthwindow set too small", ""},
+                 1},
+        StopCase{"lengthwindow_above_n", Params{.lengthwindow = 41},
+                 {kNoHundredPeriods, "", "", "", "parameter lengthwindow                =    41",
+                  "     --> lengthwindow exceeds sample length,",
+                  "         so no windowing is done, nor csv file", "         created.", ""},
+                 0},
+        StopCase{"window_nsplit_0", Params{.lengthwindow = 15},
+                 {kNoHundredPeriods, "", "", "", "parameter lengthwindow                =    15",
+                  "   -->  tau is in interval [    8 ,     7] for each window",
+                  "   -->  number of sample splits is     0 for each window"},
+                 1},
+        StopCase{"window_nsplit_negative", Params{.lengthwindow = 1},
+                 {"parameter lengthwindow                =     1",
+                  "   -->  tau is in interval [    8 ,    -7] for each window",
+                  "   -->  number of sample splits is   -14 for each window"},
+                 1}),
+    case_label<StopCase>);
+
+struct WarningCase {
+  int n, numlag;
+  std::vector<std::string> tail;
+};
+
+// n * numlag of 3000 or more warns and the run goes on to the data file,
+// which is missing here.
+TEST(Run, WarnsWhenNTimesNumlagReaches3000) {
+  const std::vector<std::string> warning = {
+      kStartingData,
+      "",
+      "",
+      "",
+      "WARNING!",
+      "The random number generator (irand) used here to to pick random integers in [1, n] for "
+      "use in ",
+      "bootstrapping the lagged dependent variable(s) is not suitable for values of n*numlag much",
+      " larger than 3000.",
+      "",
+      ""};
+  auto with_warning = [&](std::vector<std::string> splits) {
+    std::vector<std::string> tail = warning;
+    tail.insert(tail.end(), splits.begin(), splits.end());
+    return tail;
+  };
+  const WarningCase cases[] = {
+      {1000, 3,
+       with_warning({"   -->  tau is in interval [   10 ,   990] ",
+                     "   -->  number of sample splits is   981",
+                     "           (number of splits is odd)"})},
+      {999, 3,
+       {kIlagdepOne, kStartingData, "", "   -->  tau is in interval [   10 ,   989] ",
+        "   -->  number of sample splits is   980", "           (number of splits is even)"}},
+      {1500, 2,
+       with_warning({"   -->  tau is in interval [    9 ,  1491] ",
+                     "   -->  number of sample splits is  1483",
+                     "           (number of splits is odd)"})},
+      {4000, 1,
+       with_warning({"   -->  tau is in interval [    8 ,  3992] ",
+                     "   -->  number of sample splits is  3985",
+                     "           (number of splits is odd)"})},
+      {4000, 0,
+       {kIlagdepOne, kStartingData, "", "   -->  tau is in interval [    7 ,  3993] ",
+        "   -->  number of sample splits is  3987", "           (number of splits is odd)"}},
+  };
+  for (const WarningCase& c : cases) {
+    SCOPED_TRACE("n = " + std::to_string(c.n) + ", numlag = " + std::to_string(c.numlag));
+    const Outcome o = run(records(Params{.n = c.n, .numlag = c.numlag}), std::nullopt);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(last_lines(o.report, c.tail.size()), c.tail);
+  }
+}
+
+struct InputErrorCase {
+  std::string label;
+  std::optional<std::string> parameters, data;
+  std::vector<std::string> in_message;  // besides the prefix, each must appear
+  std::string last_report_line;
+};
+
+void PrintTo(const InputErrorCase& c, std::ostream* os) { *os << c.label; }
+
+class RunInputError : public testing::TestWithParam<InputErrorCase> {};
+
+TEST_P(RunInputError, EndsWithOneLineOnStandardError) {
+  const InputErrorCase& c = GetParam();
+  const Outcome o = run(c.parameters, c.data);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_TRUE(o.err.starts_with("quorvantelis: ")) << o.err;
+  EXPECT_TRUE(o.err.ends_with("\n")) << o.err;
+  EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+  for (const std::string& part : c.in_message) {
+    EXPECT_NE(o.err.find(part), std::string::npos) << "'" << part << "' not in " << o.err;
+  }
+  EXPECT_EQ(last_lines(o.report, 1), std::vector<std::string>{c.last_report_line});
+  EXPECT_FALSE(has_line_starting(o.report, "Run Ended at"));
+  EXPECT_EQ(o.window, kMissing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RunInputError,
+    testing::Values(
+        InputErrorCase{"missing_parameter_file", std::nullopt, default_data(),
+                       {"quorvantelis.inp", "line 1", "missing"}, ""},
+        InputErrorCase{"record_not_an_integer", "   40\n    2\n  x1 \n", default_data(),
+                       {"quorvantelis.inp", "line 3"},
+                       "number of explanatory variables       =     2"},
+        InputErrorCase{"record_with_a_point", records(Params{}).replace(6, 5, "  2.0"),
+                       default_data(),
+                       {"quorvantelis.inp", "line 2"},
+                       "sample length                         =    40"},
+        InputErrorCase{"too_few_records", records(Params{}, 5), default_data(),
+                       {"quorvantelis.inp", "line 6"},
+                       "number of simulations used            =    50"},
+        InputErrorCase{"no_record_12", records(Params{}, 11), default_data(),
+                       {"quorvantelis.inp", "line 12"}, kNoHundredPeriods},
+        InputErrorCase{"missing_data_file", records(Params{}), std::nullopt,
+                       {"quorvantelis_data.csv", "line 1", "missing"},
+                       "           (number of splits is odd)"},
+        InputErrorCase{"too_few_data_rows", records(Params{}), sample_data(10),
+                       {"quorvantelis_data.csv", "line 12"},
+                       "           (number of splits is odd)"}),
+    case_label<InputErrorCase>);
+
+TEST(Run, MissingInputFilesAreCreatedEmpty) {
+  const Outcome no_parameters = run(std::nullopt, default_data());
+  EXPECT_EQ(no_parameters.parameters, "");
+  EXPECT_EQ(lines_of(mask_clock(no_parameters.report)),
+            (std::vector<std::string>{"Version  5- 4-2016", kStartedLine, kDateLine, "", ""}));
+  const Outcome no_data = run(records(Params{}), std::nullopt);
+  EXPECT_EQ(no_data.data, "");
+}
+
+// What the window file's header holds for the split points taumin .. taumax.
+std::string window_header(int taumin, int taumax) {
+  const char* const labels[] = {
+      "  window num  ", "  start obs.  ", "   end obs.   ", "   minimum    ", "quantile 5    ",
+      "quantile 10   ", "quantile 15   ", "quantile 20   ", "quantile 25   ", "quantile 30   ",
+      "quantile 35   ", "quantile 40   ", "quantile 45   ", "    median    ", "quantile 55   ",
+      "quantile 60   ", "quantile 65   ", "quantile 70   ", "quantile 75   ", "quantile 80   ",
+      "quantile 85   ", "quantile 90   ", "quantile 95   ", "   maximum    ", "    mean      ",
+      "usual F boot  ", "usual F theory", "  MSE-F 5     ", "  MSE-F 10    ", "  MSE-F 20    ",
+      "  MSE-F 40    ", "  MSE-F 100   "};
+  std::string header;
+  for (const char* label : labels) header += std::string(label) + " , ";
+  for (int tau = taumin; tau <= taumax; ++tau) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "    tau equals%4d , ", tau);
+    header += entry;
+  }
+  return header;
+}
+
+// A p-value in F20.8 followed by its separator.
+const std::string kPvalueField = R"(( {10}[01]\.\d{8}| {17}NaN) , )";
+
+std::string row_start(int iw, int start, int end) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%5d,%5d,%5d,", iw, start, end);
+  return text;
+}
+
+// One summary block as the report shows it, its columns as text: the
+// statistics and the p-values, both in the column order of the window file
+// (order statistics, mean, usual F, MSE-F by ascending horizon, split points).
+struct SummaryColumns {
+  std::vector<std::string> stats, pvalues;
+};
+
+SummaryColumns summary_columns(const std::vector<std::string>& lines, std::size_t using_line,
+                               int nsplit) {
+  SummaryColumns s;
+  auto take = [&](std::size_t i, const std::string& label, std::size_t stat_at) {
+    EXPECT_TRUE(lines.at(i).starts_with(label)) << "line " << i << ": " << lines.at(i);
+    s.stats.push_back(lines.at(i).substr(stat_at, 15));
+    s.pvalues.push_back(lines.at(i).substr(stat_at + 15, 10));
+  };
+  const std::size_t first_tau = using_line + 4;
+  const std::size_t first_quantile = first_tau + static_cast<std::size_t>(nsplit) + 3;
+  const char* const quantiles[] = {"     min    ", "      5%    ", "     10%    ", "     15%    ",
+                                   "     20%    ", "     25%    ", "     30%    ", "     35%    ",
+                                   "     40%    ", "     45%    ", "   median   ", "     55%    ",
+                                   "     60%    ", "     65%    ", "     70%    ", "     75%    ",
+                                   "     80%    ", "     85%    ", "     90%    ", "     95%    ",
+                                   "     max    "};
+  for (std::size_t j = 0; j < 21; ++j) take(first_quantile + j, quantiles[j], 12);
+  const std::size_t mean = first_quantile + 22;
+  take(mean, "    mean    ", 12);
+  take(mean + 2, "usual F test", 12);
+  s.pvalues.push_back(lines.at(mean + 2).substr(63, 10));
+  const char* const horizons[] = {"  5", " 10", " 20", " 40", "100"};
+  for (std::size_t j = 0; j < 5; ++j) {
+    const std::string label =
+        std::string("McCracken MSE-F (") + horizons[j] + " postsample periods) =";
+    take(mean + 5 + j, label, 42);
+  }
+  for (int k = 0; k < nsplit; ++k) take(first_tau + static_cast<std::size_t>(k), "   ", 12);
+  return s;
+}
+
+std::vector<std::size_t> summary_starts(const std::vector<std::string>& lines, int numsim) {
+  char using_line[64];
+  std::snprintf(using_line, sizeof using_line, "Using %5d simulations, all generated using",
+                numsim);
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == using_line) starts.push_back(i);
+  }
+  return starts;
+}
+
+// The fields of a window-file row after its three integers, joined from
+// every line of the row.
+std::vector<std::string> row_pvalues(const std::string& row_text) {
+  std::vector<std::string> fields;
+  std::size_t pos = 0;
+  for (std::size_t end; (end = row_text.find(" , ", pos)) != std::string::npos; pos = end + 3) {
+    fields.push_back(row_text.substr(pos, end - pos));
+  }
+  return fields;
+}
+
+// The report's F10.4 p-value and the file's F20.8 one show the same number.
+void expect_same_pvalue(const std::string& report_field, const std::string& file_field,
+                        const std::string& what) {
+  if (report_field.ends_with("NaN") || file_field.ends_with("NaN")) {
+    EXPECT_TRUE(report_field.ends_with("NaN") && file_field.ends_with("NaN"))
+        << what << ": '" << report_field << "' vs '" << file_field << "'";
+    return;
+  }
+  EXPECT_NEAR(std::strtod(report_field.c_str(), nullptr), std::strtod(file_field.c_str(), nullptr),
+              0.00005 + 1e-9)
+      << what << ": '" << report_field << "' vs '" << file_field << "'";
+}
+
+TEST(Run, CompleteRunWithWindows) {
+  const Outcome o = run(Params{});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+
+  EXPECT_EQ(last_lines(o.report, 8),
+            (std::vector<std::string>{kNoHundredPeriods, "",
+                                      "Tests were done on   11 windows of length   30.", "", "", "",
+                                      kEndedLine, kDateLine}));
+  const std::vector<std::string> lines = lines_of(o.report);
+  const std::string echo = "parameter lengthwindow                =    30";
+  std::size_t at = 0;
+  while (at < lines.size() && lines[at] != echo) ++at;
+  ASSERT_LT(at + 7, lines.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(at) - 4,
+                                     lines.begin() + static_cast<long>(at) + 3),
+            (std::vector<std::string>{kNoHundredPeriods, "", "", "", echo,
+                                      "   -->  tau is in interval [    8 ,    22] for each window",
+                                      "   -->  number of sample splits is    15 for each window"}));
+
+  // Each window: its heading after three empty lines, the engine's printout
+  // and a summary over the window split points.
+  const std::vector<std::size_t> summaries = summary_starts(lines, 50);
+  ASSERT_EQ(summaries.size(), 12u);
+  std::size_t heading = at + 3;
+  for (int iw = 1; iw <= 11; ++iw) {
+    char expected[80];
+    std::snprintf(expected, sizeof expected,
+                  "Using data for window number %5d observations  (%5d,%5d):", iw, iw, iw + 29);
+    while (heading < lines.size() && !lines[heading].starts_with("Using data for window")) {
+      ++heading;
+    }
+    ASSERT_LT(heading, lines.size()) << "window " << iw;
+    EXPECT_EQ(lines[heading], expected);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(heading) - 3,
+                                       lines.begin() + static_cast<long>(heading)),
+              std::vector<std::string>(3, ""));
+    EXPECT_LT(heading, summaries[static_cast<std::size_t>(iw)]);
+    ++heading;
+  }
+  for (std::size_t k = 0; k < summaries.size(); ++k) {
+    const int taumin = 8;
+    const int taumax = k == 0 ? 32 : 22;
+    for (int tau = taumin; tau <= taumax; ++tau) {
+      char start[16];
+      std::snprintf(start, sizeof start, "   %5d    ", tau);
+      const std::size_t line = summaries[k] + 4 + static_cast<std::size_t>(tau - taumin);
+      EXPECT_TRUE(lines[line].starts_with(start))
+          << "summary " << k << ", tau " << tau;
+    }
+    EXPECT_EQ(lines[summaries[k] + 4 + static_cast<std::size_t>(taumax - taumin + 1)], "");
+  }
+
+  std::string console;
+  for (int iw = 1; iw <= 11; ++iw) {
+    char line[64];
+    std::snprintf(line, sizeof line, " Finished working on window  #%5d\n", iw);
+    console += line;
+  }
+  EXPECT_EQ(o.out, console);
+
+  const std::vector<std::string> rows = lines_of(o.window);
+  ASSERT_EQ(rows.size(), 12u);
+  EXPECT_EQ(rows[0], window_header(8, 22));
+  std::string fields;
+  for (int k = 0; k < 29 + 15; ++k) fields += kPvalueField;
+  const std::regex pvalues(fields);
+  for (int iw = 1; iw <= 11; ++iw) {
+    SCOPED_TRACE("window " + std::to_string(iw));
+    const std::string& row = rows[static_cast<std::size_t>(iw)];
+    const std::string start = row_start(iw, iw, iw + 29);
+    ASSERT_EQ(row.substr(0, start.size()), start);
+    EXPECT_TRUE(std::regex_match(row.substr(start.size()), pvalues)) << row;
+    const SummaryColumns report =
+        summary_columns(lines, summaries[static_cast<std::size_t>(iw)], 15);
+    const std::vector<std::string> file = row_pvalues(row.substr(start.size()));
+    ASSERT_EQ(file.size(), report.pvalues.size());
+    for (std::size_t j = 0; j < file.size(); ++j) {
+      expect_same_pvalue(report.pvalues[j], file[j], "column " + std::to_string(j + 4));
+    }
+  }
+}
+
+TEST(Run, SameInputsGiveTheSameRun) {
+  const Params p{.numsim = 30, .iwild = 1, .ilagdep = 0, .lengthwindow = 35};
+  const Outcome first = run(p);
+  const Outcome second = run(p);
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(mask_clock(first.report), mask_clock(second.report));
+  EXPECT_EQ(first.window, second.window);
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_NE(first.window, kMissing);
+}
+
+TEST(Run, OneSplitPointSkipsTheWindowsButWritesTheHeader) {
+  // n = 2 (numreg + mindf): the interval [20, 20]. No record 12 in the file,
+  // as it is never read.
+  const Params p{.n = 40, .mindf = 17};
+  const Outcome o = run(records(p, 11), default_data());
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.window, window_header(20, 20) + "\r\n");
+  EXPECT_EQ(last_lines(o.report, 6),
+            (std::vector<std::string>{kNoHundredPeriods, "", "", "", kEndedLine, kDateLine}));
+  EXPECT_FALSE(has_line_starting(o.report, "parameter lengthwindow"));
+  const std::vector<std::string> lines = lines_of(o.report);
+  const std::vector<std::size_t> summaries = summary_starts(lines, 50);
+  ASSERT_EQ(summaries.size(), 1u);
+  EXPECT_TRUE(lines[summaries[0] + 4].starts_with("      20    "));
+  EXPECT_EQ(lines[summaries[0] + 5], "");
+}
+
+TEST(Run, WindowRowOf101SplitPointsRunsOntoASecondLine) {
+  // lengthwindow = n = 106 with numreg 3 and mindf 0: one window, split
+  // points [3, 103], 29 + 101 p-values a row.
+  const Outcome o = run(Params{.n = 106, .numsim = 20, .mindf = 0, .lengthwindow = 106});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, " Finished working on window  #    1\n");
+  const std::vector<std::string> rows = lines_of(o.window);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], window_header(3, 103));
+  const std::string start = row_start(1, 1, 106);
+  ASSERT_EQ(rows[1].substr(0, start.size()), start);
+  std::string fields;
+  for (int k = 0; k < 129; ++k) fields += kPvalueField;
+  EXPECT_TRUE(std::regex_match(rows[1].substr(start.size()), std::regex(fields))) << rows[1];
+  EXPECT_TRUE(std::regex_match(rows[2], std::regex(kPvalueField))) << rows[2];
+
+  const std::vector<std::string> lines = lines_of(o.report);
+  const std::vector<std::size_t> summaries = summary_starts(lines, 20);
+  ASSERT_EQ(summaries.size(), 2u);
+  const SummaryColumns full = summary_columns(lines, summaries[0], 101);
+  const SummaryColumns window = summary_columns(lines, summaries[1], 101);
+  const std::vector<std::string> file = row_pvalues(rows[1].substr(start.size()) + rows[2]);
+  ASSERT_EQ(file.size(), window.pvalues.size());
+  for (std::size_t j = 0; j < file.size(); ++j) {
+    expect_same_pvalue(window.pvalues[j], file[j], "column " + std::to_string(j + 4));
+  }
+  // The one window is the whole sample: the same statistics, but p-values
+  // from bootstrap draws that continue the full sample's random stream.
+  EXPECT_EQ(window.stats, full.stats);
+  EXPECT_NE(window.pvalues, full.pvalues);
+}
+
+}  // namespace
