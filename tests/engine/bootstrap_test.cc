@@ -1,0 +1,347 @@
+// Generated samples replayed draw by draw, exceedance counts and the progress lines.
+#include "engine/bootstrap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine_test_support.h"
+#include "engine/split_stats.h"
+
+namespace engine {
+namespace {
+
+using numeric::GeneratorState;
+using test_support::bits;
+using test_support::Design;
+using test_support::Splits;
+
+// numlag lags of y, a constant, a trend and one causing variable. The lag
+// columns of the first rows hold values from before the sample, which only
+// the regressor matrix carries (the pre-sample slots of y stay zero).
+std::unique_ptr<Design> bootstrap_design(int n, int numlag) {
+  auto d = std::make_unique<Design>(n, numlag + 3, numlag, 1);
+  auto series = [](int t) {
+    return 2.0 + 0.1 * t + static_cast<double>((t * 5 + 40) % 9 - 4) / 3.0;
+  };
+  for (int t = 1; t <= n; ++t) {
+    d->y(t) = series(t);
+    for (int j = 1; j <= numlag; ++j) d->x(t, j) = series(t - j);
+    d->x(t, numlag + 1) = 1.0;
+    d->x(t, numlag + 2) = 0.1 * t;
+    d->x(t, numlag + 3) = static_cast<double>((t * 7) % 11 - 5) / 4.0;
+  }
+  return d;
+}
+
+// A restricted fit made up for the generator: only its coefficients and
+// residuals matter. One residual is zero.
+std::unique_ptr<RestrictedFit> made_up_fit(int kr) {
+  auto fit = std::make_unique<RestrictedFit>();
+  const float coef[] = {0.5f, -0.25f, 1.5f, 0.0625f};
+  for (int j = 0; j < kr; ++j) fit->coef[j] = coef[j];
+  for (int t = 0; t < numeric::kMaxObservations; ++t) {
+    fit->resid[t] = t == 2 ? 0.0f : static_cast<float>((t * 13) % 7 - 3) * 0.3f;
+  }
+  return fit;
+}
+
+// A generated sample built here from the documented order of draws: the
+// pre-sample values (drawn observations, or the sample's own starting
+// values), then for each observation its lags, the fitted value summed in
+// double and one residual draw (ordinary) or one normal deviate (wild).
+std::unique_ptr<Design> replay(const Design& d, const TestSettings& s, const RestrictedFit& fit,
+                               GeneratorState& g) {
+  auto sim = std::make_unique<Design>(d.n, d.numreg, d.numlag, d.numcause);
+  if (s.ilagdep == 0) {
+    for (int t = 1 - d.numlag; t <= 0; ++t) sim->y(t) = d.y(numeric::irand(g, d.n));
+  } else {
+    for (int j = 1; j <= d.numlag; ++j) sim->y(1 - j) = d.x(1, j);
+  }
+  for (int t = 1; t <= d.n; ++t) {
+    for (int j = 1; j <= d.numreg; ++j) sim->x(t, j) = j <= d.numlag ? sim->y(t - j) : d.x(t, j);
+    double fitted = 0.0;
+    for (int j = 1; j <= d.restricted(); ++j)
+      fitted += static_cast<double>(fit.coef[j - 1]) * sim->x(t, j);
+    const float u = s.iwild == 0 ? fit.resid[numeric::irand(g, d.n) - 1]
+                                 : fit.resid[t - 1] * numeric::RNORM(g, g.rnSeed);
+    sim->y(t) = fitted + static_cast<double>(u);
+  }
+  return sim;
+}
+
+void expect_same_state(const GeneratorState& a, const GeneratorState& b) {
+  EXPECT_EQ(a.rnSeed, b.rnSeed);
+  EXPECT_EQ(a.rnLast, b.rnLast);
+  for (int i = 0; i < 97; ++i) EXPECT_EQ(a.rnTable[i], b.rnTable[i]) << "rnTable " << i;
+  EXPECT_EQ(a.uState1, b.uState1);
+  EXPECT_EQ(a.uState2, b.uState2);
+  EXPECT_EQ(a.uState3, b.uState3);
+  for (int i = 0; i < 97; ++i) EXPECT_EQ(bits(a.uTable[i]), bits(b.uTable[i])) << "uTable " << i;
+  EXPECT_EQ(a.normPending, b.normPending);
+  EXPECT_EQ(bits(a.normSaved), bits(b.normSaved));
+}
+
+struct DrawCase {
+  int numlag;
+  int iwild;
+  int ilagdep;
+};
+
+class DrawOrderTest : public testing::TestWithParam<DrawCase> {};
+
+TEST_P(DrawOrderTest, EqualsAReplayOfTheDrawsInTheirOrder) {
+  const DrawCase c = GetParam();
+  const int n = 12;
+  auto d = bootstrap_design(n, c.numlag);
+  Splits s(6, 6, 2, c.iwild, c.ilagdep);
+  auto fit = made_up_fit(d->restricted());
+  GeneratorState generators;
+  numeric::seed_generators(generators, 12345);
+  GeneratorState replayed = generators;
+  const GeneratorState seeded = generators;
+
+  auto sample = std::make_unique<GeneratedSample>();
+  sample->copy_fixed_columns(d->view());
+  // Two samples in a row: the second must not depend on the first's leftovers.
+  for (int r = 1; r <= 2; ++r) {
+    SCOPED_TRACE(testing::Message() << "sample " << r);
+    generate_sample(d->view(), s.settings, *fit, generators, *sample);
+    auto expected = replay(*d, s.settings, *fit, replayed);
+    for (int t = 1 - c.numlag; t <= n; ++t) {
+      EXPECT_EQ(sample->ysim()[t - 1], expected->y(t)) << "ysim(" << t << ")";
+    }
+    for (int j = 1; j <= d->numreg; ++j) {
+      for (int t = 1; t <= n; ++t) {
+        EXPECT_EQ(sample->xsim[(j - 1) * numeric::kLeadingDimension + (t - 1)], expected->x(t, j))
+            << "xsim(" << t << ", " << j << ")";
+      }
+    }
+    // The same number of draws of each generator as the replay made.
+    expect_same_state(generators, replayed);
+  }
+  if (c.numlag > 0 && c.ilagdep == 1) {
+    // The first observation's lags are the sample's own starting values,
+    // the second's are ysim(1) and x(1, 1).
+    EXPECT_EQ(sample->xsim[0], d->x(1, 1));
+    EXPECT_EQ(sample->xsim[numeric::kLeadingDimension], d->x(1, 2));
+    EXPECT_EQ(sample->xsim[1], sample->ysim()[0]);
+    EXPECT_EQ(sample->xsim[numeric::kLeadingDimension + 1], d->x(1, 1));
+  }
+  // The integer generator moves only for drawn pre-sample values or ordinary
+  // residual draws, the normal one only for the wild bootstrap.
+  const bool integers_drawn = c.iwild == 0 || (c.numlag > 0 && c.ilagdep == 0);
+  EXPECT_EQ(generators.rnLast != seeded.rnLast, integers_drawn);
+  EXPECT_EQ(generators.uState1 != seeded.uState1, c.iwild == 1);
+}
+
+std::string draw_case_name(const testing::TestParamInfo<DrawCase>& info) {
+  const DrawCase& c = info.param;
+  return "Lags" + std::to_string(c.numlag) + (c.iwild == 1 ? "Wild" : "Ordinary") +
+         (c.ilagdep == 1 ? "StartingData" : "DrawnStart");
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, DrawOrderTest,
+                         testing::Values(DrawCase{2, 1, 0}, DrawCase{2, 0, 1}, DrawCase{2, 0, 0},
+                                         DrawCase{2, 1, 1}, DrawCase{0, 1, 0}, DrawCase{0, 0, 0},
+                                         DrawCase{1, 0, 0}),
+                         draw_case_name);
+
+TEST(GenerateSampleTest, WildSampleDrawsTwoIntegersThenOneNormalPerObservation) {
+  const int n = 12;
+  auto d = bootstrap_design(n, 2);
+  Splits s(6, 6, 1, 1, 0);
+  auto fit = made_up_fit(d->restricted());
+  GeneratorState generators;
+  numeric::seed_generators(generators, 777);
+  GeneratorState by_hand = generators;
+  auto sample = std::make_unique<GeneratedSample>();
+  sample->copy_fixed_columns(d->view());
+  generate_sample(d->view(), s.settings, *fit, generators, *sample);
+
+  const int first = numeric::irand(by_hand, n);
+  const int second = numeric::irand(by_hand, n);
+  EXPECT_EQ(sample->ysim()[-2], d->y(first));
+  EXPECT_EQ(sample->ysim()[-1], d->y(second));
+  double ysim[n + 2] = {d->y(first), d->y(second)};  // ysim(-1), ysim(0), ysim(1), ...
+  for (int t = 1; t <= n; ++t) {
+    const float z = numeric::RNORM(by_hand, by_hand.rnSeed);
+    double fitted = 0.0;
+    fitted += static_cast<double>(fit->coef[0]) * ysim[t];
+    fitted += static_cast<double>(fit->coef[1]) * ysim[t - 1];
+    fitted += static_cast<double>(fit->coef[2]) * d->x(t, 3);
+    fitted += static_cast<double>(fit->coef[3]) * d->x(t, 4);
+    ysim[t + 1] = fitted + static_cast<double>(fit->resid[t - 1] * z);
+    EXPECT_EQ(sample->ysim()[t - 1], ysim[t + 1]) << "t = " << t;
+  }
+  // Observation 3 has a zero residual and stays on the fitted line.
+  EXPECT_EQ(sample->ysim()[2], static_cast<double>(fit->coef[0]) * ysim[3] +
+                                   static_cast<double>(fit->coef[1]) * ysim[2] +
+                                   static_cast<double>(fit->coef[2]) * d->x(3, 3) +
+                                   static_cast<double>(fit->coef[3]) * d->x(3, 4));
+  expect_same_state(generators, by_hand);
+}
+
+TEST(ExceedanceCountsTest, CountsOnlyStrictlyGreaterNumbers) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  // n - k = 11: the horizons 5 and 10 qualify, 20, 40 and 100 do not.
+  RegressionDesign design;
+  design.n = 14;
+  design.numreg = 3;
+  Splits s(3, 4, 3);
+  struct Entry {
+    int entry;
+    float sample;
+    float generated[3];
+    float pval;
+  };
+  const float above = std::nextafter(2.0f, 3.0f);
+  const float below = std::nextafter(2.0f, 1.0f);
+  const Entry entries[] = {
+      {1, 1.0f, {2.0f, 1.0f, 3.0f}, 2.0f / 3.0f},  // a tie does not count
+      {2, 0.5f, {kNaN, 0.6f, 0.4f}, 1.0f / 3.0f},  // a generated NaN does not count
+      {3, kNaN, {1.0f, 2.0f, 3.0f}, 0.0f},         // nothing exceeds a NaN
+      {4, 5.0f, {1.0f, 2.0f, 3.0f}, 0.0f},         // exactly 0
+      {5, -1.0f, {0.0f, 0.0f, 0.0f}, 1.0f},
+      {13, -0.5f, {-0.25f, -0.75f, -0.5f}, 1.0f / 3.0f},
+      {24, 0.0f, {1.0f, 1.0f, 1.0f}, kNaN},  // horizons that do not qualify
+      {25, 0.0f, {1.0f, 1.0f, 1.0f}, kNaN},
+      {26, 0.0f, {1.0f, 1.0f, 1.0f}, kNaN},
+      {27, 0.0f, {1.0f, -0.0f, 0.0f}, 1.0f / 3.0f},   // -0 equals 0
+      {29, 2.0f, {above, 2.0f, below}, 1.0f / 3.0f},  // one ulp decides
+      {35, 1.0f, {2.0f, 2.0f, 2.0f}, 1.0f},           // split points 3 and 4
+      {36, 1.0f, {0.0f, 1.0f, 0.5f}, 0.0f},
+  };
+  StatisticsRow sample = make_row();
+  StatisticsRow generated[3] = {make_row(), make_row(), make_row()};
+  for (StatisticsRow* row : {&generated[0], &generated[1], &generated[2]}) {
+    // Entries outside the counted set exceed the sample everywhere.
+    std::fill(row->begin(), row->end(), 100.0f);
+  }
+  for (const Entry& e : entries) {
+    sample[e.entry] = e.sample;
+    for (int r = 0; r < 3; ++r) generated[r][e.entry] = e.generated[r];
+  }
+  ExceedanceCounts counts(s.settings);
+  for (const StatisticsRow& row : generated) counts.add(sample.data(), row.data());
+  StatisticsRow pval = make_row();
+  std::fill(pval.begin(), pval.end(), -1.0f);
+  counts.write_pvalues(design, pval.data());
+  for (const Entry& e : entries) {
+    const float p = pval[e.entry];
+    if (std::isnan(e.pval)) {
+      EXPECT_TRUE(std::isnan(p)) << "entry " << e.entry << ": " << p;
+    } else {
+      EXPECT_EQ(bits(p), bits(e.pval)) << "entry " << e.entry << ": " << p;
+    }
+  }
+  // The F-theory p-value, the unused entries and the split points outside
+  // the interval are left alone.
+  for (int entry : {28, 30, 31, 32, 34, 37}) EXPECT_EQ(pval[entry], -1.0f) << entry;
+  // Entries counted but not listed above: every generated value exceeds 0.
+  EXPECT_EQ(pval[6], 1.0f);
+  EXPECT_EQ(pval[23], 1.0f);
+}
+
+// A tiny sample tested with the wild bootstrap: one split point and one
+// qualifying horizon, so that thousands of samples take milliseconds.
+struct TinyTest {
+  std::unique_ptr<Design> d = bootstrap_design(12, 0);
+  std::unique_ptr<SplitStatsWorkspace> work = SplitStatsWorkspace::create();
+  std::unique_ptr<RestrictedFit> fit = std::make_unique<RestrictedFit>();
+  std::unique_ptr<GeneratedSample> sample = std::make_unique<GeneratedSample>();
+  StatisticsRow row = make_row();
+  SplitTestResult result;
+  GeneratorState generators;
+
+  std::string run(int numsim) {
+    Splits s(6, 6, numsim, 1, 0);
+    numeric::seed_generators(generators, 4321);
+    SPLITSTATS(d->view(), s.settings, 0, nullptr, *fit, *work, row.data(), &result);
+    report::RecordWriter console = report::RecordWriter::console();
+    testing::internal::CaptureStdout();
+    run_bootstrap(d->view(), s.settings, *fit, row.data(), generators, console, *work, *sample,
+                  result);
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+  }
+};
+
+TEST(RunBootstrapTest, WritesAProgressLineEveryThousandSamples) {
+  auto many = std::make_unique<TinyTest>();
+  EXPECT_EQ(many->run(2500),
+            " working on simulation  1000 out of  2500\n"
+            " working on simulation  2000 out of  2500\n");
+  // Every p-value is a whole number of samples out of 2500.
+  for (int i : {1, 2, 3, 13, 23, 29, split_entry(6)}) {
+    const float p = many->result.pval[i];
+    const float count = std::round(p * 2500.0f);
+    EXPECT_EQ(bits(p), bits(count / 2500.0f)) << "entry " << i << ": " << p;
+  }
+  // n - k = 9: only the horizon 5 qualifies.
+  for (int i : {24, 25, 26, 27}) EXPECT_TRUE(std::isnan(many->result.pval[i])) << i;
+
+  auto few = std::make_unique<TinyTest>();
+  EXPECT_EQ(few->run(999), "");
+}
+
+TEST(RunBootstrapTest, PValuesCountSamplesRebuiltByHand) {
+  // Ordinary bootstrap with drawn starting values, over several split points.
+  const int numsim = 40;
+  auto d = bootstrap_design(24, 1);
+  Splits s(8, 16, numsim, 0, 0);
+  auto work = SplitStatsWorkspace::create();
+  auto fit = std::make_unique<RestrictedFit>();
+  StatisticsRow sample_row = make_row();
+  SplitTestResult result;
+  SPLITSTATS(d->view(), s.settings, 0, nullptr, *fit, *work, sample_row.data(), &result);
+  std::fill(result.pval.begin(), result.pval.end(), -1.0f);
+
+  GeneratorState generators;
+  numeric::seed_generators(generators, 99);
+  GeneratorState by_hand = generators;
+  auto sample = std::make_unique<GeneratedSample>();
+  report::RecordWriter console = report::RecordWriter::console();
+  run_bootstrap(d->view(), s.settings, *fit, sample_row.data(), generators, console, *work, *sample,
+                result);
+
+  // The counted entries: the summaries but the F-theory one, and the split points.
+  std::vector<int> counted;
+  for (int i = 1; i <= 29; ++i) {
+    if (i != 28) counted.push_back(i);
+  }
+  for (int tau = 8; tau <= 16; ++tau) counted.push_back(split_entry(tau));
+  std::vector<int> count(kResultEntries + 1, 0);
+  auto own_work = SplitStatsWorkspace::create();
+  auto unused = std::make_unique<RestrictedFit>();
+  StatisticsRow row = make_row();
+  for (int r = 1; r <= numsim; ++r) {
+    auto sim = replay(*d, s.settings, *fit, by_hand);
+    SPLITSTATS(sim->view(), s.settings, r, nullptr, *unused, *own_work, row.data());
+    for (int i : counted) {
+      if (row[i] > sample_row[i]) ++count[i];
+    }
+  }
+  expect_same_state(generators, by_hand);
+  // n - k = 20: the horizons 5 and 10 qualify.
+  for (int i : counted) {
+    const float p = result.pval[i];
+    if (i >= 24 && i <= 26) {
+      EXPECT_TRUE(std::isnan(p)) << "entry " << i;
+    } else {
+      EXPECT_EQ(bits(p), bits(static_cast<float>(count[i]) / 40.0f)) << "entry " << i;
+    }
+  }
+  EXPECT_EQ(result.pval[28], -1.0f);
+  EXPECT_EQ(result.pval[split_entry(7)], -1.0f);
+  EXPECT_EQ(result.pval[split_entry(17)], -1.0f);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,196 @@
+// Designs in the engine's layout, fresh reference fits and report capture for the engine's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/regression_design.h"
+#include "numeric/dimensions.h"
+#include "numeric/least_squares.h"
+#include "report/record_writer.h"
+
+namespace engine::test_support {
+
+using numeric::kLeadingDimension;
+using numeric::kMaxColumns;
+using numeric::kMaxObservations;
+using numeric::kPreSampleSlots;
+
+// A sample owning its storage in the engine's layout: y with the pre-sample
+// slots in front of observation 1, x column-major with the fixed leading
+// dimension, and names of 8 characters.
+struct Design {
+  std::vector<double> y_storage = std::vector<double>(kPreSampleSlots + kMaxObservations, 0.0);
+  std::vector<double> x_storage = std::vector<double>(kMaxObservations * kMaxColumns, 0.0);
+  std::vector<std::string> names;
+  int n = 0;
+  int numreg = 0;
+  int numlag = 0;
+  int numcause = 0;
+
+  Design(int n_obs, int k, int lags, int causing)
+      : names(k + 1), n(n_obs), numreg(k), numlag(lags), numcause(causing) {
+    // "y" and "x1", "x2", ..., padded with blanks to 8 characters.
+    for (int j = 0; j <= k; ++j) {
+      std::string& name = names[j];
+      name = j == 0 ? std::string("y") : std::string("x").append(std::to_string(j));
+      name.resize(8, ' ');
+    }
+  }
+
+  int restricted() const { return numreg - numcause; }
+  // Observation t, counted from 1; t <= 0 reaches the pre-sample slots.
+  double& y(int t) { return y_storage[kPreSampleSlots + t - 1]; }
+  double y(int t) const { return y_storage[kPreSampleSlots + t - 1]; }
+  double& x(int t, int j) { return x_storage[(j - 1) * kLeadingDimension + (t - 1)]; }
+  double x(int t, int j) const { return x_storage[(j - 1) * kLeadingDimension + (t - 1)]; }
+
+  RegressionDesign view() const {
+    RegressionDesign d;
+    d.y = y_storage.data() + kPreSampleSlots;
+    d.x = x_storage.data();
+    d.varname = names.data();
+    d.n = n;
+    d.numreg = numreg;
+    d.numlag = numlag;
+    d.numcause = numcause;
+    return d;
+  }
+
+  // Observations first .. last copied into a design of their own, renumbered from 1.
+  std::unique_ptr<Design> rows(int first, int last) const {
+    auto part = std::make_unique<Design>(last - first + 1, numreg, numlag, numcause);
+    part->names = names;
+    for (int t = first; t <= last; ++t) {
+      part->y(t - first + 1) = y(t);
+      for (int j = 1; j <= numreg; ++j) part->x(t - first + 1, j) = x(t, j);
+    }
+    return part;
+  }
+};
+
+// Split points taumin .. taumax with equal weights summing to one, as the
+// driver sets them up.
+struct Splits {
+  std::vector<float> weight;
+  TestSettings settings;
+
+  Splits(int taumin, int taumax, int numsim = 0, int iwild = 0, int ilagdep = 0)
+      : weight(taumax + 1, 0.0f) {
+    float ones = 0.0f;
+    for (int tau = taumin; tau <= taumax; ++tau) ones += 1.0f;
+    for (int tau = taumin; tau <= taumax; ++tau) weight[tau] = 1.0f / ones;
+    settings.taumin = taumin;
+    settings.taumax = taumax;
+    settings.weight = weight.data();
+    settings.numsim = numsim;
+    settings.iwild = iwild;
+    settings.ilagdep = ilagdep;
+  }
+};
+
+inline std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// Distance in units in the last place between two finite floats of one sign.
+inline std::int64_t ulps(float a, float b) {
+  return std::abs(static_cast<std::int64_t>(bits(a)) - static_cast<std::int64_t>(bits(b)));
+}
+
+// The coefficients of a fresh OLS of y on the first m columns over the
+// observations first .. last, fitted on a renumbered copy of those rows.
+inline std::vector<float> fit_rows(const Design& d, int first, int last, int m) {
+  auto part = d.rows(first, last);
+  auto result = std::make_unique<numeric::OlsResult>();
+  auto work = std::make_unique<numeric::OlsWorkspace>();
+  numeric::OLS(part->y_storage.data() + kPreSampleSlots, part->x_storage.data(), part->n, m,
+               *result, *work);
+  return std::vector<float>(result->coef, result->coef + m);
+}
+
+// The residual of observation t under coefficients b on columns 1 .. m:
+// y rounded to single, then one term at a time, each in double and rounded.
+inline float residual(const Design& d, int t, const float* b, int m) {
+  float e = static_cast<float>(d.y(t));
+  for (int j = 1; j <= m; ++j) {
+    e = static_cast<float>(static_cast<double>(e) - static_cast<double>(b[j - 1]) * d.x(t, j));
+  }
+  return e;
+}
+
+// The four coefficient vectors of split point tau.
+struct PartFits {
+  std::vector<float> ua, ra, ub, rb;
+};
+
+inline PartFits fit_parts(const Design& d, int tau) {
+  return {fit_rows(d, 1, tau, d.numreg), fit_rows(d, 1, tau, d.restricted()),
+          fit_rows(d, tau + 1, d.n, d.numreg), fit_rows(d, tau + 1, d.n, d.restricted())};
+}
+
+// F(tau): each part's residuals under the other part's coefficients, sums in
+// ascending t, and the F formula with n - k in the denominator.
+inline float split_f(const Design& d, int tau, const PartFits& p) {
+  const int k = d.numreg;
+  const int kr = d.restricted();
+  float ssu = 0.0f;
+  float ssr = 0.0f;
+  for (int t = 1; t <= d.n; ++t) {
+    const bool first = t <= tau;
+    float eu = residual(d, t, (first ? p.ub : p.ua).data(), k);
+    float er = residual(d, t, (first ? p.rb : p.ra).data(), kr);
+    ssu += eu * eu;
+    ssr += er * er;
+  }
+  return ((ssr - ssu) / static_cast<float>(d.numcause)) / (ssu / static_cast<float>(d.n - k));
+}
+
+// A report file in memory: the writer writes to a temporary file whose
+// contents are read back as lines without their CR LF ends.
+class CapturedReport {
+ public:
+  CapturedReport() : file_(std::tmpfile()), writer_(report::RecordWriter::file(file_)) {}
+  ~CapturedReport() { std::fclose(file_); }
+  CapturedReport(const CapturedReport&) = delete;
+  CapturedReport& operator=(const CapturedReport&) = delete;
+
+  report::RecordWriter& writer() { return writer_; }
+
+  std::string text() {
+    std::fflush(file_);
+    std::rewind(file_);
+    std::string all;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file_)) > 0) all.append(buffer, got);
+    std::fseek(file_, 0, SEEK_END);
+    return all;
+  }
+
+  // Every line must end in CR LF; the lines are returned without it.
+  std::vector<std::string> lines() {
+    std::string all = text();
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start < all.size()) {
+      std::size_t end = all.find("\r\n", start);
+      EXPECT_NE(end, std::string::npos) << "unterminated last line";
+      if (end == std::string::npos) break;
+      result.push_back(all.substr(start, end - start));
+      start = end + 2;
+    }
+    return result;
+  }
+
+ private:
+  std::FILE* file_;
+  report::RecordWriter writer_;
+};
+
+}  // namespace engine::test_support

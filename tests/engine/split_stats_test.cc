@@ -1,0 +1,323 @@
+// SPLITSTATS against statistics rebuilt here from fresh fits on copied rows.
+#include "engine/split_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/engine_test_support.h"
+#include "numeric/incomplete_beta.h"
+
+namespace engine {
+namespace {
+
+using numeric::kMaxColumns;
+using test_support::bits;
+using test_support::CapturedReport;
+using test_support::Design;
+using test_support::fit_parts;
+using test_support::fit_rows;
+using test_support::PartFits;
+using test_support::residual;
+using test_support::split_f;
+using test_support::Splits;
+using test_support::ulps;
+
+double driver(int t) { return static_cast<double>((t * 7 + 20) % 13 - 6) / 3.0; }
+double noise(int t) { return static_cast<double>((t * 11) % 17 - 8) / 7.0; }
+
+// y(t) = 0.4 y(t-1) + 1 + 0.3 z(t-1) - 0.2 z(t-2) + e(t): a lag of y, a
+// constant and two lags of z as the causing variables.
+std::unique_ptr<Design> lagged_design(int n) {
+  auto d = std::make_unique<Design>(n, 4, 1, 2);
+  double previous = 0.5;
+  for (int t = 1; t <= n; ++t) {
+    d->x(t, 1) = previous;
+    d->x(t, 2) = 1.0;
+    d->x(t, 3) = driver(t - 1);
+    d->x(t, 4) = driver(t - 2);
+    d->y(t) = 0.4 * previous + 1.0 + 0.3 * driver(t - 1) - 0.2 * driver(t - 2) + noise(t);
+    previous = d->y(t);
+  }
+  return d;
+}
+
+// A constant and one causing variable whose effect flips sign halfway, so
+// that each part's unrestricted fit predicts the other part worse than the
+// restricted one does.
+std::unique_ptr<Design> break_design(int n) {
+  auto d = std::make_unique<Design>(n, 2, 0, 1);
+  for (int t = 1; t <= n; ++t) {
+    d->x(t, 1) = 1.0;
+    d->x(t, 2) = driver(t);
+    d->y(t) = 1.0 + (t <= n / 2 ? 1.0 : -1.0) * driver(t) + 0.5 * noise(t);
+  }
+  return d;
+}
+
+// Only a causing variable: the restricted model has no regressors at all.
+std::unique_ptr<Design> causing_only_design(int n) {
+  auto d = std::make_unique<Design>(n, 1, 0, 1);
+  for (int t = 1; t <= n; ++t) {
+    d->x(t, 1) = driver(t) + 0.25;
+    d->y(t) = 0.8 * d->x(t, 1) + noise(t);
+  }
+  return d;
+}
+
+// A lag, a constant and one causing variable.
+std::unique_ptr<Design> short_design(int n) {
+  auto d = std::make_unique<Design>(n, 3, 1, 1);
+  double previous = -0.25;
+  for (int t = 1; t <= n; ++t) {
+    d->x(t, 1) = previous;
+    d->x(t, 2) = 1.0;
+    d->x(t, 3) = driver(t - 1);
+    d->y(t) = 0.3 * previous + 0.5 + 0.6 * driver(t - 1) + noise(t);
+    previous = d->y(t);
+  }
+  return d;
+}
+
+struct StatsRun {
+  std::unique_ptr<SplitStatsWorkspace> work = SplitStatsWorkspace::create();
+  std::unique_ptr<RestrictedFit> saved = std::make_unique<RestrictedFit>();
+  StatisticsRow row = make_row();
+
+  void compute(const Design& d, const Splits& s, int replication = 0,
+               report::RecordWriter* report = nullptr, SplitTestResult* result = nullptr) {
+    SPLITSTATS(d.view(), s.settings, replication, report, *saved, *work, row.data(), result);
+  }
+};
+
+float ssr_of_fit(const Design& d, int m) {
+  auto result = std::make_unique<numeric::OlsResult>();
+  auto work = std::make_unique<numeric::OlsWorkspace>();
+  auto copy = d.rows(1, d.n);
+  numeric::OLS(copy->view().y, copy->view().x, d.n, m, *result, *work);
+  return result->ssr;
+}
+
+// Checks every F(tau) of the row against fits made here on copied rows and
+// returns them in ascending tau. The first parts' coefficients must agree
+// bit for bit; the second parts' sums run in another order and may differ in
+// the last bits, so F is compared exactly where they agree and within a
+// tight tolerance elsewhere. With the engine's own second-part
+// coefficients, the cross residuals and F must come out exactly.
+std::vector<float> expect_split_statistics(const Design& d, const Splits& s, const StatsRun& run) {
+  std::vector<float> values;
+  for (int tau = s.settings.taumin; tau <= s.settings.taumax; ++tau) {
+    SCOPED_TRACE(testing::Message() << "tau = " << tau);
+    const PartFits fresh = fit_parts(d, tau);
+    const float* ua = run.work->prefix_u + tau * kMaxColumns;
+    const float* ra = run.work->prefix_r + tau * kMaxColumns;
+    const float* ub = run.work->suffix_u + tau * kMaxColumns;
+    const float* rb = run.work->suffix_r + tau * kMaxColumns;
+    bool second_parts_exact = true;
+    for (int j = 0; j < d.numreg; ++j) {
+      EXPECT_EQ(bits(ua[j]), bits(fresh.ua[j])) << "column " << j + 1;
+      EXPECT_LE(ulps(ub[j], fresh.ub[j]), 4) << "column " << j + 1;
+      second_parts_exact = second_parts_exact && ub[j] == fresh.ub[j];
+    }
+    for (int j = 0; j < d.restricted(); ++j) {
+      EXPECT_EQ(bits(ra[j]), bits(fresh.ra[j])) << "column " << j + 1;
+      EXPECT_LE(ulps(rb[j], fresh.rb[j]), 4) << "column " << j + 1;
+      second_parts_exact = second_parts_exact && rb[j] == fresh.rb[j];
+    }
+    const float f = run.row[split_entry(tau)];
+    const PartFits engine_b{fresh.ua, fresh.ra, std::vector<float>(ub, ub + d.numreg),
+                            std::vector<float>(rb, rb + d.restricted())};
+    EXPECT_EQ(bits(f), bits(split_f(d, tau, engine_b)));
+    const float expected = split_f(d, tau, fresh);
+    if (second_parts_exact) {
+      EXPECT_EQ(bits(f), bits(expected)) << f << " vs " << expected;
+    } else {
+      EXPECT_NEAR(f, expected, 1e-5f * std::fabs(expected)) << f << " vs " << expected;
+    }
+    EXPECT_TRUE(std::isfinite(f));
+    values.push_back(f);
+  }
+  return values;
+}
+
+// MSE-F of horizon p from fresh fits on observations 1 .. t for the origins
+// t = n - p .. n - 1, each forecasting observation t + 1.
+float reference_mse_f(const Design& d, int p) {
+  float sse_u = 0.0f;
+  for (int t = d.n - p; t < d.n; ++t) {
+    float e = residual(d, t + 1, fit_rows(d, 1, t, d.numreg).data(), d.numreg);
+    sse_u += e * e;
+  }
+  float sse_r = 0.0f;
+  for (int t = d.n - p; t < d.n; ++t) {
+    float e = residual(d, t + 1, fit_rows(d, 1, t, d.restricted()).data(), d.restricted());
+    sse_r += e * e;
+  }
+  return static_cast<float>(p) * ((sse_r - sse_u) / sse_u);
+}
+
+struct Horizon {
+  int p;
+  int entry;
+};
+constexpr Horizon kHorizons[] = {{5, 2}, {10, 27}, {20, 26}, {40, 25}, {100, 24}};
+
+// Every qualifying horizon (p < n - k) equals its reference exactly; the
+// others hold NaN.
+void expect_mse_f(const Design& d, const StatisticsRow& row) {
+  for (const Horizon& h : kHorizons) {
+    SCOPED_TRACE(testing::Message() << "P = " << h.p);
+    const float value = row[h.entry];
+    if (h.p < d.n - d.numreg) {
+      EXPECT_EQ(bits(value), bits(reference_mse_f(d, h.p))) << value;
+      EXPECT_TRUE(std::isfinite(value));
+    } else {
+      EXPECT_TRUE(std::isnan(value)) << value;
+    }
+  }
+}
+
+TEST(SplitStatsTest, SplitStatisticsEqualCrossFitsOfFreshPartFits) {
+  auto d = lagged_design(30);
+  Splits s(9, 21);
+  StatsRun run;
+  run.compute(*d, s);
+  std::vector<float> f = expect_split_statistics(*d, s, run);
+  // The mean weights every split point by 1/13, summed in ascending tau.
+  float mean = 0.0f;
+  for (int tau = 9; tau <= 21; ++tau) mean += s.weight[tau] * f[tau - 9];
+  EXPECT_EQ(bits(run.row[kMeanEntry]), bits(mean));
+}
+
+TEST(SplitStatsTest, InSampleFComesFromTheFullSampleFits) {
+  auto d = lagged_design(30);
+  Splits s(9, 21);
+  const float ssr_u = ssr_of_fit(*d, 4);
+  const float ssr_r = ssr_of_fit(*d, 2);
+  const float f = ((ssr_r - ssr_u) / 2.0f) / (ssr_u / 26.0f);
+  ASSERT_GT(f, 0.0f);
+
+  StatsRun sample;
+  SplitTestResult result;
+  sample.compute(*d, s, 0, nullptr, &result);
+  EXPECT_EQ(bits(sample.row[kUsualFEntry]), bits(f));
+  EXPECT_EQ(bits(sample.row[kUsualFTheoryEntry]), bits(f));
+  EXPECT_EQ(bits(result.usualF), bits(f));
+  EXPECT_EQ(bits(result.pval[kUsualFTheoryEntry]), bits(numeric::FPROB(f, 2, 26)));
+
+  // A generated sample's row gets entry 29 only; entry 28 is never formed.
+  StatsRun generated;
+  std::fill(generated.row.begin(), generated.row.end(), -7.0f);
+  generated.compute(*d, s, 4);
+  EXPECT_EQ(bits(generated.row[kUsualFEntry]), bits(f));
+  EXPECT_EQ(generated.row[kUsualFTheoryEntry], -7.0f);
+}
+
+TEST(SplitStatsTest, SingleSplitPointGivesItsStatisticForEveryOrderStatistic) {
+  auto d = lagged_design(30);
+  Splits s(15, 15);
+  s.weight[15] = 0.3f;
+  StatsRun run;
+  run.compute(*d, s);
+  const float f = run.row[split_entry(15)];
+  EXPECT_EQ(bits(f), bits(split_f(*d, 15, fit_parts(*d, 15))));
+  for (int i = kFirstQuantileEntry; i < kFirstQuantileEntry + 21; ++i) {
+    EXPECT_EQ(bits(run.row[i]), bits(f)) << "entry " << i;
+  }
+  EXPECT_EQ(bits(run.row[kMeanEntry]), bits(0.3f * f));
+}
+
+TEST(SplitStatsTest, NegativeSplitStatisticsEnterOrderStatisticsAndMean) {
+  auto d = break_design(30);
+  Splits s(7, 23);
+  StatsRun run;
+  run.compute(*d, s);
+  std::vector<float> f = expect_split_statistics(*d, s, run);
+  std::vector<float> sorted = f;
+  std::sort(sorted.begin(), sorted.end());
+  ASSERT_LT(sorted.front(), 0.0f);
+  // 17 split points: the median sits at position 0.5 * 18 = 9 exactly.
+  EXPECT_EQ(bits(run.row[3]), bits(sorted.front()));
+  EXPECT_EQ(bits(run.row[13]), bits(sorted[8]));
+  EXPECT_EQ(bits(run.row[23]), bits(sorted.back()));
+  for (int i = 4; i <= 23; ++i) EXPECT_LE(run.row[i - 1], run.row[i]) << "entry " << i;
+  float mean = 0.0f;
+  for (int tau = 7; tau <= 23; ++tau) mean += s.weight[tau] * f[tau - 7];
+  EXPECT_EQ(bits(run.row[kMeanEntry]), bits(mean));
+}
+
+TEST(SplitStatsTest, MseFEqualsRecursiveForecastsFromFreshFits) {
+  // n - k = 26: the horizons 5, 10 and 20 qualify, 40 and 100 do not.
+  auto d = lagged_design(30);
+  Splits s(9, 21);
+  StatsRun run;
+  run.compute(*d, s);
+  expect_mse_f(*d, run.row);
+}
+
+TEST(SplitStatsTest, HorizonsQualifyOnlyBelowTheResidualDegreesOfFreedom) {
+  // n - k = 11: only 5 and 10 qualify.
+  auto small = short_design(14);
+  Splits s_small(5, 9);
+  StatsRun run_small;
+  run_small.compute(*small, s_small);
+  EXPECT_TRUE(std::isfinite(run_small.row[2]));
+  EXPECT_TRUE(std::isfinite(run_small.row[27]));
+  for (int entry : {24, 25, 26}) EXPECT_TRUE(std::isnan(run_small.row[entry])) << entry;
+  expect_mse_f(*small, run_small.row);
+
+  // n - k = 100: every horizon but 100 qualifies.
+  auto large = short_design(103);
+  Splits s_large(10, 93);
+  StatsRun run_large;
+  run_large.compute(*large, s_large);
+  EXPECT_TRUE(std::isnan(run_large.row[24]));
+  EXPECT_TRUE(std::isfinite(run_large.row[25]));
+  expect_mse_f(*large, run_large.row);
+}
+
+TEST(SplitStatsTest, RowsDoNotDependOnTheWorkspaceOrItsHistory) {
+  auto a = lagged_design(30);
+  auto b = break_design(40);
+  Splits s_a(9, 21);
+  Splits s_b(7, 33);
+  CapturedReport report;
+
+  StatsRun first;
+  first.compute(*a, s_a, 0, &report.writer());
+  const StatisticsRow printed = first.row;
+  first.compute(*b, s_b, 1);
+  first.row = make_row();
+  first.compute(*a, s_a, 2);
+  StatsRun fresh;
+  fresh.compute(*a, s_a, 2);
+  StatsRun again;
+  again.compute(*a, s_a, 2);
+  again.compute(*a, s_a, 2);
+
+  for (std::size_t i = 1; i < printed.size(); ++i) {
+    if (i == kUsualFTheoryEntry) continue;  // formed for replication 0 only
+    EXPECT_EQ(bits(first.row[i]), bits(printed[i])) << "entry " << i;
+    EXPECT_EQ(bits(fresh.row[i]), bits(printed[i])) << "entry " << i;
+    EXPECT_EQ(bits(again.row[i]), bits(printed[i])) << "entry " << i;
+  }
+}
+
+TEST(SplitStatsTest, RestrictedModelWithoutRegressors) {
+  auto d = causing_only_design(30);
+  Splits s(6, 24);
+  StatsRun run;
+  run.compute(*d, s);
+  const float ssr_u = ssr_of_fit(*d, 1);
+  float ssr_r = 0.0f;
+  for (int t = 1; t <= 30; ++t) ssr_r += static_cast<float>(d->y(t)) * static_cast<float>(d->y(t));
+  EXPECT_EQ(bits(run.row[kUsualFEntry]), bits((ssr_r - ssr_u) / 1.0f / (ssr_u / 29.0f)));
+  expect_split_statistics(*d, s, run);
+  expect_mse_f(*d, run.row);
+}
+
+}  // namespace
+}  // namespace engine
