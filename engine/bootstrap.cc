@@ -91,8 +91,7 @@ void run_bootstrap(const RegressionDesign& design, const TestSettings& settings,
                    numeric::GeneratorState& generators, report::RecordWriter& console,
                    SplitStatsWorkspace& work, GeneratedSample& sample, SplitTestResult& result) {
   static const report::Layout kProgress(R"(" working on simulation ", I5, " out of ", I5)");
-  RestrictedFit unused;
-  StatisticsRow row = make_row();
+  float* row = sample.statistics.data();
   ExceedanceCounts counts(settings);
   sample.copy_fixed_columns(design);
   RegressionDesign generated = design;
@@ -101,8 +100,8 @@ void run_bootstrap(const RegressionDesign& design, const TestSettings& settings,
   for (int r = 1; r <= settings.numsim; ++r) {
     if (r % 1000 == 0) console.write(kProgress, {r, settings.numsim});
     generate_sample(design, settings, fit, generators, sample);
-    SPLITSTATS(generated, settings, r, nullptr, unused, work, row.data());
-    counts.add(sample_row, row.data());
+    SPLITSTATS(generated, settings, r, nullptr, nullptr, work, row);
+    counts.add(sample_row, row);
   }
   counts.write_pvalues(design, result.pval.data());
 }

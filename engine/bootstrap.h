@@ -20,6 +20,9 @@ struct GeneratedSample {
   std::vector<double> xsim =
       std::vector<double>(numeric::kMaxObservations * numeric::kMaxColumns, 0.0);
 
+  // The statistics of the sample, in the entry layout.
+  StatisticsRow statistics = make_row();
+
   double* ysim() { return ysim_storage.data() + numeric::kPreSampleSlots; }
 
   // Copies the columns that every generated sample shares with the design:

@@ -48,7 +48,7 @@ void print_model(report::RecordWriter& report, const char* heading_layout,
 }  // namespace
 
 ModelSums REGPRINT(const RegressionDesign& design,
-                   report::RecordWriter* report, std::int32_t replication, RestrictedFit& saved,
+                   report::RecordWriter* report, std::int32_t replication, RestrictedFit* saved,
                    RegressionPrintoutWorkspace& work) {
   const int n = design.n;
   const int k = design.numreg;
@@ -68,8 +68,8 @@ ModelSums REGPRINT(const RegressionDesign& design,
   numeric::OLS(y, x, n, kr, work.fit, work.ols, outputs);
   sums.ssr_r = work.fit.ssr;
   if (replication == 0) {
-    std::copy(work.fit.resid, work.fit.resid + n, saved.resid);
-    std::copy(work.fit.coef, work.fit.coef + kr, saved.coef);
+    std::copy(work.fit.resid, work.fit.resid + n, saved->resid);
+    std::copy(work.fit.coef, work.fit.coef + kr, saved->coef);
   }
   if (report != nullptr) {
     print_model(*report, R"~(/, "Restricted Model  (numcause variates omitted)")~", design,

@@ -31,9 +31,9 @@ struct RegressionPrintoutWorkspace {
 // their sums of squared residuals. With `report` given, both models are
 // written to it with t ratios, significance levels, s-squared and adjusted
 // R-squared. For replication 0 the restricted coefficients and residuals are
-// kept in `saved`; no other replication touches it.
+// kept in *saved, which must then be given; no other replication touches it.
 ModelSums REGPRINT(const RegressionDesign& design,
-                   report::RecordWriter* report, std::int32_t replication, RestrictedFit& saved,
+                   report::RecordWriter* report, std::int32_t replication, RestrictedFit* saved,
                    RegressionPrintoutWorkspace& work);
 
 }  // namespace engine

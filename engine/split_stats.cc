@@ -125,7 +125,7 @@ void order_statistics_and_mean(const TestSettings& s, SplitStatsWorkspace& w, fl
 
 void SPLITSTATS(const RegressionDesign& design,
                 const TestSettings& settings, std::int32_t replication, report::RecordWriter* report,
-                RestrictedFit& saved, SplitStatsWorkspace& work, float* row,
+                RestrictedFit* saved, SplitStatsWorkspace& work, float* row,
                 SplitTestResult* sample_result) {
   const int df = design.n - design.numreg;
   ModelSums sums = REGPRINT(design, report, replication, saved, work.printout);

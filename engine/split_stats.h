@@ -42,13 +42,13 @@ struct SplitStatsWorkspace {
 // `design`: the in-sample F (entry 29), the MSE-F statistics, F(tau) for
 // every split point (entries 32 + tau), their 21 order statistics (3 .. 23)
 // and weighted mean (1). For replication 0 it also keeps the restricted fit
-// in `saved`, sets entry 28 to the in-sample F and fills `sample_result`'s
+// in *saved, sets entry 28 to the in-sample F and fills `sample_result`'s
 // usualF and its F-distribution p-value. With `report` given it writes the
 // regression printout, the in-sample test and every split point's
 // comparison table and F line.
 void SPLITSTATS(const RegressionDesign& design,
                 const TestSettings& settings, std::int32_t replication, report::RecordWriter* report,
-                RestrictedFit& saved, SplitStatsWorkspace& work, float* row,
+                RestrictedFit* saved, SplitStatsWorkspace& work, float* row,
                 SplitTestResult* sample_result = nullptr);
 
 }  // namespace engine

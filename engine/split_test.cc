@@ -7,7 +7,7 @@ void SPLITTEST(const RegressionDesign& design, const TestSettings& settings,
                numeric::GeneratorState& generators, report::RecordWriter& report,
                report::RecordWriter& console, EngineWorkspace& work, SplitTestResult& result) {
   float* row = work.sample_row.data();
-  SPLITSTATS(design, settings, 0, &report, *work.restricted, *work.stats, row, &result);
+  SPLITSTATS(design, settings, 0, &report, work.restricted.get(), *work.stats, row, &result);
   for (int i = 1; i <= kLastSummaryEntry; ++i) result.stat[i] = row[i];
   for (int tau = settings.taumin; tau <= settings.taumax; ++tau) {
     result.stat[split_entry(tau)] = row[split_entry(tau)];

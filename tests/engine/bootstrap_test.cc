@@ -263,7 +263,7 @@ struct TinyTest {
   std::string run(int numsim) {
     Splits s(6, 6, numsim, 1, 0);
     numeric::seed_generators(generators, 4321);
-    SPLITSTATS(d->view(), s.settings, 0, nullptr, *fit, *work, row.data(), &result);
+    SPLITSTATS(d->view(), s.settings, 0, nullptr, fit.get(), *work, row.data(), &result);
     report::RecordWriter console = report::RecordWriter::console();
     testing::internal::CaptureStdout();
     run_bootstrap(d->view(), s.settings, *fit, row.data(), generators, console, *work, *sample,
@@ -300,7 +300,7 @@ TEST(RunBootstrapTest, PValuesCountSamplesRebuiltByHand) {
   auto fit = std::make_unique<RestrictedFit>();
   StatisticsRow sample_row = make_row();
   SplitTestResult result;
-  SPLITSTATS(d->view(), s.settings, 0, nullptr, *fit, *work, sample_row.data(), &result);
+  SPLITSTATS(d->view(), s.settings, 0, nullptr, fit.get(), *work, sample_row.data(), &result);
   std::fill(result.pval.begin(), result.pval.end(), -1.0f);
 
   GeneratorState generators;
@@ -319,11 +319,10 @@ TEST(RunBootstrapTest, PValuesCountSamplesRebuiltByHand) {
   for (int tau = 8; tau <= 16; ++tau) counted.push_back(split_entry(tau));
   std::vector<int> count(kResultEntries + 1, 0);
   auto own_work = SplitStatsWorkspace::create();
-  auto unused = std::make_unique<RestrictedFit>();
   StatisticsRow row = make_row();
   for (int r = 1; r <= numsim; ++r) {
     auto sim = replay(*d, s.settings, *fit, by_hand);
-    SPLITSTATS(sim->view(), s.settings, r, nullptr, *unused, *own_work, row.data());
+    SPLITSTATS(sim->view(), s.settings, r, nullptr, nullptr, *own_work, row.data());
     for (int i : counted) {
       if (row[i] > sample_row[i]) ++count[i];
     }

@@ -60,7 +60,7 @@ TEST(RegressionPrintoutTest, PrintsBothModelsAsWorkedOutByHand) {
   auto d = hand_sample(true);
   Printout p;
   CapturedReport report;
-  ModelSums sums = REGPRINT(d->view(), &report.writer(), 0, *p.saved, *p.work);
+  ModelSums sums = REGPRINT(d->view(), &report.writer(), 0, p.saved.get(), *p.work);
   const std::vector<std::string> expected = {
       "",
       "Unrestricted Model",
@@ -92,7 +92,7 @@ TEST(RegressionPrintoutTest, RestrictedModelWithoutRegressorsPrintsNoCoefficient
   auto d = hand_sample(false);
   Printout p;
   CapturedReport report;
-  ModelSums sums = REGPRINT(d->view(), &report.writer(), 0, *p.saved, *p.work);
+  ModelSums sums = REGPRINT(d->view(), &report.writer(), 0, p.saved.get(), *p.work);
   EXPECT_EQ(sums.ssr_r, 35.9375f);
   const std::vector<std::string> restricted_block = {
       "",
@@ -126,7 +126,7 @@ TEST(RegressionPrintoutTest, SumsAndSavedFitDoNotDependOnPrinting) {
     CapturedReport report;
     testing::internal::CaptureStdout();
     ModelSums sums =
-        REGPRINT(d->view(), c.print ? &report.writer() : nullptr, c.replication, *p.saved, *p.work);
+        REGPRINT(d->view(), c.print ? &report.writer() : nullptr, c.replication, p.saved.get(), *p.work);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(report.text().empty(), !c.print);
     EXPECT_EQ(sums.ssr_u, 1.0f);

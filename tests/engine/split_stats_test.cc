@@ -89,7 +89,7 @@ struct StatsRun {
 
   void compute(const Design& d, const Splits& s, int replication = 0,
                report::RecordWriter* report = nullptr, SplitTestResult* result = nullptr) {
-    SPLITSTATS(d.view(), s.settings, replication, report, *saved, *work, row.data(), result);
+    SPLITSTATS(d.view(), s.settings, replication, report, saved.get(), *work, row.data(), result);
   }
 };
 

@@ -76,7 +76,7 @@ TEST(SplitTestTest, FillsTheSampleEntriesAndLeavesTheOthers) {
   auto fit = std::make_unique<RestrictedFit>();
   StatisticsRow row = make_row();
   SplitTestResult own;
-  SPLITSTATS(d.view(), tested.s.settings, 0, nullptr, *fit, *work, row.data(), &own);
+  SPLITSTATS(d.view(), tested.s.settings, 0, nullptr, fit.get(), *work, row.data(), &own);
 
   for (int i = 1; i <= 29; ++i) EXPECT_EQ(bits(result.stat[i]), bits(row[i])) << "entry " << i;
   for (int tau = 6; tau <= 14; ++tau) {
