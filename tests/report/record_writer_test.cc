@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "report/field_format.h"
@@ -17,6 +18,8 @@ struct FieldCase {
   Value value;
   const char* expected;
 };
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.layout << " -> \"" << c.expected << '"'; }
 
 class FieldTest : public testing::TestWithParam<FieldCase> {};
 
