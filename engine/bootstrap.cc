@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/mse_f.h"
 
 namespace engine {
 namespace {
@@ -71,18 +70,17 @@ void ExceedanceCounts::add(const float* sample_row, const float* generated_row) 
   }
 }
 
-void ExceedanceCounts::write_pvalues(const RegressionDesign& design, float* pval) const {
-  const float numsim = static_cast<float>(settings_.numsim);
+float ExceedanceCounts::pvalue(const float* sample_row, int entry) const {
+  if (std::isnan(sample_row[entry])) return std::numeric_limits<float>::quiet_NaN();
+  return static_cast<float>(counts_[entry]) / static_cast<float>(settings_.numsim);
+}
+
+void ExceedanceCounts::write_pvalues(const float* sample_row, float* pval) const {
   for (int i = 1; i <= kLastSummaryEntry; ++i) {
-    if (i != kUsualFTheoryEntry) pval[i] = static_cast<float>(counts_[i]) / numsim;
+    if (i != kUsualFTheoryEntry) pval[i] = pvalue(sample_row, i);
   }
   for (int tau = settings_.taumin; tau <= settings_.taumax; ++tau) {
-    pval[split_entry(tau)] = static_cast<float>(counts_[split_entry(tau)]) / numsim;
-  }
-  for (int h = 0; h < kNumHorizons; ++h) {
-    if (!horizon_qualifies(h, design.n, design.numreg)) {
-      pval[kHorizonEntry[h]] = std::numeric_limits<float>::quiet_NaN();
-    }
+    pval[split_entry(tau)] = pvalue(sample_row, split_entry(tau));
   }
 }
 
@@ -103,7 +101,7 @@ void run_bootstrap(const RegressionDesign& design, const TestSettings& settings,
     SPLITSTATS(generated, settings, r, nullptr, nullptr, work, row);
     counts.add(sample_row, row);
   }
-  counts.write_pvalues(design, result.pval.data());
+  counts.write_pvalues(sample_row, result.pval.data());
 }
 
 }  // namespace engine

@@ -44,10 +44,14 @@ class ExceedanceCounts {
   // A NaN on either side never counts.
   void add(const float* sample_row, const float* generated_row);
   // count / numsim in single precision into pval, for entries 1 .. 27, 29 and
-  // the split points; a horizon that does not qualify gets NaN.
-  void write_pvalues(const RegressionDesign& design, float* pval) const;
+  // the split points. A statistic of the sample that is not a number (an
+  // MSE-F horizon that does not qualify, an F of 0/0) has no p-value: NaN,
+  // never a count of 0 that would read as strong evidence.
+  void write_pvalues(const float* sample_row, float* pval) const;
 
  private:
+  float pvalue(const float* sample_row, int entry) const;
+
   const TestSettings& settings_;
   std::vector<std::int32_t> counts_;
 };

@@ -190,10 +190,7 @@ TEST(GenerateSampleTest, WildSampleDrawsTwoIntegersThenOneNormalPerObservation) 
 
 TEST(ExceedanceCountsTest, CountsOnlyStrictlyGreaterNumbers) {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-  // n - k = 11: the horizons 5 and 10 qualify, 20, 40 and 100 do not.
-  RegressionDesign design;
-  design.n = 14;
-  design.numreg = 3;
+  // As for n - k = 11: the horizons 5 and 10 qualify, 20, 40 and 100 do not.
   Splits s(3, 4, 3);
   struct Entry {
     int entry;
@@ -206,13 +203,13 @@ TEST(ExceedanceCountsTest, CountsOnlyStrictlyGreaterNumbers) {
   const Entry entries[] = {
       {1, 1.0f, {2.0f, 1.0f, 3.0f}, 2.0f / 3.0f},  // a tie does not count
       {2, 0.5f, {kNaN, 0.6f, 0.4f}, 1.0f / 3.0f},  // a generated NaN does not count
-      {3, kNaN, {1.0f, 2.0f, 3.0f}, 0.0f},         // nothing exceeds a NaN
+      {3, kNaN, {1.0f, 2.0f, 3.0f}, kNaN},         // a NaN statistic has no p-value
       {4, 5.0f, {1.0f, 2.0f, 3.0f}, 0.0f},         // exactly 0
       {5, -1.0f, {0.0f, 0.0f, 0.0f}, 1.0f},
       {13, -0.5f, {-0.25f, -0.75f, -0.5f}, 1.0f / 3.0f},
-      {24, 0.0f, {1.0f, 1.0f, 1.0f}, kNaN},  // horizons that do not qualify
-      {25, 0.0f, {1.0f, 1.0f, 1.0f}, kNaN},
-      {26, 0.0f, {1.0f, 1.0f, 1.0f}, kNaN},
+      {24, kNaN, {kNaN, kNaN, kNaN}, kNaN},  // horizons that do not qualify
+      {25, kNaN, {kNaN, kNaN, kNaN}, kNaN},
+      {26, kNaN, {kNaN, kNaN, kNaN}, kNaN},
       {27, 0.0f, {1.0f, -0.0f, 0.0f}, 1.0f / 3.0f},   // -0 equals 0
       {29, 2.0f, {above, 2.0f, below}, 1.0f / 3.0f},  // one ulp decides
       {35, 1.0f, {2.0f, 2.0f, 2.0f}, 1.0f},           // split points 3 and 4
@@ -232,7 +229,7 @@ TEST(ExceedanceCountsTest, CountsOnlyStrictlyGreaterNumbers) {
   for (const StatisticsRow& row : generated) counts.add(sample.data(), row.data());
   StatisticsRow pval = make_row();
   std::fill(pval.begin(), pval.end(), -1.0f);
-  counts.write_pvalues(design, pval.data());
+  counts.write_pvalues(sample.data(), pval.data());
   for (const Entry& e : entries) {
     const float p = pval[e.entry];
     if (std::isnan(e.pval)) {
