@@ -1,6 +1,7 @@
 // MSE-F statistics from the recursive one-step forecasts.
 #include "engine/mse_f.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "numeric/least_squares.h"
