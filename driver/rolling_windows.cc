@@ -55,13 +55,32 @@ void set_window_split_points(report::RecordWriter& report, RunParameters& p) {
   fill_weights(p);
 }
 
-void copy_window(const SampleData& data, int numreg, int start, int length, SampleData& window) {
-  std::copy(data.y() + start - 1, data.y() + start - 1 + length, window.y());
-  for (int j = 1; j <= numreg; ++j) {
-    const double* from = data.column(j) + start - 1;
-    std::copy(from, from + length, window.column(j));
+// Each window's heading before its printout; its summary, its row of the
+// window file and its console line once its p-values are known.
+class WindowSink final : public engine::SampleSink {
+ public:
+  WindowSink(const RunParameters& p, EngineContext& context, WindowPvalueStore& store)
+      : p_(p), context_(context), store_(store) {}
+
+  void begin(int index) override {
+    static const Layout kHeading(R"~(/, /, /, "Using data for window number ", I5, " observations  (", I5, ",", I5, "):")~");
+    const int iw = index + 1;
+    context_.report.write(kHeading, {iw, iw, iw + p_.lengthwindow - 1});
   }
-}
+
+  void end(int index, const engine::SplitTestResult& result) override {
+    static const Layout kFinished(R"(" Finished working on window  #", I5)");
+    const int iw = index + 1;
+    write_summary(context_.report, result, p_.numsim, p_.taumin, p_.taumax);
+    store_.add(iw, iw, iw + p_.lengthwindow - 1, result, p_.taumin, p_.taumax);
+    context_.console.write(kFinished, {iw});
+  }
+
+ private:
+  const RunParameters& p_;
+  EngineContext& context_;
+  WindowPvalueStore& store_;
+};
 
 std::unique_ptr<std::FILE, int (*)(std::FILE*)> open_output(const char* name) {
   std::FILE* f = std::fopen(name, "wb");
@@ -73,12 +92,13 @@ std::unique_ptr<std::FILE, int (*)(std::FILE*)> open_output(const char* name) {
 
 }  // namespace
 
-engine::RegressionDesign make_design(const SampleData& storage, const SampleData& names,
-                                     const RunParameters& p, int n) {
+engine::RegressionDesign make_design(const SampleData& data, const RunParameters& p, int first,
+                                     int n) {
   engine::RegressionDesign d;
-  d.y = storage.y();
-  d.x = storage.x.data();
-  d.varname = names.varname.data();
+  d.y = data.y() + (first - 1);
+  d.x = data.storage.x() + (first - 1);
+  d.ld = data.storage.ld();
+  d.varname = data.varname.data();
   d.n = n;
   d.numreg = p.numreg;
   d.numlag = p.numlag;
@@ -126,25 +146,17 @@ void write_window_file(const WindowPvalueStore& store, int taumin, int taumax) {
 
 void run_rolling_windows(InputFile& parameters, RunParameters& p, const SampleData& data,
                          EngineContext& context) {
-  static const Layout kHeading(R"~(/, /, /, "Using data for window number ", I5, " observations  (", I5, ",", I5, "):")~");
-  static const Layout kFinished(R"(" Finished working on window  #", I5)");
   read_lengthwindow(parameters, context.report, p);
-  auto window = std::make_unique<SampleData>();
-  WindowPvalueStore store;
+  set_window_split_points(context.report, p);
   const int numwindow = p.n - p.lengthwindow + 1;
+  std::vector<engine::SampleTest> windows;
+  windows.reserve(static_cast<std::size_t>(numwindow));
   for (int iw = 1; iw <= numwindow; ++iw) {
-    const int end = iw + p.lengthwindow - 1;
-    copy_window(data, p.numreg, iw, p.lengthwindow, *window);
-    if (iw == 1) set_window_split_points(context.report, p);
-    context.report.write(kHeading, {iw, iw, end});
-    engine::RegressionDesign design = make_design(*window, data, p, p.lengthwindow);
-    engine::TestSettings settings = make_settings(p);
-    engine::SPLITTEST(design, settings, context.generators, context.report, context.console,
-                      context.work, context.result);
-    write_summary(context.report, context.result, p.numsim, p.taumin, p.taumax);
-    store.add(iw, iw, end, context.result, p.taumin, p.taumax);
-    context.console.write(kFinished, {iw});
+    windows.push_back({make_design(data, p, iw, p.lengthwindow), make_settings(p)});
   }
+  WindowPvalueStore store;
+  WindowSink sink(p, context, store);
+  context.runner.run(windows, context.generators, context.report, context.console, sink);
   context.report.write(Layout(R"(/, "Tests were done on ", I4, " windows of ", "length ", I4, ".")"),
                        {numwindow, p.lengthwindow});
   write_window_file(store, p.taumin, p.taumax);

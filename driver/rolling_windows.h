@@ -7,7 +7,7 @@
 #include "driver/input_file.h"
 #include "driver/parameters.h"
 #include "driver/sample_data.h"
-#include "engine/split_test.h"
+#include "engine/test_runner.h"
 #include "numeric/random.h"
 #include "report/record_writer.h"
 
@@ -40,8 +40,7 @@ struct EngineContext {
   numeric::GeneratorState& generators;
   report::RecordWriter& report;
   report::RecordWriter& console;
-  engine::EngineWorkspace& work;
-  engine::SplitTestResult& result;
+  engine::TestRunner& runner;
 };
 
 // Reads lengthwindow (record 12), tests every window of that length with the
@@ -50,9 +49,10 @@ struct EngineContext {
 void run_rolling_windows(InputFile& parameters, RunParameters& p, const SampleData& data,
                          EngineContext& context);
 
-// The design of the whole sample or of a window held in `storage`.
-engine::RegressionDesign make_design(const SampleData& storage, const SampleData& names,
-                                     const RunParameters& p, int n);
+// The design of observations first .. first + n - 1 of the sample: the whole
+// sample or a rolling window, a view of the data in place.
+engine::RegressionDesign make_design(const SampleData& data, const RunParameters& p, int first,
+                                     int n);
 engine::TestSettings make_settings(const RunParameters& p);
 
 }  // namespace driver

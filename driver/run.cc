@@ -55,9 +55,24 @@ void read_sample(RecordWriter& report, const RunParameters& p, SampleData& data)
   print_first_observations(report, p.numdataprint, p.numreg, data);
 }
 
+// The full sample's summary once its p-values are known.
+class FullSampleSink final : public engine::SampleSink {
+ public:
+  FullSampleSink(RecordWriter& report, const RunParameters& p) : report_(report), p_(p) {}
+  void begin(int) override {}
+  void end(int, const engine::SplitTestResult& result) override {
+    write_summary(report_, result, p_.numsim, p_.taumin, p_.taumax);
+  }
+
+ private:
+  RecordWriter& report_;
+  const RunParameters& p_;
+};
+
 }  // namespace
 
-int run_program() {
+int run_program(const RunOptions& options) {
+  numeric::choose_kernels(options.kernels);
   auto report_file = open_report();
   RecordWriter report = RecordWriter::file(report_file.get());
   RecordWriter console = RecordWriter::console();
@@ -74,12 +89,12 @@ int run_program() {
   read_sample(report, p, *data);
 
   report.write(Layout(R"(/, /, /, "Using data read in (after skipping ", I5, " observations:")"), {0});
-  engine::EngineWorkspace work;
-  auto result = std::make_unique<engine::SplitTestResult>();
-  EngineContext context{*generators, report, console, work, *result};
-  engine::SPLITTEST(make_design(*data, *data, p, p.n), make_settings(p), *generators, report,
-                    console, work, *result);
-  write_summary(report, *result, p.numsim, p.taumin, p.taumax);
+  const int threads = options.threads > 0 ? options.threads : engine::available_cpus();
+  engine::TestRunner runner(threads, {p.n, p.numreg, p.nsplit});
+  EngineContext context{*generators, report, console, runner};
+  const engine::SampleTest full{make_design(*data, p, 1, p.n), make_settings(p)};
+  FullSampleSink sink(report, p);
+  runner.run({&full, 1}, *generators, report, console, sink);
 
   if (p.nsplit > 1) {
     run_rolling_windows(parameters, p, *data, context);

@@ -1,73 +1,93 @@
 // Generation of bootstrap samples and the p-values they give.
 #include "engine/bootstrap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-
 
 namespace engine {
 namespace {
 
-using numeric::kLeadingDimension;
-
-double* column(std::vector<double>& x, int j) { return x.data() + (j - 1) * kLeadingDimension; }
-const double* column(const double* x, int j) { return x + (j - 1) * kLeadingDimension; }
-
-void draw_presample_values(const RegressionDesign& d, const TestSettings& s,
-                           numeric::GeneratorState& g, double* ysim) {
-  if (s.ilagdep == 0) {
-    // Observations of the sample drawn with replacement, for s = 1 - numlag .. 0.
-    for (int t = 1 - d.numlag; t <= 0; ++t) ysim[t - 1] = d.y[numeric::irand(g, d.n) - 1];
-  } else {
-    // The sample's own starting values: lag j at observation 1 is y(1 - j).
-    for (int j = 1; j <= d.numlag; ++j) ysim[-j] = column(d.x, j)[0];
-  }
-}
+const double* column(const RegressionDesign& d, int j) { return d.x + (j - 1) * d.ld; }
 
 }  // namespace
 
-void GeneratedSample::copy_fixed_columns(const RegressionDesign& design) {
-  for (int j = design.numlag + 1; j <= design.numreg; ++j) {
-    const double* from = column(design.x, j);
-    std::copy(from, from + design.n, column(xsim, j));
+void draw_sample(const DrawPlan& plan, numeric::GeneratorState& g, SampleDraws& draws) {
+  for (int s = 0; s < plan.presample_draws(); ++s) draws.presample[s] = numeric::irand(g, plan.n);
+  if (plan.iwild == 0) {
+    for (int t = 0; t < plan.n; ++t) draws.residual[t] = numeric::irand(g, plan.n);
+  } else {
+    for (int t = 0; t < plan.n; ++t) draws.normal[t] = numeric::RNORM(g, g.rnSeed);
   }
 }
 
-void generate_sample(const RegressionDesign& d, const TestSettings& s, const RestrictedFit& fit,
-                     numeric::GeneratorState& g, GeneratedSample& sample) {
+RegressionDesign GeneratedSample::view(const RegressionDesign& design) const {
+  RegressionDesign generated = design;
+  generated.y = storage.y();
+  generated.x = storage.x();
+  generated.ld = storage.ld();
+  return generated;
+}
+
+void GeneratedSample::copy_fixed_columns(const RegressionDesign& design) {
+  for (int j = design.numlag + 1; j <= design.numreg; ++j) {
+    const double* from = column(design, j);
+    std::copy(from, from + design.n, storage.column(j));
+  }
+}
+
+void build_sample(const RegressionDesign& d, const DrawPlan& plan, const RestrictedFit& fit,
+                  const SampleDraws& draws, GeneratedSample& sample) {
   double* ysim = sample.ysim();
+  numeric::SampleStorage& xsim = sample.storage;
   const int kr = d.restricted_columns();
-  if (d.numlag > 0) draw_presample_values(d, s, g, ysim);
+  if (plan.ilagdep == 0) {
+    // Observations of the sample drawn with replacement, for s = 1 - numlag .. 0.
+    for (int s = 0; s < d.numlag; ++s) ysim[s - d.numlag] = d.y[draws.presample[s] - 1];
+  } else {
+    // The sample's own starting values: lag j at observation 1 is y(1 - j).
+    for (int j = 1; j <= d.numlag; ++j) ysim[-j] = column(d, j)[0];
+  }
   for (int t = 1; t <= d.n; ++t) {
     // The lag columns follow the generated series, so each observation
     // depends on those before it.
-    for (int j = 1; j <= d.numlag; ++j) column(sample.xsim, j)[t - 1] = ysim[t - j - 1];
+    for (int j = 1; j <= d.numlag; ++j) xsim.x_at(t, j) = ysim[t - j - 1];
     double fitted = 0.0;
-    for (int j = 1; j <= kr; ++j) {
-      fitted += static_cast<double>(fit.coef[j - 1]) * column(sample.xsim, j)[t - 1];
-    }
-    float u;
-    if (s.iwild == 0) {
-      u = fit.resid[numeric::irand(g, d.n) - 1];
-    } else {
-      // Each residual stays at its own observation, scaled by a normal deviate.
-      u = fit.resid[t - 1] * numeric::RNORM(g, g.rnSeed);
-    }
+    for (int j = 1; j <= kr; ++j) fitted += static_cast<double>(fit.coef[j - 1]) * xsim.x_at(t, j);
+    // Wild: each residual stays at its own observation, scaled by a normal deviate.
+    const float u = plan.iwild == 0 ? fit.resid[draws.residual[t - 1] - 1]
+                                    : fit.resid[t - 1] * draws.normal[t - 1];
     ysim[t - 1] = fitted + static_cast<double>(u);
   }
 }
 
-ExceedanceCounts::ExceedanceCounts(const TestSettings& settings)
-    : settings_(settings), counts_(kResultEntries + 1, 0) {}
+void generate_sample(const RegressionDesign& design, const TestSettings& settings,
+                     const RestrictedFit& fit, numeric::GeneratorState& generators,
+                     GeneratedSample& sample) {
+  const DrawPlan plan(design, settings);
+  draw_sample(plan, generators, sample.draws);
+  build_sample(design, plan, fit, sample.draws, sample);
+}
+
+ExceedanceCounts::ExceedanceCounts(const TestSettings& settings) { reset(settings); }
+
+void ExceedanceCounts::reset(const TestSettings& settings) {
+  settings_ = settings;
+  counts_.assign(static_cast<std::size_t>(split_entry(settings.taumax) + 1), 0);
+}
 
 void ExceedanceCounts::add(const float* sample_row, const float* generated_row) {
   for (int i = 1; i <= kLastSummaryEntry; ++i) {
-    if (i != kUsualFTheoryEntry && generated_row[i] > sample_row[i]) ++counts_[i];
+    if (is_bootstrapped_summary(i) && generated_row[i] > sample_row[i]) ++counts_[i];
   }
   for (int tau = settings_.taumin; tau <= settings_.taumax; ++tau) {
     int i = split_entry(tau);
     if (generated_row[i] > sample_row[i]) ++counts_[i];
   }
+}
+
+void ExceedanceCounts::add(const ExceedanceCounts& other) {
+  for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
 }
 
 float ExceedanceCounts::pvalue(const float* sample_row, int entry) const {
@@ -77,31 +97,11 @@ float ExceedanceCounts::pvalue(const float* sample_row, int entry) const {
 
 void ExceedanceCounts::write_pvalues(const float* sample_row, float* pval) const {
   for (int i = 1; i <= kLastSummaryEntry; ++i) {
-    if (i != kUsualFTheoryEntry) pval[i] = pvalue(sample_row, i);
+    if (is_bootstrapped_summary(i)) pval[i] = pvalue(sample_row, i);
   }
   for (int tau = settings_.taumin; tau <= settings_.taumax; ++tau) {
     pval[split_entry(tau)] = pvalue(sample_row, split_entry(tau));
   }
-}
-
-void run_bootstrap(const RegressionDesign& design, const TestSettings& settings,
-                   const RestrictedFit& fit, const float* sample_row,
-                   numeric::GeneratorState& generators, report::RecordWriter& console,
-                   SplitStatsWorkspace& work, GeneratedSample& sample, SplitTestResult& result) {
-  static const report::Layout kProgress(R"(" working on simulation ", I5, " out of ", I5)");
-  float* row = sample.statistics.data();
-  ExceedanceCounts counts(settings);
-  sample.copy_fixed_columns(design);
-  RegressionDesign generated = design;
-  generated.y = sample.ysim();
-  generated.x = sample.xsim.data();
-  for (int r = 1; r <= settings.numsim; ++r) {
-    if (r % 1000 == 0) console.write(kProgress, {r, settings.numsim});
-    generate_sample(design, settings, fit, generators, sample);
-    SPLITSTATS(generated, settings, r, nullptr, nullptr, work, row);
-    counts.add(sample_row, row);
-  }
-  counts.write_pvalues(sample_row, result.pval.data());
 }
 
 }  // namespace engine

@@ -6,43 +6,81 @@
 
 #include "engine/regression_design.h"
 #include "engine/regression_printout.h"
-#include "engine/split_stats.h"
 #include "numeric/random.h"
-#include "report/record_writer.h"
+#include "numeric/sample_storage.h"
 
 namespace engine {
+
+// Which draws a generated sample takes from the random stream.
+struct DrawPlan {
+  int n = 0;
+  int numlag = 0;
+  int iwild = 0;
+  int ilagdep = 0;
+
+  DrawPlan() = default;
+  DrawPlan(const RegressionDesign& design, const TestSettings& settings)
+      : n(design.n), numlag(design.numlag), iwild(settings.iwild), ilagdep(settings.ilagdep) {}
+  int presample_draws() const { return ilagdep == 0 ? numlag : 0; }
+};
+
+// What the random stream gives one generated sample: the observation
+// numbers of its pre-sample values (ilagdep = 0), then per observation a
+// residual number (ordinary bootstrap) or a normal deviate (wild).
+struct SampleDraws {
+  std::vector<std::int32_t> presample;
+  std::vector<std::int32_t> residual;
+  std::vector<float> normal;
+
+  explicit SampleDraws(int n = numeric::kMaxObservations)
+      : presample(numeric::kPreSampleSlots), residual(n), normal(n) {}
+};
+
+// Takes one generated sample's draws from the stream, in this order:
+// numlag integers for the pre-sample values (ilagdep = 0), then one integer
+// (ordinary bootstrap) or one normal deviate (wild) per observation in
+// ascending order. This is the only routine that draws for the bootstrap, so
+// the order in which a run walks the stream cannot drift from the draws used.
+void draw_sample(const DrawPlan& plan, numeric::GeneratorState& generators, SampleDraws& draws);
 
 // A generated sample in the layout of the design: ysim with its pre-sample
 // slots, xsim with the design's fixed columns and regenerated lag columns.
 struct GeneratedSample {
-  std::vector<double> ysim_storage =
-      std::vector<double>(numeric::kPreSampleSlots + numeric::kMaxObservations, 0.0);
-  std::vector<double> xsim =
-      std::vector<double>(numeric::kMaxObservations * numeric::kMaxColumns, 0.0);
+  numeric::SampleStorage storage;
+  SampleDraws draws;
 
-  // The statistics of the sample, in the entry layout.
-  StatisticsRow statistics = make_row();
+  explicit GeneratedSample(int n = numeric::kMaxObservations, int k = numeric::kMaxColumns)
+      : storage(n, k), draws(n) {}
 
-  double* ysim() { return ysim_storage.data() + numeric::kPreSampleSlots; }
+  double* ysim() { return storage.y(); }
+  // The design of the generated sample, with the names of `design`.
+  RegressionDesign view(const RegressionDesign& design) const;
 
   // Copies the columns that every generated sample shares with the design:
   // the exogenous regressors and the putative causing variables.
   void copy_fixed_columns(const RegressionDesign& design);
 };
 
-// Builds generated sample r from the restricted fit, drawing in a fixed
-// order: numlag integers for the pre-sample values (ilagdep = 0), then one
-// integer (ordinary bootstrap) or one normal deviate (wild) per observation.
+// Builds a generated sample from the restricted fit and its draws: the
+// pre-sample values, then for each observation its lags, the fitted value
+// summed in double and the drawn error term. The fixed columns must be in place.
+void build_sample(const RegressionDesign& design, const DrawPlan& plan, const RestrictedFit& fit,
+                  const SampleDraws& draws, GeneratedSample& sample);
+
+// Draws and builds the next generated sample.
 void generate_sample(const RegressionDesign& design, const TestSettings& settings,
                      const RestrictedFit& fit, numeric::GeneratorState& generators,
                      GeneratedSample& sample);
 
 // Counts of generated statistics strictly greater than the sample's own.
+// Counts of several workers add up exactly to those of one.
 class ExceedanceCounts {
  public:
   explicit ExceedanceCounts(const TestSettings& settings);
+  void reset(const TestSettings& settings);
   // A NaN on either side never counts.
   void add(const float* sample_row, const float* generated_row);
+  void add(const ExceedanceCounts& other);
   // count / numsim in single precision into pval, for entries 1 .. 27, 29 and
   // the split points. A statistic of the sample that is not a number (an
   // MSE-F horizon that does not qualify, an F of 0/0) has no p-value: NaN,
@@ -52,16 +90,8 @@ class ExceedanceCounts {
  private:
   float pvalue(const float* sample_row, int entry) const;
 
-  const TestSettings& settings_;
+  TestSettings settings_;
   std::vector<std::int32_t> counts_;
 };
-
-// Generates settings.numsim samples, computes the statistics of each and
-// writes the bootstrap p-values of the sample's row into result.pval. A
-// console line marks every 1000th sample.
-void run_bootstrap(const RegressionDesign& design, const TestSettings& settings,
-                   const RestrictedFit& fit, const float* sample_row,
-                   numeric::GeneratorState& generators, report::RecordWriter& console,
-                   SplitStatsWorkspace& work, GeneratedSample& sample, SplitTestResult& result);
 
 }  // namespace engine

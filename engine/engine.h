@@ -7,3 +7,6 @@
 #include "engine/regression_printout.h"
 #include "engine/split_stats.h"
 #include "engine/split_test.h"
+#include "engine/test_runner.h"
+#include "engine/thread_pool.h"
+#include "engine/sample_output.h"

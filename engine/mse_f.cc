@@ -26,9 +26,9 @@ void MSEF(const RegressionDesign& design, const ExpandingFits& fits,
   // The forecast error of observation t + 1 is formed like a residual, from
   // the coefficients estimated on observations 1 .. t only.
   for (int t = first_forecast_origin(n, k); t < n; ++t) {
-    numeric::form_residuals(y + t, x + t, 1, k, fits.unrestricted + t * numeric::kMaxColumns,
+    numeric::form_residuals(y + t, x + t, design.ld, 1, k, fits.unrestricted + t * fits.stride,
                             forecast_u + t);
-    numeric::form_residuals(y + t, x + t, 1, kr, fits.restricted + t * numeric::kMaxColumns,
+    numeric::form_residuals(y + t, x + t, design.ld, 1, kr, fits.restricted + t * fits.stride,
                             forecast_r + t);
   }
   for (int h = 0; h < kNumHorizons; ++h) {

@@ -5,11 +5,6 @@
 
 namespace engine {
 
-// The post-sample lengths in the order they are computed, and their entries.
-inline constexpr int kNumHorizons = 5;
-inline constexpr int kHorizonLength[kNumHorizons] = {10, 20, 40, 100, 5};
-inline constexpr int kHorizonEntry[kNumHorizons] = {27, 26, 25, 24, 2};
-
 // A horizon P is usable when every estimation window, of at least n - P
 // observations, leaves degrees of freedom: P < n - k.
 inline bool horizon_qualifies(int horizon, int n, int k) { return kHorizonLength[horizon] < n - k; }
@@ -19,8 +14,9 @@ int first_forecast_origin(int n, int k);
 
 // Coefficient vectors of the fits on observations 1 .. t, by t.
 struct ExpandingFits {
-  const float* unrestricted;  // row t at unrestricted[t * kMaxColumns]
+  const float* unrestricted;  // row t at unrestricted[t * stride]
   const float* restricted;
+  int stride;
 };
 
 // Writes the MSE-F statistic of every horizon into row[kHorizonEntry]: the

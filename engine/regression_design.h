@@ -1,10 +1,12 @@
 // What the test engine receives for one sample, and the layout of its results.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/statistics_row.h"
 #include "numeric/dimensions.h"
 
 namespace engine {
@@ -13,8 +15,9 @@ namespace engine {
 // are the lagged dependent variables, the last numcause columns the putative
 // causing variables, the columns between them the other regressors.
 struct RegressionDesign {
-  const double* y = nullptr;  // y[t - 1] is observation t; kPreSampleSlots slots precede it
-  const double* x = nullptr;  // column-major, leading dimension kLeadingDimension
+  const double* y = nullptr;  // y[t - 1] is observation t
+  const double* x = nullptr;  // column-major: element (t, j) at x[(j - 1) * ld + t - 1]
+  std::ptrdiff_t ld = 0;
   const std::string* varname = nullptr;  // [0 .. numreg], 8 characters each
   std::int32_t n = 0;
   std::int32_t numreg = 0;
@@ -37,19 +40,6 @@ struct TestSettings {
 
   std::int32_t nsplit() const { return taumax - taumin + 1; }
 };
-
-// Entries of a row of statistics, counted from 1 as the reports name them.
-inline constexpr int kResultEntries = 4032;
-inline constexpr int kMeanEntry = 1;
-inline constexpr int kFirstQuantileEntry = 3;  // 3 minimum .. 13 median .. 23 maximum
-inline constexpr int kUsualFTheoryEntry = 28;
-inline constexpr int kUsualFEntry = 29;
-inline constexpr int kLastSummaryEntry = 29;
-inline constexpr int split_entry(int tau) { return 32 + tau; }
-
-// A row of statistics: entry i at row[i]; row[0] is not used.
-using StatisticsRow = std::vector<float>;
-inline StatisticsRow make_row() { return StatisticsRow(kResultEntries + 1, 0.0f); }
 
 // What a test of one sample hands back: its statistics and their p-values.
 struct SplitTestResult {

@@ -27,18 +27,21 @@ float dependent_variance(const double* y, int n) {
 
 // The coefficient table, s-squared and adjusted R-squared of one fit on `m`
 // columns with `df` residual degrees of freedom.
-void print_model(report::RecordWriter& report, const char* heading_layout,
+void print_model(SampleOutput& output, const char* heading_layout,
                  const RegressionDesign& design, const numeric::OlsResult& fit, int m, int df,
                  float variance) {
   static const Layout kColumnTitles(R"(/, A8, 1X, "  coef      t ratio   sig. level")");
   static const Layout kCoefficient("A8, 1X, F7.4, 3X, F9.3, F11.3");
   static const Layout kS2(R"(/, "s-squared      = ", E20.8)");
   static const Layout kAdjustedR2(R"("adj. R-squared = ", F20.4)");
+  report::RecordWriter& report = output.report();
   report.write(Layout(heading_layout), {});
   report.write(kColumnTitles, {Value(design.varname[0])});
   for (int j = 0; j < m; ++j) {
-    float sig = numeric::TPROB(fit.tratio[j], df);
-    report.write(kCoefficient, {Value(design.varname[j + 1]), fit.coef[j], fit.tratio[j], sig});
+    const numeric::BetaResult sig = numeric::TPROB(fit.tratio[j], df);
+    if (!sig.converged) output.pause(numeric::kNoConvergence);
+    report.write(kCoefficient,
+                 {Value(design.varname[j + 1]), fit.coef[j], fit.tratio[j], sig.value});
   }
   float adjusted = 1.0f - ((fit.ssr / static_cast<float>(df)) / variance);
   report.write(kS2, {fit.s2});
@@ -47,32 +50,32 @@ void print_model(report::RecordWriter& report, const char* heading_layout,
 
 }  // namespace
 
-ModelSums REGPRINT(const RegressionDesign& design,
-                   report::RecordWriter* report, std::int32_t replication, RestrictedFit* saved,
+ModelSums REGPRINT(const RegressionDesign& design, SampleOutput* output,
+                   std::int32_t replication, RestrictedFit* saved,
                    RegressionPrintoutWorkspace& work) {
   const int n = design.n;
   const int k = design.numreg;
   const int kr = design.restricted_columns();
-  const auto outputs = report != nullptr ? numeric::OlsOutputs::kEverything
+  const auto outputs = output != nullptr ? numeric::OlsOutputs::kEverything
                                          : numeric::OlsOutputs::kResiduals;
   const double* y = design.y;
   const double* x = design.x;
   ModelSums sums{};
   float variance = 0.0f;
-  numeric::OLS(y, x, n, k, work.fit, work.ols, outputs);
+  numeric::OLS(y, x, design.ld, n, k, work.fit, work.ols, outputs);
   sums.ssr_u = work.fit.ssr;
-  if (report != nullptr) {
+  if (output != nullptr) {
     variance = dependent_variance(y, n);
-    print_model(*report, R"(/, "Unrestricted Model")", design, work.fit, k, n - k, variance);
+    print_model(*output, R"(/, "Unrestricted Model")", design, work.fit, k, n - k, variance);
   }
-  numeric::OLS(y, x, n, kr, work.fit, work.ols, outputs);
+  numeric::OLS(y, x, design.ld, n, kr, work.fit, work.ols, outputs);
   sums.ssr_r = work.fit.ssr;
   if (replication == 0) {
     std::copy(work.fit.resid, work.fit.resid + n, saved->resid);
     std::copy(work.fit.coef, work.fit.coef + kr, saved->coef);
   }
-  if (report != nullptr) {
-    print_model(*report, R"~(/, "Restricted Model  (numcause variates omitted)")~", design,
+  if (output != nullptr) {
+    print_model(*output, R"~(/, "Restricted Model  (numcause variates omitted)")~", design,
                 work.fit, kr, n - kr, variance);
   }
   return sums;

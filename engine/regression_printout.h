@@ -5,7 +5,7 @@
 
 #include "engine/regression_design.h"
 #include "numeric/least_squares.h"
-#include "report/record_writer.h"
+#include "engine/sample_output.h"
 
 namespace engine {
 
@@ -28,12 +28,12 @@ struct RegressionPrintoutWorkspace {
 
 // Fits the unrestricted model (all numreg columns) and the restricted model
 // (the first numreg - numcause) to observations 1 .. n of (y, x) and returns
-// their sums of squared residuals. With `report` given, both models are
+// their sums of squared residuals. With `output` given, both models are
 // written to it with t ratios, significance levels, s-squared and adjusted
-// R-squared. For replication 0 the restricted coefficients and residuals are
+// R-squared (and a pause where a significance level's fraction did not converge). For replication 0 the restricted coefficients and residuals are
 // kept in *saved, which must then be given; no other replication touches it.
-ModelSums REGPRINT(const RegressionDesign& design,
-                   report::RecordWriter* report, std::int32_t replication, RestrictedFit* saved,
+ModelSums REGPRINT(const RegressionDesign& design, SampleOutput* output,
+                   std::int32_t replication, RestrictedFit* saved,
                    RegressionPrintoutWorkspace& work);
 
 }  // namespace engine

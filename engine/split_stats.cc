@@ -1,6 +1,8 @@
 // The statistics of one sample: in-sample F, MSE-F, split F(tau), order statistics and mean.
 #include "engine/split_stats.h"
 
+#include <algorithm>
+
 #include "engine/mse_f.h"
 #include "numeric/incomplete_beta.h"
 #include "numeric/order_statistics.h"
@@ -8,32 +10,69 @@
 namespace engine {
 namespace {
 
+using numeric::kLanes;
 using numeric::kMaxColumns;
+using numeric::kSplitLanes;
 using report::Layout;
 using report::Value;
 
-float* coefficients(float* store, int index) { return store + index * kMaxColumns; }
-
-void solve_both_models(SplitStatsWorkspace& w, int k, int kr, float* unrestricted, float* restricted) {
-  numeric::solve_least_squares(w.running, k, w.lu, unrestricted);
-  if (kr > 0) numeric::solve_least_squares(w.running, kr, w.lu, restricted);
+// Copies the running cross products into lane `lane` of the lane systems.
+void pack_lane(const numeric::CrossProducts& cp, int k, int lane, numeric::LaneSystems& s) {
+  for (int i = 0; i < k; ++i) {
+    for (int j = 0; j <= i; ++j) s.xx[(i * kMaxColumns + j) * kLanes + lane] = cp.xx[i * kMaxColumns + j];
+    s.xy[i * kLanes + lane] = cp.xy[i];
+  }
 }
 
-// Fits on observations 1 .. t for every t that is a split point or a
-// forecast origin. The cross products grow one observation at a time in
-// ascending order, which is the order a fresh sum over 1 .. t takes.
+// Solves the waiting fits of both models side by side. Lanes nobody waits
+// for repeat lane 0 and write to spare storage.
+void solve_pending(SplitStatsWorkspace& w, int k, int kr) {
+  if (w.pending == 0) return;
+  for (int lane = w.pending; lane < kLanes; ++lane) {
+    for (int i = 0; i < k; ++i) {
+      for (int j = 0; j <= i; ++j) {
+        const int at = (i * kMaxColumns + j) * kLanes;
+        w.systems.xx[at + lane] = w.systems.xx[at];
+      }
+      w.systems.xy[i * kLanes + lane] = w.systems.xy[i * kLanes];
+    }
+    w.pending_u[lane] = w.spare_coef[0][lane];
+    w.pending_r[lane] = w.spare_coef[1][lane];
+  }
+  const numeric::KernelTable& kernels = numeric::kernels();
+  kernels.solve_lanes(w.systems, k, w.lane_work, w.pending_u);
+  if (kr > 0) kernels.solve_lanes(w.systems, kr, w.lane_work, w.pending_r);
+  w.pending = 0;
+}
+
+// Queues the fits of both models on the running cross products.
+void fit_both_models(SplitStatsWorkspace& w, int k, int kr, float* unrestricted, float* restricted) {
+  pack_lane(w.running, k, w.pending, w.systems);
+  w.pending_u[w.pending] = unrestricted;
+  w.pending_r[w.pending] = restricted;
+  if (++w.pending == kLanes) solve_pending(w, k, kr);
+}
+
+void add_observation(const RegressionDesign& d, int t, SplitStatsWorkspace& w) {
+  numeric::gather_row(d.x, d.ld, t - 1, d.numreg, w.row_values);
+  w.running.add(w.row_values, d.y[t - 1], d.numreg);
+}
+
+// Fits on observations 1 .. t for every t that is a split point, a forecast
+// origin or the whole sample. The cross products grow one observation at a
+// time in ascending order, which is the order a fresh sum over 1 .. t takes.
 void fit_first_parts(const RegressionDesign& d, const TestSettings& s, SplitStatsWorkspace& w) {
   const int k = d.numreg;
   const int kr = d.restricted_columns();
   const int first_origin = first_forecast_origin(d.n, k);
   w.running.clear(k);
-  for (int t = 1; t < d.n; ++t) {
-    numeric::gather_row(d.x, t - 1, k, w.row_values);
-    w.running.add(w.row_values, d.y[t - 1], k);
+  for (int t = 1; t <= d.n; ++t) {
+    add_observation(d, t, w);
     if ((t >= s.taumin && t <= s.taumax) || t >= first_origin) {
-      solve_both_models(w, k, kr, coefficients(w.prefix_u, t), coefficients(w.prefix_r, t));
+      fit_both_models(w, k, kr, w.prefix_u(t), w.prefix_r(t));
     }
   }
+  solve_pending(w, k, kr);
 }
 
 // Fits on observations tau + 1 .. n for every split point tau. The cross
@@ -44,114 +83,150 @@ void fit_second_parts(const RegressionDesign& d, const TestSettings& s, SplitSta
   const int kr = d.restricted_columns();
   w.running.clear(k);
   for (int t = d.n; t > s.taumin; --t) {
-    numeric::gather_row(d.x, t - 1, k, w.row_values);
-    w.running.add(w.row_values, d.y[t - 1], k);
+    add_observation(d, t, w);
     const int tau = t - 1;
-    if (tau <= s.taumax) {
-      solve_both_models(w, k, kr, coefficients(w.suffix_u, tau), coefficients(w.suffix_r, tau));
+    if (tau <= s.taumax) fit_both_models(w, k, kr, w.suffix_u(s, tau), w.suffix_r(s, tau));
+  }
+  solve_pending(w, k, kr);
+}
+
+// The sums of squared residuals of the whole-sample fits of both models.
+ModelSums whole_sample_sums(const RegressionDesign& d, SplitStatsWorkspace& w) {
+  const int n = d.n;
+  numeric::form_residuals(d.y, d.x, d.ld, n, d.numreg, w.prefix_u(n), w.resid_u.data());
+  numeric::form_residuals(d.y, d.x, d.ld, n, d.restricted_columns(), w.prefix_r(n),
+                          w.resid_r.data());
+  return {numeric::sum_of_squares(w.resid_u.data(), n), numeric::sum_of_squares(w.resid_r.data(), n)};
+}
+
+// The coefficients of split points tau0 .. tau0 + 7 in the kernel's lanes;
+// lanes past taumax repeat its coefficients and their sums are not used.
+void gather_split_lanes(const RegressionDesign& d, const TestSettings& s, int tau0,
+                        SplitStatsWorkspace& w) {
+  numeric::SplitLaneCoefficients& g = w.group;
+  g.tau0 = tau0;
+  for (int lane = 0; lane < kSplitLanes; ++lane) {
+    const int tau = std::min(tau0 + lane, s.taumax);
+    const float* ua = w.prefix_u(tau);
+    const float* ra = w.prefix_r(tau);
+    const float* ub = w.suffix_u(s, tau);
+    const float* rb = w.suffix_r(s, tau);
+    for (int j = 0; j < d.numreg; ++j) {
+      g.ua[j * kSplitLanes + lane] = static_cast<double>(ua[j]);
+      g.ub[j * kSplitLanes + lane] = static_cast<double>(ub[j]);
+    }
+    for (int j = 0; j < d.restricted_columns(); ++j) {
+      g.ra[j * kSplitLanes + lane] = static_cast<double>(ra[j]);
+      g.rb[j * kSplitLanes + lane] = static_cast<double>(rb[j]);
     }
   }
 }
 
-// Sums of squares of two residual vectors, each in single precision in
-// ascending order; the two sums are independent and run side by side.
-void sums_of_squares(const float* a, const float* b, int n, float& sum_a, float& sum_b) {
-  float sa = 0.0f;
-  float sb = 0.0f;
-  for (int t = 0; t < n; ++t) {
-    sa += a[t] * a[t];
-    sb += b[t] * b[t];
+// F(tau) for every split point: each part fitted with the coefficients
+// estimated on the other one, the sums over the whole sample in ascending t.
+void split_statistics(const RegressionDesign& d, const TestSettings& s, SplitStatsWorkspace& w,
+                      float* row) {
+  const numeric::KernelSample sample{d.y, d.x, d.ld, d.n, d.numreg, d.restricted_columns()};
+  const numeric::KernelTable& kernels = numeric::kernels();
+  float ssu[kSplitLanes];
+  float ssr[kSplitLanes];
+  for (int tau0 = s.taumin; tau0 <= s.taumax; tau0 += kSplitLanes) {
+    gather_split_lanes(d, s, tau0, w);
+    kernels.cross_sums(sample, w.group, ssu, ssr);
+    const int lanes = std::min(kSplitLanes, s.taumax - tau0 + 1);
+    for (int lane = 0; lane < lanes; ++lane) {
+      const float f = numeric::FSTAT(ssr[lane], ssu[lane], d.n - d.numreg, d.numcause);
+      row[split_entry(tau0 + lane)] = f;
+      w.split_f[tau0 + lane - s.taumin] = f;
+    }
   }
-  sum_a = sa;
-  sum_b = sb;
-}
-
-// F(tau): each part fitted with the coefficients estimated on the other one.
-float split_statistic(const RegressionDesign& d, int tau, SplitStatsWorkspace& w) {
-  const double* y = d.y;
-  const double* x = d.x;
-  const int n = d.n;
-  const int k = d.numreg;
-  const int kr = d.restricted_columns();
-  numeric::form_residuals(y, x, tau, k, coefficients(w.suffix_u, tau), w.resid_u);
-  numeric::form_residuals(y + tau, x + tau, n - tau, k, coefficients(w.prefix_u, tau), w.resid_u + tau);
-  numeric::form_residuals(y, x, tau, kr, coefficients(w.suffix_r, tau), w.resid_r);
-  numeric::form_residuals(y + tau, x + tau, n - tau, kr, coefficients(w.prefix_r, tau), w.resid_r + tau);
-  float ssu = 0.0f;
-  float ssr = 0.0f;
-  sums_of_squares(w.resid_u, w.resid_r, n, ssu, ssr);
-  return numeric::FSTAT(ssr, ssu, n - k, d.numcause);
-}
-
-void print_in_sample_test(report::RecordWriter& report, float usual_f, float p) {
-  static const Layout kInSample(R"(/, "Usual insample test for null of ", "no Granger causality:", /, "             F =     ", F8.4, /, "             P =     ", F8.4, /, /)");
-  report.write(kInSample, {usual_f, p});
-}
-
-void print_comparison_table(report::RecordWriter& report, const RegressionDesign& d, int tau,
-                            SplitStatsWorkspace& w) {
-  static const Layout kHeading(R"(/, 12X, "first sample          second sample")");
-  static const Layout kModelRow("A8, 1X, F7.4, 3X, F7.4, 5X, F7.4, 3X, F7.4");
-  static const Layout kCausingRow("A8, 1X, F7.4, 15X, F7.4");
-  const float* ua = coefficients(w.prefix_u, tau);
-  const float* ra = coefficients(w.prefix_r, tau);
-  const float* ub = coefficients(w.suffix_u, tau);
-  const float* rb = coefficients(w.suffix_r, tau);
-  report.write(kHeading, {});
-  for (int j = 0; j < d.restricted_columns(); ++j) {
-    report.write(kModelRow, {Value(d.varname[j + 1]), ua[j], ra[j], ub[j], rb[j]});
-  }
-  for (int j = d.restricted_columns(); j < d.numreg; ++j) {
-    report.write(kCausingRow, {Value(d.varname[j + 1]), ua[j], ub[j]});
-  }
-}
-
-void print_split_statistic(report::RecordWriter& report, int tau, float f) {
-  static const Layout kLine(R"("For itau = ", I5, " F statistic =", F20.6)");
-  report.write(kLine, {tau, f});
 }
 
 void order_statistics_and_mean(const TestSettings& s, SplitStatsWorkspace& w, float* row) {
-  float quantiles[numeric::kNumQuantiles];
-  numeric::SORT(w.order, w.split_f, s.nsplit(), numeric::kNumQuantiles,
-                numeric::kQuantileProbabilities, quantiles);
-  for (int j = 0; j < numeric::kNumQuantiles; ++j) row[kFirstQuantileEntry + j] = quantiles[j];
+  float quantiles[kNumQuantiles];
+  numeric::order_statistics(w.split_f.data(), s.nsplit(), w.sorted.data(), w.order.data(),
+                            quantiles);
+  for (int j = 0; j < kNumQuantiles; ++j) row[quantile_entry(j)] = quantiles[j];
   float mean = 0.0f;
   for (int tau = s.taumin; tau <= s.taumax; ++tau) mean += s.weight[tau] * w.split_f[tau - s.taumin];
   row[kMeanEntry] = mean;
 }
 
+void print_in_sample_test(SampleOutput& output, float usual_f, numeric::BetaResult p) {
+  static const Layout kInSample(R"(/, "Usual insample test for null of ", "no Granger causality:", /, "             F =     ", F8.4, /, "             P =     ", F8.4, /, /)");
+  if (!p.converged) output.pause(numeric::kNoConvergence);
+  output.report().write(kInSample, {usual_f, p.value});
+}
+
+void print_split_point(SampleOutput& output, const RegressionDesign& d, const TestSettings& s,
+                       int tau, float f, SplitStatsWorkspace& w) {
+  static const Layout kHeading(R"(/, 12X, "first sample          second sample")");
+  static const Layout kModelRow("A8, 1X, F7.4, 3X, F7.4, 5X, F7.4, 3X, F7.4");
+  static const Layout kCausingRow("A8, 1X, F7.4, 15X, F7.4");
+  static const Layout kLine(R"("For itau = ", I5, " F statistic =", F20.6)");
+  const float* ua = w.prefix_u(tau);
+  const float* ra = w.prefix_r(tau);
+  const float* ub = w.suffix_u(s, tau);
+  const float* rb = w.suffix_r(s, tau);
+  report::RecordWriter& out = output.report();
+  out.write(kHeading, {});
+  for (int j = 0; j < d.restricted_columns(); ++j) {
+    out.write(kModelRow, {Value(d.varname[j + 1]), ua[j], ra[j], ub[j], rb[j]});
+  }
+  for (int j = d.restricted_columns(); j < d.numreg; ++j) {
+    out.write(kCausingRow, {Value(d.varname[j + 1]), ua[j], ub[j]});
+  }
+  out.write(kLine, {tau, f});
+}
+
 }  // namespace
 
-void SPLITSTATS(const RegressionDesign& design,
-                const TestSettings& settings, std::int32_t replication, report::RecordWriter* report,
-                RestrictedFit* saved, SplitStatsWorkspace& work, float* row,
-                SplitTestResult* sample_result) {
-  const int df = design.n - design.numreg;
-  ModelSums sums = REGPRINT(design, report, replication, saved, work.printout);
-  float in_sample = numeric::FSTAT(sums.ssr_r, sums.ssr_u, df, design.numcause);
-  row[kUsualFEntry] = in_sample;
-  if (replication == 0) row[kUsualFTheoryEntry] = in_sample;
-  if (sample_result != nullptr) {
-    sample_result->usualF = in_sample;
-    sample_result->pval[kUsualFTheoryEntry] = numeric::FPROB(in_sample, design.numcause, df);
-    if (report != nullptr) {
-      print_in_sample_test(*report, in_sample, sample_result->pval[kUsualFTheoryEntry]);
-    }
-  }
+SplitStatsWorkspace::SplitStatsWorkspace(DesignSize size)
+    : resid_u(size.n),
+      resid_r(size.n),
+      forecast_u(size.n),
+      forecast_r(size.n),
+      split_f(size.nsplit),
+      sorted(size.nsplit),
+      order(size.nsplit),
+      stride_(size.k),
+      prefix_u_(static_cast<std::size_t>((size.n + 1) * size.k)),
+      prefix_r_(static_cast<std::size_t>((size.n + 1) * size.k)),
+      suffix_u_(static_cast<std::size_t>(size.nsplit * size.k)),
+      suffix_r_(static_cast<std::size_t>(size.nsplit * size.k)) {}
+
+void sample_statistics(const RegressionDesign& design, const TestSettings& settings,
+                       SplitStatsWorkspace& work, float* row) {
   fit_first_parts(design, settings, work);
   fit_second_parts(design, settings, work);
-  MSEF(design, {work.prefix_u, work.prefix_r}, work.forecast_u, work.forecast_r, row);
-  for (int tau = settings.taumin; tau <= settings.taumax; ++tau) {
-    float f = split_statistic(design, tau, work);
-    row[split_entry(tau)] = f;
-    work.split_f[tau - settings.taumin] = f;
-    if (report != nullptr) {
-      print_comparison_table(*report, design, tau, work);
-      print_split_statistic(*report, tau, f);
-    }
-  }
+  const ModelSums sums = whole_sample_sums(design, work);
+  row[kUsualFEntry] = numeric::FSTAT(sums.ssr_r, sums.ssr_u, design.n - design.numreg, design.numcause);
+  MSEF(design, {work.prefix_u(0), work.prefix_r(0), work.stride()}, work.forecast_u.data(),
+       work.forecast_r.data(), row);
+  split_statistics(design, settings, work, row);
   order_statistics_and_mean(settings, work, row);
+}
+
+void SPLITSTATS(const RegressionDesign& design, const TestSettings& settings,
+                std::int32_t replication, SampleOutput* output, RestrictedFit* saved,
+                SplitStatsWorkspace& work, float* row, SplitTestResult* sample_result) {
+  if (replication == 0 || output != nullptr) {
+    REGPRINT(design, output, replication, saved, work.printout);
+  }
+  sample_statistics(design, settings, work, row);
+  const float in_sample = row[kUsualFEntry];
+  if (replication == 0) row[kUsualFTheoryEntry] = in_sample;
+  if (sample_result != nullptr) {
+    const numeric::BetaResult p =
+        numeric::FPROB(in_sample, design.numcause, design.n - design.numreg);
+    sample_result->usualF = in_sample;
+    sample_result->pval[kUsualFTheoryEntry] = p.value;
+    if (output != nullptr) print_in_sample_test(*output, in_sample, p);
+  }
+  if (output == nullptr) return;
+  for (int tau = settings.taumin; tau <= settings.taumax; ++tau) {
+    print_split_point(*output, design, settings, tau, row[split_entry(tau)], work);
+  }
 }
 
 }  // namespace engine

@@ -2,53 +2,77 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 #include "engine/regression_design.h"
 #include "engine/regression_printout.h"
+#include "engine/sample_output.h"
+#include "numeric/kernels.h"
 #include "numeric/least_squares.h"
-#include "report/record_writer.h"
 
 namespace engine {
+
+// The largest design a workspace serves: observations, regressor columns and
+// split points. Workspaces are cut to it, not to the program's capacities.
+struct DesignSize {
+  int n = 0;
+  int k = 0;
+  int nsplit = 0;
+};
 
 // Working storage of SPLITSTATS, allocated once and reused for every sample
 // it computes. Nothing in it carries from one sample to the next, so samples
 // computed with different workspaces give identical rows.
-struct SplitStatsWorkspace {
+class SplitStatsWorkspace {
+ public:
+  explicit SplitStatsWorkspace(DesignSize size);
+
+  // Coefficients of the fits on observations 1 .. t (the first parts of the
+  // splits, the estimation windows of the forecasts and, at t = n, the whole
+  // sample), and of the fits on tau + 1 .. n, the second parts.
+  float* prefix_u(int t) { return prefix_u_.data() + t * stride_; }
+  float* prefix_r(int t) { return prefix_r_.data() + t * stride_; }
+  float* suffix_u(const TestSettings& s, int tau) { return suffix_u_.data() + (tau - s.taumin) * stride_; }
+  float* suffix_r(const TestSettings& s, int tau) { return suffix_r_.data() + (tau - s.taumin) * stride_; }
+  int stride() const { return stride_; }
+
+  // Running cross products, and the fits waiting to be solved side by side.
   numeric::CrossProducts running;
-  numeric::LuWorkspace lu;
-  double row_values[numeric::kMaxColumns];
-  // Coefficients of the fits on observations 1 .. t (the first parts of
-  // the splits and the estimation windows of the forecasts), by t.
-  float prefix_u[(numeric::kMaxObservations + 1) * numeric::kMaxColumns];
-  float prefix_r[(numeric::kMaxObservations + 1) * numeric::kMaxColumns];
-  // Coefficients of the fits on observations tau + 1 .. n, by tau.
-  float suffix_u[(numeric::kMaxSplits + 1) * numeric::kMaxColumns];
-  float suffix_r[(numeric::kMaxSplits + 1) * numeric::kMaxColumns];
-  float resid_u[numeric::kMaxObservations];
-  float resid_r[numeric::kMaxObservations];
-  float forecast_u[numeric::kMaxObservations];
-  float forecast_r[numeric::kMaxObservations];
-  float split_f[numeric::kMaxSplits];
-  std::int32_t order[numeric::kMaxSplits];
+  numeric::LaneSystems systems;
+  numeric::LaneSolveWork lane_work;
+  int pending = 0;
+  float* pending_u[numeric::kLanes] = {};
+  float* pending_r[numeric::kLanes] = {};
+  float spare_coef[2][numeric::kLanes][numeric::kMaxColumns] = {};
+  double row_values[numeric::kMaxColumns] = {};
+  numeric::SplitLaneCoefficients group = {};
+
+  std::vector<float> resid_u, resid_r;
+  std::vector<float> forecast_u, forecast_r;
+  std::vector<float> split_f, sorted;
+  std::vector<std::int32_t> order;
   RegressionPrintoutWorkspace printout;
 
-  static std::unique_ptr<SplitStatsWorkspace> create() {
-    return std::make_unique<SplitStatsWorkspace>();
-  }
+ private:
+  int stride_;
+  std::vector<float> prefix_u_, prefix_r_, suffix_u_, suffix_r_;
 };
 
+// The statistics of a generated sample (y, x) of `design` into `row`: the
+// in-sample F (entry 29), the MSE-F statistics, F(tau) for every split point
+// (entries 32 + tau), their order statistics and weighted mean. The whole
+// sample's fits come from the running cross products at t = n.
+void sample_statistics(const RegressionDesign& design, const TestSettings& settings,
+                       SplitStatsWorkspace& work, float* row);
+
 // Computes row `replication` of the statistics for the sample (y, x) of
-// `design`: the in-sample F (entry 29), the MSE-F statistics, F(tau) for
-// every split point (entries 32 + tau), their 21 order statistics (3 .. 23)
-// and weighted mean (1). For replication 0 it also keeps the restricted fit
-// in *saved, sets entry 28 to the in-sample F and fills `sample_result`'s
-// usualF and its F-distribution p-value. With `report` given it writes the
-// regression printout, the in-sample test and every split point's
-// comparison table and F line.
-void SPLITSTATS(const RegressionDesign& design,
-                const TestSettings& settings, std::int32_t replication, report::RecordWriter* report,
-                RestrictedFit* saved, SplitStatsWorkspace& work, float* row,
-                SplitTestResult* sample_result = nullptr);
+// `design`, as sample_statistics does. For replication 0 it also keeps the
+// restricted fit in *saved, sets entry 28 to the in-sample F and fills
+// `sample_result`'s usualF and its F-distribution p-value. With `output`
+// given it writes the regression printout, the in-sample test and every split
+// point's comparison table and F line.
+void SPLITSTATS(const RegressionDesign& design, const TestSettings& settings,
+                std::int32_t replication, SampleOutput* output, RestrictedFit* saved,
+                SplitStatsWorkspace& work, float* row, SplitTestResult* sample_result = nullptr);
 
 }  // namespace engine

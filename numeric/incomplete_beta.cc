@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "report/pause.h"
 
 namespace numeric {
 namespace {
@@ -35,7 +34,7 @@ float LNGAMMA(float xx) {
   return static_cast<float>(tmp + std::log(kScale * ser));
 }
 
-float BETAFRAC(float a, float b, float x) {
+BetaResult BETAFRAC(float a, float b, float x) {
   float am = 1.0f;
   float bm = 1.0f;
   float az = 1.0f;
@@ -60,13 +59,12 @@ float BETAFRAC(float a, float b, float x) {
     az = app / bpp;
     bz = 1.0f;
     // Strict, and false for a NaN estimate, which therefore runs all steps.
-    if (std::fabs(az - aold) < kTolerance * std::fabs(az)) return az;
+    if (std::fabs(az - aold) < kTolerance * std::fabs(az)) return {az, true};
   }
-  report::pause("A or B too big, or ITMAX too small");
-  return az;
+  return {az, false};
 }
 
-float BETAI(float a, float b, float x) {
+BetaResult BETAI(float a, float b, float x) {
   if (std::fabs(x) <= kClampDistance) x = kLowerClamp;
   if (std::fabs(x - 1.0f) <= kClampDistance) x = kUpperClamp;
   // x^a (1 - x)^b / B(a, b) as the exponential of one single-precision sum,
@@ -76,8 +74,12 @@ float BETAI(float a, float b, float x) {
   // The fraction converges fast below the threshold; above it the symmetric
   // form I_x(a, b) = 1 - I_(1-x)(b, a) is used. Strict, so x on the threshold
   // takes the symmetric form.
-  if (x < (a + 1.0f) / ((a + 2.0f) + b)) return bt * BETAFRAC(a, b, x) / a;
-  return 1.0f - bt * BETAFRAC(b, a, 1.0f - x) / b;
+  if (x < (a + 1.0f) / ((a + 2.0f) + b)) {
+    const BetaResult fraction = BETAFRAC(a, b, x);
+    return {bt * fraction.value / a, fraction.converged};
+  }
+  const BetaResult fraction = BETAFRAC(b, a, 1.0f - x);
+  return {1.0f - bt * fraction.value / b, fraction.converged};
 }
 
 float FSTAT(float ssrR, float ssrU, std::int32_t dfDen, std::int32_t dfNum) {
@@ -86,14 +88,14 @@ float FSTAT(float ssrR, float ssrU, std::int32_t dfDen, std::int32_t dfNum) {
   return u / v;
 }
 
-float FPROB(float F, std::int32_t dfNum, std::int32_t dfDen) {
+BetaResult FPROB(float F, std::int32_t dfNum, std::int32_t dfDen) {
   const float num = static_cast<float>(dfNum);
   const float den = static_cast<float>(dfDen);
   const float x = den / (std::fabs(F) * num + den);
   return BETAI(0.5f * den, 0.5f * num, x);
 }
 
-float TPROB(float t, std::int32_t df) {
+BetaResult TPROB(float t, std::int32_t df) {
   const float dof = static_cast<float>(df);
   const float x = dof / (t * t + dof);
   return BETAI(0.5f * dof, 0.5f, x);

@@ -21,11 +21,15 @@ void copy_normal_equations(const CrossProducts& cp, int m, LuWorkspace& w) {
 }
 
 // No test for a row of zeros: its scale is infinite and its scores NaN, which
-// never win a pivot, so the decomposition stays defined.
+// never win a pivot, so the decomposition stays defined. The comparison keeps
+// the largest so far when an element is NaN, as fmax would.
 void set_row_scales(int m, LuWorkspace& w) {
   for (int i = 0; i < m; ++i) {
     double largest = 0.0;
-    for (int j = 0; j < m; ++j) largest = std::fmax(largest, std::fabs(w.a[i * kStride + j]));
+    for (int j = 0; j < m; ++j) {
+      const double magnitude = std::fabs(w.a[i * kStride + j]);
+      largest = magnitude > largest ? magnitude : largest;
+    }
     w.scale[i] = 1.0 / largest;
   }
 }
@@ -113,11 +117,12 @@ void CrossProducts::add(const double* row, double yt, int k) {
   }
 }
 
-void form_cross_products(const double* y, const double* x, int n, int k, CrossProducts& cp) {
+void form_cross_products(const double* y, const double* x, std::ptrdiff_t ld, int n, int k,
+                         CrossProducts& cp) {
   double row[kMaxColumns];
   cp.clear(k);
   for (int t = 0; t < n; ++t) {
-    gather_row(x, t, k, row);
+    gather_row(x, ld, t, k, row);
     cp.add(row, y[t], k);
   }
 }
@@ -140,10 +145,11 @@ void invert_cross_products(LuWorkspace& work, int m, float* cov, float* diag) {
   }
 }
 
-void form_residuals(const double* y, const double* x, int n, int m, const float* b, float* e) {
+void form_residuals(const double* y, const double* x, std::ptrdiff_t ld, int n, int m,
+                    const float* b, float* e) {
   for (int t = 0; t < n; ++t) e[t] = static_cast<float>(y[t]);
   for (int j = 0; j < m; ++j) {
-    const double* column = x + j * kLeadingDimension;
+    const double* column = x + j * ld;
     double bj = static_cast<double>(b[j]);
     for (int t = 0; t < n; ++t) e[t] = static_cast<float>(static_cast<double>(e[t]) - column[t] * bj);
   }
@@ -164,16 +170,19 @@ void form_t_ratios(const float* coef, const float* diag, float s2, int k, float*
   }
 }
 
-void OLS(const double* y, const double* x, int n, int k, OlsResult& result, OlsWorkspace& work,
-         OlsOutputs outputs) {
+void OLS(const double* y, const double* x, std::ptrdiff_t ld, int n, int k, OlsResult& result,
+         OlsWorkspace& work, OlsOutputs outputs) {
   if (k > 0) {
-    form_cross_products(y, x, n, k, work.cp);
+    form_cross_products(y, x, ld, n, k, work.cp);
     solve_least_squares(work.cp, k, work.lu, result.coef);
   }
-  form_residuals(y, x, n, k, result.coef, result.resid);
+  form_residuals(y, x, ld, n, k, result.coef, result.resid);
   result.ssr = sum_of_squares(result.resid, n);
   result.s2 = result.ssr / static_cast<float>(n - k);
-  if (outputs == OlsOutputs::kResiduals) return;
+  if (outputs == OlsOutputs::kEverything) complete_fit(k, result, work);
+}
+
+void complete_fit(int k, OlsResult& result, OlsWorkspace& work) {
   if (k > 0) invert_cross_products(work.lu, k, result.cov, work.diag);
   form_t_ratios(result.coef, work.diag, result.s2, k, result.tratio);
   for (int j = 0; j < k; ++j) {

@@ -1,6 +1,7 @@
 // The least-squares kernel: normal equations, Crout LU, inverse, residuals and t ratios.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "numeric/dimensions.h"
@@ -21,13 +22,14 @@ struct CrossProducts {
 };
 
 // Forms the cross products of observations 1 .. n (y[0 .. n-1] and the rows
-// of the column-major x with leading dimension kLeadingDimension), adding the
-// observations in ascending order, exactly as a running sum does.
-void form_cross_products(const double* y, const double* x, int n, int k, CrossProducts& cp);
+// of the column-major x with leading dimension ld), adding the observations
+// in ascending order, exactly as a running sum does.
+void form_cross_products(const double* y, const double* x, std::ptrdiff_t ld, int n, int k,
+                         CrossProducts& cp);
 
 // Copies row t (0-based) of the first k columns of x into row[0 .. k-1].
-inline void gather_row(const double* x, int t, int k, double* row) {
-  for (int j = 0; j < k; ++j) row[j] = x[j * kLeadingDimension + t];
+inline void gather_row(const double* x, std::ptrdiff_t ld, int t, int k, double* row) {
+  for (int j = 0; j < k; ++j) row[j] = x[j * ld + t];
 }
 
 // Working storage of one solve, reused by every fit of its owner.
@@ -54,7 +56,8 @@ void invert_cross_products(LuWorkspace& work, int m, float* cov, float* diag);
 // e(t) for t = 1 .. n: y(t) rounded to single, then for j = 1 .. m in turn
 // e <- single(double(e) - x(t, j) * double(b(j))). Rounding after every term
 // is what the reported residuals and every sum of squares rest on.
-void form_residuals(const double* y, const double* x, int n, int m, const float* b, float* e);
+void form_residuals(const double* y, const double* x, std::ptrdiff_t ld, int n, int m,
+                    const float* b, float* e);
 
 // The sum of e[0 .. n-1] squared, in single precision in ascending order.
 float sum_of_squares(const float* e, int n);
@@ -79,14 +82,19 @@ struct OlsWorkspace {
 // sums of squares, a printed fit everything.
 enum class OlsOutputs { kResiduals, kEverything };
 
-// The fit of y on the first k columns of x over observations 1 .. n
-// (0 <= k <= 40, k < n): coefficients, residuals, ssr and s2 = ssr / (n - k)
+// The fit of y on the first k columns of x (leading dimension ld) over
+// observations 1 .. n (0 <= k <= 40, k < n): coefficients, residuals, ssr and s2 = ssr / (n - k)
 // always; with kEverything also the covariance s2 (X'X)^-1 and the t ratios.
 // A t ratio below 1.0e-4 in magnitude (or not a number) is reported as
 // 1.0e-4 with the coefficient's sign; an exactly zero coefficient has t ratio
 // 0. With k = 0 the residuals are y and s2 = ssr / n. Inputs are not modified.
-void OLS(const double* y, const double* x, int n, int k, OlsResult& result, OlsWorkspace& work,
-         OlsOutputs outputs = OlsOutputs::kEverything);
+void OLS(const double* y, const double* x, std::ptrdiff_t ld, int n, int k, OlsResult& result,
+         OlsWorkspace& work, OlsOutputs outputs = OlsOutputs::kEverything);
+
+// What OLS adds to a solve for a printed fit: from the factors left in
+// `work.lu` by solve_least_squares on k columns, the covariance s2 (X'X)^-1
+// and the t ratios.
+void complete_fit(int k, OlsResult& result, OlsWorkspace& work);
 
 // The t ratios of an OLS fit from its coefficients, s2 and the diagonal of
 // the inverse cross products.

@@ -2,6 +2,7 @@
 #include "numeric/order_statistics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace numeric {
 
@@ -73,15 +74,17 @@ void heap_sort(IndexHeap& heap, std::int32_t n) {
 
 // Linear interpolation at position p·(n + 1) between neighbouring order
 // statistics, in single precision, the upper product added first.
-float quantile(const IndexHeap& heap, std::int32_t n, float p) {
-  if (p >= 1.0f) return heap.key(n);
-  if (p <= 0.0f) return heap.key(1);
+// key(i) is the i-th smallest value, i counted from 1.
+template <class Key>
+float quantile(const Key& key, std::int32_t n, float p) {
+  if (p >= 1.0f) return key(n);
+  if (p <= 0.0f) return key(1);
   const float d = p * static_cast<float>(n + 1);
   const auto e = static_cast<std::int32_t>(d);
   const float f = d - static_cast<float>(e);
   const std::int32_t hi = std::min(e + 1, n);
   const std::int32_t lo = std::min(std::max(e, 1), n);
-  return heap.key(hi) * f + (1.0f - f) * heap.key(lo);
+  return key(hi) * f + (1.0f - f) * key(lo);
 }
 
 }  // namespace
@@ -94,7 +97,22 @@ void SORT(std::int32_t* indx, const float* arr, std::int32_t n, std::int32_t m, 
   }
   IndexHeap heap(indx, arr);
   heap_sort(heap, n);
-  for (std::int32_t i = 0; i < m; ++i) quant[i] = quantile(heap, n, prob[i]);
+  auto key = [&heap](std::int32_t i) { return heap.key(i); };
+  for (std::int32_t i = 0; i < m; ++i) quant[i] = quantile(key, n, prob[i]);
+}
+
+void order_statistics(const float* arr, std::int32_t n, float* sorted, std::int32_t* indx,
+                      float* quant) {
+  // A single value is every quantile as it stands, which interpolating it
+  // with itself need not reproduce.
+  if (n == 1 || std::any_of(arr, arr + n, [](float v) { return std::isnan(v); })) {
+    SORT(indx, arr, n, kNumQuantiles, kQuantileProbabilities, quant);
+    return;
+  }
+  std::copy(arr, arr + n, sorted);
+  std::sort(sorted, sorted + n);
+  auto key = [sorted](std::int32_t i) { return sorted[i - 1]; };
+  for (int i = 0; i < kNumQuantiles; ++i) quant[i] = quantile(key, n, kQuantileProbabilities[i]);
 }
 
 }  // namespace numeric

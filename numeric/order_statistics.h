@@ -17,4 +17,11 @@ extern const float kQuantileProbabilities[kNumQuantiles];
 void SORT(std::int32_t* indx, const float* arr, std::int32_t n, std::int32_t m, const float* prob,
           float* quant);
 
+// The kNumQuantiles quantiles of arr[0 .. n-1] at kQuantileProbabilities,
+// exactly as SORT gives them. They depend only on the sorted values, so when
+// no value is NaN the values are sorted by std::sort into sorted[0 .. n-1];
+// otherwise SORT's heap sort orders them through indx[0 .. n-1].
+void order_statistics(const float* arr, std::int32_t n, float* sorted, std::int32_t* indx,
+                      float* quant);
+
 }  // namespace numeric

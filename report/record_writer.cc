@@ -124,7 +124,14 @@ std::string format_records(const Layout& layout, std::span<const Value> values,
 }
 
 void RecordWriter::write(const Layout& layout, std::span<const Value> values) {
-  std::string text = format_records(layout, values, line_end_);
+  write_text(format_records(layout, values, line_end_));
+}
+
+void RecordWriter::write_text(std::string_view text) {
+  if (text_ != nullptr) {
+    text_->append(text);
+    return;
+  }
   if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size() ||
       (flush_ && std::fflush(stream_) != 0)) {
     throw OutputError("cannot write a line");

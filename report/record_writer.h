@@ -25,24 +25,29 @@ using Value = std::variant<std::int32_t, float, double, std::string_view>;
 std::string format_records(const Layout& layout, std::span<const Value> values,
                            std::string_view line_end);
 
-// A destination of formatted writes: an open file with CR LF line ends, or
-// the console with its own line break (flushed after every write, so that
-// progress lines show at once).
+// A destination of formatted writes: an open file with CR LF line ends, the
+// console with its own line break (flushed after every write, so that
+// progress lines show at once), or text in memory laid out as a file's, to
+// be written to one later.
 class RecordWriter {
  public:
-  static RecordWriter file(std::FILE* stream) { return RecordWriter(stream, "\r\n", false); }
-  static RecordWriter console() { return RecordWriter(stdout, "\n", true); }
+  static RecordWriter file(std::FILE* stream) { return RecordWriter(stream, nullptr, "\r\n", false); }
+  static RecordWriter console() { return RecordWriter(stdout, nullptr, "\n", true); }
+  static RecordWriter memory(std::string& text) { return RecordWriter(nullptr, &text, "\r\n", false); }
 
   void write(const Layout& layout, std::initializer_list<Value> values) {
     write(layout, std::span<const Value>(values.begin(), values.size()));
   }
   void write(const Layout& layout, std::span<const Value> values);
+  // Writes text already laid out, such as that of a memory writer.
+  void write_text(std::string_view text);
 
  private:
-  RecordWriter(std::FILE* stream, const char* line_end, bool flush)
-      : stream_(stream), line_end_(line_end), flush_(flush) {}
+  RecordWriter(std::FILE* stream, std::string* text, const char* line_end, bool flush)
+      : stream_(stream), text_(text), line_end_(line_end), flush_(flush) {}
 
   std::FILE* stream_;
+  std::string* text_;
   const char* line_end_;
   bool flush_;
 };

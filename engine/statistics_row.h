@@ -1,0 +1,55 @@
+// The entries of a row of statistics: where each statistic of a sample is kept.
+#pragma once
+
+#include <vector>
+
+#include "numeric/dimensions.h"
+#include "numeric/order_statistics.h"
+
+namespace engine {
+
+// Entries are counted from 1, as the reports name them; row[0] is not used.
+//   1          weighted mean of F(tau) over the split points
+//   2          MSE-F over 5 post-sample periods
+//   3 .. 23    the order statistics of F(tau): 3 minimum, 13 median, 23 maximum
+//   24 .. 27   MSE-F over 100, 40, 20 and 10 post-sample periods
+//   28         the usual in-sample F, judged by F-distribution theory
+//   29         the usual in-sample F, judged by the bootstrap
+//   32 + tau   F(tau) of split point tau
+inline constexpr int kMeanEntry = 1;
+inline constexpr int kNumQuantiles = numeric::kNumQuantiles;
+inline constexpr int kFirstQuantileEntry = 3;
+inline constexpr int quantile_entry(int j) { return kFirstQuantileEntry + j; }
+inline constexpr int kUsualFTheoryEntry = 28;
+inline constexpr int kUsualFEntry = 29;
+inline constexpr int kLastSummaryEntry = kUsualFEntry;
+inline constexpr int split_entry(int tau) { return 32 + tau; }
+inline constexpr int kResultEntries = split_entry(numeric::kMaxSplits);
+
+// The MSE-F post-sample lengths in the order they are computed, and their entries.
+inline constexpr int kNumHorizons = 5;
+inline constexpr int kHorizonLength[kNumHorizons] = {10, 20, 40, 100, 5};
+inline constexpr int kHorizonEntry[kNumHorizons] = {27, 26, 25, 24, 2};
+
+// The entry of the MSE-F statistic over `length` post-sample periods.
+inline constexpr int mse_f_entry(int length) {
+  for (int h = 0; h < kNumHorizons; ++h) {
+    if (kHorizonLength[h] == length) return kHorizonEntry[h];
+  }
+  return 0;
+}
+
+// The post-sample lengths from the shortest to the longest, as reports list them.
+inline constexpr int kHorizonsAscending[kNumHorizons] = {5, 10, 20, 40, 100};
+
+// Whether `entry` of a generated sample is compared with the sample's own:
+// every summary entry but the F-theory one, and the split points.
+inline constexpr bool is_bootstrapped_summary(int entry) {
+  return entry >= 1 && entry <= kLastSummaryEntry && entry != kUsualFTheoryEntry;
+}
+
+// A row of statistics: entry i at row[i].
+using StatisticsRow = std::vector<float>;
+inline StatisticsRow make_row() { return StatisticsRow(kResultEntries + 1, 0.0f); }
+
+}  // namespace engine

@@ -1,0 +1,240 @@
+// The coordinator of a run's tests and the bootstrap tasks it hands to the pool.
+#include "engine/test_runner.h"
+
+#include <algorithm>
+
+namespace engine {
+
+// What one worker computes in: its own workspace, generated sample and counts.
+struct TestRunner::Worker {
+  explicit Worker(DesignSize size)
+      : stats(size), sample(size.n, size.k), counts(counts_capacity(size)) {}
+
+  static TestSettings counts_capacity(DesignSize size) {
+    TestSettings s;
+    s.taumin = 1;
+    s.taumax = size.n;
+    return s;
+  }
+
+  SplitStatsWorkspace stats;
+  GeneratedSample sample;
+  StatisticsRow row = make_row();
+  ExceedanceCounts counts;
+  long fixed_columns_of = -1;  // the sample whose fixed columns `sample` holds
+};
+
+// A sample between its own row and its p-values.
+struct TestRunner::SampleState {
+  const SampleTest* test = nullptr;
+  long serial = -1;
+  DrawPlan plan;
+  RestrictedFit fit;
+  StatisticsRow row0 = make_row();
+  SplitTestResult result;
+  SampleOutput output;
+  ExceedanceCounts counts{TestSettings{}};
+  int produced = 0;        // generated samples drawn and handed out
+  int done = 0;            // generated samples tested and counted, under the mutex
+  int progress_owed = 0;   // progress lines drawn past before the sample's printout
+  bool begun = false;
+};
+
+// Consecutive generated samples of one sample, with their draws.
+struct TestRunner::Block {
+  Block(int samples, int n) : draws(static_cast<std::size_t>(samples), SampleDraws(n)) {}
+  int state = 0;
+  int count = 0;
+  std::vector<SampleDraws> draws;
+};
+
+namespace {
+
+// Generated samples in one task: enough work that handing it out costs
+// little, few enough that the threads finish together.
+int samples_per_block(DesignSize size) {
+  const long work = static_cast<long>(size.n) * (size.nsplit + 50) * std::max(size.k, 1);
+  return static_cast<int>(std::clamp(20000L / std::max(work, 1L) + 1, 1L, 16L));
+}
+
+}  // namespace
+
+TestRunner::TestRunner(int threads, DesignSize largest)
+    : largest_(largest),
+      block_samples_(samples_per_block(largest)),
+      workers_(static_cast<std::size_t>(threads)),
+      pool_(threads, 2 * threads + 2, [this](int worker, int block) { run_block(worker, block); }) {
+  for (int b = 0; b < 2 * threads + 2; ++b) {
+    blocks_.push_back(std::make_unique<Block>(block_samples_, largest.n));
+  }
+  for (auto& state : states_) state = std::make_unique<SampleState>();
+}
+
+TestRunner::~TestRunner() = default;
+
+TestRunner::Worker& TestRunner::worker(int index) {
+  std::unique_ptr<Worker>& w = workers_[static_cast<std::size_t>(index)];
+  if (!w) w = std::make_unique<Worker>(largest_);
+  return *w;
+}
+
+void TestRunner::run_block(int worker_index, int block_index) {
+  Worker& w = worker(worker_index);
+  Block& block = *blocks_[static_cast<std::size_t>(block_index)];
+  SampleState& st = *states_[block.state];
+  const RegressionDesign& design = st.test->design;
+  const TestSettings& settings = st.test->settings;
+  if (w.fixed_columns_of != st.serial) {
+    w.sample.copy_fixed_columns(design);
+    w.fixed_columns_of = st.serial;
+  }
+  const RegressionDesign generated = w.sample.view(design);
+  w.counts.reset(settings);
+  for (int i = 0; i < block.count; ++i) {
+    build_sample(design, st.plan, st.fit, block.draws[static_cast<std::size_t>(i)], w.sample);
+    sample_statistics(generated, settings, w.stats, w.row.data());
+    w.counts.add(st.row0.data(), w.row.data());
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  st.counts.add(w.counts);
+  st.done += block.count;
+  free_blocks_.push_back(block_index);
+}
+
+// One call of run: which sample is being printed, prepared and drawn.
+class TestRunner::Run {
+ public:
+  Run(TestRunner& runner, std::span<const SampleTest> samples, numeric::GeneratorState& generators,
+      report::RecordWriter& report, report::RecordWriter& console, SampleSink& sink)
+      : r_(runner), samples_(samples), generators_(generators), report_(report),
+        console_(console), sink_(sink) {}
+
+  void go() {
+    const int count = static_cast<int>(samples_.size());
+    while (emitted_ < count) {
+      if (prepared_ < count && prepared_ - emitted_ < 2) {
+        prepare(prepared_++);
+      } else if (!state(emitted_).begun) {
+        begin(emitted_);
+      } else if (!hand_out_block()) {
+        if (finished(emitted_)) {
+          end(emitted_++);
+        } else {
+          r_.pool_.help();
+        }
+      }
+    }
+  }
+
+ private:
+  SampleState& state(int s) { return *r_.states_[s % 2]; }
+  int numsim(int s) const { return samples_[static_cast<std::size_t>(s)].settings.numsim; }
+
+  // The sample's own row and its printout in memory, on the calling thread.
+  void prepare(int s) {
+    SampleState& st = state(s);
+    const SampleTest& test = samples_[static_cast<std::size_t>(s)];
+    st.test = &test;
+    st.serial = r_.next_serial_++;
+    st.plan = DrawPlan(test.design, test.settings);
+    float* row = st.row0.data();
+    SPLITSTATS(test.design, test.settings, 0, &st.output, &st.fit, r_.worker(0).stats, row,
+               &st.result);
+    for (int i = 1; i <= kLastSummaryEntry; ++i) st.result.stat[i] = row[i];
+    for (int tau = test.settings.taumin; tau <= test.settings.taumax; ++tau) {
+      st.result.stat[split_entry(tau)] = row[split_entry(tau)];
+    }
+    st.counts.reset(test.settings);
+    st.produced = 0;
+    st.done = 0;
+    st.progress_owed = 0;
+    st.begun = false;
+  }
+
+  void begin(int s) {
+    SampleState& st = state(s);
+    sink_.begin(s);
+    st.output.replay(report_);
+    for (int line = 1; line <= st.progress_owed; ++line) progress(line * 1000, numsim(s));
+    st.begun = true;
+  }
+
+  void progress(int r, int total) {
+    static const report::Layout kProgress(R"(" working on simulation ", I5, " out of ", I5)");
+    console_.write(kProgress, {r, total});
+  }
+
+  // Draws the next block of generated samples in stream order and hands it
+  // to the pool; false when none can be drawn now.
+  bool hand_out_block() {
+    while (drawing_ < prepared_ && state(drawing_).produced == numsim(drawing_)) ++drawing_;
+    if (drawing_ >= prepared_) return false;
+    int block_index;
+    {
+      std::lock_guard<std::mutex> lock(r_.mutex_);
+      if (r_.free_blocks_.empty()) return false;
+      block_index = r_.free_blocks_.back();
+      r_.free_blocks_.pop_back();
+    }
+    SampleState& st = state(drawing_);
+    Block& block = *r_.blocks_[static_cast<std::size_t>(block_index)];
+    block.state = drawing_ % 2;
+    block.count = std::min(r_.block_samples_, numsim(drawing_) - st.produced);
+    for (int i = 0; i < block.count; ++i) {
+      // The progress line of sample r comes before it is drawn; a sample
+      // whose printout is not out yet owes it until then.
+      const int r = st.produced + i + 1;
+      if (r % 1000 == 0) {
+        if (drawing_ == emitted_ && st.begun) {
+          progress(r, numsim(drawing_));
+        } else {
+          ++st.progress_owed;
+        }
+      }
+      draw_sample(st.plan, generators_, block.draws[static_cast<std::size_t>(i)]);
+    }
+    st.produced += block.count;
+    r_.pool_.submit(block_index);
+    return true;
+  }
+
+  bool finished(int s) {
+    std::lock_guard<std::mutex> lock(r_.mutex_);
+    return state(s).done == numsim(s);
+  }
+
+  void end(int s) {
+    SampleState& st = state(s);
+    st.counts.write_pvalues(st.row0.data(), st.result.pval.data());
+    sink_.end(s, st.result);
+  }
+
+  TestRunner& r_;
+  std::span<const SampleTest> samples_;
+  numeric::GeneratorState& generators_;
+  report::RecordWriter& report_;
+  report::RecordWriter& console_;
+  SampleSink& sink_;
+  int prepared_ = 0;
+  int emitted_ = 0;
+  int drawing_ = 0;
+};
+
+void TestRunner::run(std::span<const SampleTest> samples, numeric::GeneratorState& generators,
+                     report::RecordWriter& report, report::RecordWriter& console, SampleSink& sink) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_blocks_.clear();
+    for (int b = static_cast<int>(blocks_.size()) - 1; b >= 0; --b) free_blocks_.push_back(b);
+  }
+  Run run(*this, samples, generators, report, console, sink);
+  try {
+    run.go();
+  } catch (...) {
+    // Tasks still queued or running refer to this run's samples.
+    pool_.drain();
+    throw;
+  }
+}
+
+}  // namespace engine

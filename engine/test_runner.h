@@ -1,0 +1,75 @@
+// The tests of a run's samples: each sample's own row in order, the bootstrap samples on every core.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "engine/bootstrap.h"
+#include "engine/regression_design.h"
+#include "engine/sample_output.h"
+#include "engine/split_stats.h"
+#include "engine/thread_pool.h"
+#include "numeric/random.h"
+#include "report/record_writer.h"
+
+namespace engine {
+
+// One sample to test: the full sample or a rolling window.
+struct SampleTest {
+  RegressionDesign design;
+  TestSettings settings;
+};
+
+// The caller's part of a run, called on the calling thread in sample order:
+// begin before the sample's own printout, end once its p-values are known.
+class SampleSink {
+ public:
+  virtual void begin(int index) = 0;
+  virtual void end(int index, const SplitTestResult& result) = 0;
+
+ protected:
+  ~SampleSink() = default;
+};
+
+// Tests samples one after another as the report shows them, with the work
+// spread over a pool of threads started once. The random stream is walked in
+// one sequence on the calling thread (the first sample's generated samples,
+// then the next sample's, ...), each generated sample's draws taken in
+// order; workers build and test the generated samples in any order, each
+// with its own workspace and exceedance counts, which add up exactly. So the
+// report, the console and every statistic are the same for any number of
+// threads. While the bootstrap of one sample runs, the next sample's own row
+// is computed and its printout made in memory.
+class TestRunner {
+ public:
+  // threads >= 1 (1: everything on the calling thread); `largest` bounds
+  // every design the runner will be given.
+  TestRunner(int threads, DesignSize largest);
+  ~TestRunner();
+
+  void run(std::span<const SampleTest> samples, numeric::GeneratorState& generators,
+           report::RecordWriter& report, report::RecordWriter& console, SampleSink& sink);
+
+ private:
+  struct Worker;
+  struct SampleState;
+  struct Block;
+  class Run;
+
+  Worker& worker(int index);
+  void run_block(int worker, int block);
+
+  DesignSize largest_;
+  int block_samples_;
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::vector<std::unique_ptr<Block>> blocks_;
+  std::unique_ptr<SampleState> states_[2];
+  long next_serial_ = 0;
+  std::mutex mutex_;  // the samples' counts and done tallies, and the free blocks
+  std::vector<int> free_blocks_;
+  ThreadPool pool_;
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+// The thread pool.
+#include "engine/thread_pool.h"
+
+#include <sched.h>
+
+#include <stdexcept>
+
+namespace engine {
+
+ThreadPool::ThreadPool(int threads, int capacity, TaskRoutine routine)
+    : routine_(std::move(routine)), ring_(static_cast<std::size_t>(capacity)) {
+  for (int w = 1; w < threads; ++w) workers_.emplace_back([this, w] { work(w); });
+}
+
+ThreadPool::~ThreadPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  task_queued_.notify_all();
+  for (std::thread& t : workers_) t.join();
+}
+
+void ThreadPool::submit(int task) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (queued_ >= ring_.size()) {
+      throw std::logic_error("thread pool queue is full");
+    }
+    ring_[(head_ + queued_) % ring_.size()] = task;
+    ++queued_;
+  }
+  task_queued_.notify_one();
+}
+
+bool ThreadPool::pop(int& task) {
+  if (queued_ == 0) return false;
+  task = ring_[head_];
+  head_ = (head_ + 1) % ring_.size();
+  --queued_;
+  ++running_;
+  return true;
+}
+
+void ThreadPool::run(int worker, int task) {
+  routine_(worker, task);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --running_;
+  }
+  task_ended_.notify_all();
+}
+
+void ThreadPool::work(int worker) {
+  for (;;) {
+    int task;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      task_queued_.wait(lock, [this] { return stopping_ || queued_ > 0; });
+      if (!pop(task)) return;
+    }
+    run(worker, task);
+  }
+}
+
+void ThreadPool::help() {
+  int task;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!pop(task)) {
+      if (running_ > 0) task_ended_.wait(lock);
+      return;
+    }
+  }
+  run(0, task);
+}
+
+void ThreadPool::drain() {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (queued_ == 0 && running_ == 0) return;
+    }
+    help();
+  }
+}
+
+int available_cpus() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  const int count = CPU_COUNT(&set);
+  return count > 0 ? count : 1;
+}
+
+}  // namespace engine

@@ -1,0 +1,253 @@
+// The bodies of the exact kernels, written once on GCC vector types and built
+// twice: kernels_portable.cc for any x86-64 CPU and kernels_avx2.cc with AVX2.
+// Every vector operation is the IEEE operation of each lane on its own, so
+// both builds, and the scalar routines they stand in for, give the same bits.
+// The including file defines QUORVANTELIS_KERNEL_TABLE; everything else here
+// has internal linkage and calls nothing outside this file, so no function
+// compiled for AVX2 can be shared with the portable build.
+#include <cstdint>
+
+#include "numeric/kernels.h"
+
+namespace numeric {
+namespace {
+
+typedef double v4df __attribute__((vector_size(32)));
+typedef std::int64_t v4di __attribute__((vector_size(32)));
+typedef float v4sf __attribute__((vector_size(16)));
+
+static_assert(kLanes == 4 && kSplitLanes == 8, "the kernels are written for these widths");
+
+inline v4df load(const double* p) {
+  v4df v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void store(double* p, v4df v) { __builtin_memcpy(p, &v, sizeof v); }
+inline v4df splat(double x) { return v4df{x, x, x, x}; }
+inline v4di splat_index(std::int64_t i) { return v4di{i, i, i, i}; }
+
+// |v| by clearing the sign bit, as fabs does (also for -0 and NaN).
+inline v4df magnitude(v4df v) {
+  v4di bits;
+  __builtin_memcpy(&bits, &v, sizeof v);
+  bits &= splat_index(0x7fffffffffffffff);
+  v4df r;
+  __builtin_memcpy(&r, &bits, sizeof r);
+  return r;
+}
+
+inline v4sf to_single(v4df v) { return __builtin_convertvector(v, v4sf); }
+inline v4df to_double(v4sf v) { return __builtin_convertvector(v, v4df); }
+
+// ---- Lane solves: solve_least_squares, one fit per lane ----
+
+// The pivot that replaces an exact zero: the single-precision constant 1.0e-20.
+constexpr double kTinyPivot = static_cast<double>(1.0e-20f);
+
+class LaneMatrix {
+ public:
+  LaneMatrix(LaneSolveWork& w, int m) : w_(w), m_(m) {}
+  double* at(int i, int j) { return w_.a + (i * m_ + j) * kLanes; }
+  v4df get(int i, int j) { return load(at(i, j)); }
+  void put(int i, int j, v4df v) { store(at(i, j), v); }
+
+  // A(i,j) - sum over l < limit of A(i,l) A(l,j), one product at a time.
+  v4df reduce(int i, int j, int limit) {
+    v4df sum = get(i, j);
+    for (int l = 0; l < limit; ++l) sum = sum - get(i, l) * get(l, j);
+    return sum;
+  }
+
+  void swap_rows_of_lane(int lane, int p, int q) {
+    for (int j = 0; j < m_; ++j) {
+      double t = at(p, j)[lane];
+      at(p, j)[lane] = at(q, j)[lane];
+      at(q, j)[lane] = t;
+    }
+  }
+
+ private:
+  LaneSolveWork& w_;
+  int m_;
+};
+
+void copy_lane_equations(const LaneSystems& s, int m, LaneMatrix& a) {
+  for (int i = 0; i < m; ++i) {
+    for (int j = 0; j <= i; ++j) {
+      const v4df v = load(s.xx + (i * kMaxColumns + j) * kLanes);
+      a.put(i, j, v);
+      a.put(j, i, v);
+    }
+  }
+}
+
+// The largest magnitude of each row; a NaN element never replaces it.
+void set_lane_scales(int m, LaneMatrix& a, LaneSolveWork& w) {
+  for (int i = 0; i < m; ++i) {
+    v4df largest = splat(0.0);
+    for (int j = 0; j < m; ++j) {
+      const v4df v = magnitude(a.get(i, j));
+      largest = v > largest ? v : largest;
+    }
+    store(w.scale + i * kLanes, splat(1.0) / largest);
+  }
+}
+
+// Crout's method column by column; each lane picks its own pivot row (the
+// last of equal scores), exchanges its own rows and records its pivot.
+void decompose_lanes(int m, LaneMatrix& a, LaneSolveWork& w) {
+  for (int j = 0; j < m; ++j) {
+    for (int i = 0; i < j; ++i) a.put(i, j, a.reduce(i, j, i));
+    v4df best = splat(0.0);
+    v4di pivot = splat_index(j);
+    for (int i = j; i < m; ++i) {
+      const v4df sum = a.reduce(i, j, j);
+      a.put(i, j, sum);
+      const v4df score = load(w.scale + i * kLanes) * magnitude(sum);
+      const v4di wins = score >= best;
+      best = wins ? score : best;
+      pivot = wins ? splat_index(i) : pivot;
+    }
+    for (int lane = 0; lane < kLanes; ++lane) {
+      const int p = static_cast<int>(pivot[lane]);
+      if (p != j) {
+        a.swap_rows_of_lane(lane, p, j);
+        w.scale[p * kLanes + lane] = w.scale[j * kLanes + lane];
+      }
+      w.pivot[j * kLanes + lane] = p;
+    }
+    v4df diagonal = a.get(j, j);
+    diagonal = diagonal == splat(0.0) ? splat(kTinyPivot) : diagonal;
+    a.put(j, j, diagonal);
+    if (j < m - 1) {
+      const v4df r = splat(1.0) / diagonal;
+      for (int i = j + 1; i < m; ++i) a.put(i, j, a.get(i, j) * r);
+    }
+  }
+}
+
+// Forward and back substitution of w.c. In each lane the forward sums skip
+// the leading zeros of that lane's permuted right-hand side.
+void substitute_lanes(int m, LaneMatrix& a, LaneSolveWork& w) {
+  v4di first = splat_index(-1);
+  for (int i = 0; i < m; ++i) {
+    v4df sum;
+    for (int lane = 0; lane < kLanes; ++lane) {
+      const int p = w.pivot[i * kLanes + lane];
+      sum[lane] = w.c[p * kLanes + lane];
+      w.c[p * kLanes + lane] = w.c[i * kLanes + lane];
+    }
+    const v4di started = first >= splat_index(0);
+    for (int l = 0; l < i; ++l) {
+      const v4di active = started & (splat_index(l) >= first);
+      const v4df reduced = sum - a.get(i, l) * load(w.c + l * kLanes);
+      sum = active ? reduced : sum;
+    }
+    const v4di starts = (~started) & (sum != splat(0.0));
+    first = starts ? splat_index(i) : first;
+    store(w.c + i * kLanes, sum);
+  }
+  for (int i = m - 1; i >= 0; --i) {
+    v4df sum = load(w.c + i * kLanes);
+    for (int l = i + 1; l < m; ++l) sum = sum - a.get(i, l) * load(w.c + l * kLanes);
+    store(w.c + i * kLanes, sum / a.get(i, i));
+  }
+}
+
+void solve_lanes(const LaneSystems& systems, int m, LaneSolveWork& work,
+                 float* const coef[kLanes]) {
+  LaneMatrix a(work, m);
+  copy_lane_equations(systems, m, a);
+  set_lane_scales(m, a, work);
+  decompose_lanes(m, a, work);
+  for (int i = 0; i < m * kLanes; ++i) work.c[i] = systems.xy[i];
+  substitute_lanes(m, a, work);
+  for (int lane = 0; lane < kLanes; ++lane) {
+    for (int i = 0; i < m; ++i) coef[lane][i] = static_cast<float>(work.c[i * kLanes + lane]);
+  }
+}
+
+// ---- Cross-sample sums: eight split points side by side ----
+
+// Running sums of squares of the eight lanes, as two halves of four.
+struct LaneSums {
+  v4sf u0 = v4sf{0.0f, 0.0f, 0.0f, 0.0f};
+  v4sf u1 = u0;
+  v4sf r0 = u0;
+  v4sf r1 = u0;
+};
+
+// One residual term of four lanes: single(double(e) - x * b).
+inline v4sf term(v4sf e, v4df x, const double* b) { return to_single(to_double(e) - x * load(b)); }
+
+// Adds the squared residuals of observations t0 .. t1 - 1 (0-based) under
+// the coefficient rows cu (k columns) and cr (kr columns).
+void add_rows(const KernelSample& s, int t0, int t1, const double* cu, const double* cr,
+              LaneSums& sums) {
+  for (int t = t0; t < t1; ++t) {
+    const float yt = static_cast<float>(s.y[t]);
+    v4sf eu0 = v4sf{yt, yt, yt, yt};
+    v4sf eu1 = eu0;
+    v4sf er0 = eu0;
+    v4sf er1 = eu0;
+    int j = 0;
+    for (; j < s.kr; ++j) {
+      const v4df x = splat(s.x[j * s.ld + t]);
+      eu0 = term(eu0, x, cu + j * kSplitLanes);
+      eu1 = term(eu1, x, cu + j * kSplitLanes + 4);
+      er0 = term(er0, x, cr + j * kSplitLanes);
+      er1 = term(er1, x, cr + j * kSplitLanes + 4);
+    }
+    for (; j < s.k; ++j) {
+      const v4df x = splat(s.x[j * s.ld + t]);
+      eu0 = term(eu0, x, cu + j * kSplitLanes);
+      eu1 = term(eu1, x, cu + j * kSplitLanes + 4);
+    }
+    sums.u0 = sums.u0 + eu0 * eu0;
+    sums.u1 = sums.u1 + eu1 * eu1;
+    sums.r0 = sums.r0 + er0 * er0;
+    sums.r1 = sums.r1 + er1 * er1;
+  }
+}
+
+// Lane l takes the b row where its split point tau0 + l has observation t
+// (1-based) in its first part, the a row otherwise.
+void mix_rows(const double* a, const double* b, int columns, int t, int tau0, double* mixed) {
+  for (int j = 0; j < columns; ++j) {
+    for (int lane = 0; lane < kSplitLanes; ++lane) {
+      const int i = j * kSplitLanes + lane;
+      mixed[i] = t <= tau0 + lane ? b[i] : a[i];
+    }
+  }
+}
+
+void cross_sums(const KernelSample& s, const SplitLaneCoefficients& c, float* ssu, float* ssr) {
+  LaneSums sums;
+  // Observations 1 .. tau0 lie in every lane's first part, those after
+  // tau0 + 7 in every lane's second part; the rows between are mixed.
+  const int all_first = s.n < c.tau0 ? s.n : c.tau0;
+  add_rows(s, 0, all_first, c.ub, c.rb, sums);
+  const int mixed_end = s.n < c.tau0 + kSplitLanes - 1 ? s.n : c.tau0 + kSplitLanes - 1;
+  double mixed_u[kMaxColumns * kSplitLanes];
+  double mixed_r[kMaxColumns * kSplitLanes];
+  for (int t = all_first + 1; t <= mixed_end; ++t) {
+    mix_rows(c.ua, c.ub, s.k, t, c.tau0, mixed_u);
+    mix_rows(c.ra, c.rb, s.kr, t, c.tau0, mixed_r);
+    add_rows(s, t - 1, t, mixed_u, mixed_r, sums);
+  }
+  add_rows(s, mixed_end, s.n, c.ua, c.ra, sums);
+  for (int lane = 0; lane < 4; ++lane) {
+    ssu[lane] = sums.u0[lane];
+    ssu[lane + 4] = sums.u1[lane];
+    ssr[lane] = sums.r0[lane];
+    ssr[lane + 4] = sums.r1[lane];
+  }
+}
+
+}  // namespace
+
+extern const KernelTable QUORVANTELIS_KERNEL_TABLE;
+const KernelTable QUORVANTELIS_KERNEL_TABLE = {QUORVANTELIS_KERNEL_NAME, solve_lanes, cross_sums};
+
+}  // namespace numeric

@@ -1,0 +1,82 @@
+// The exact SIMD kernels of the hot paths and the table that picks one build of them per run.
+#pragma once
+
+#include <cstddef>
+
+#include "numeric/dimensions.h"
+
+namespace numeric {
+
+// Fits solved side by side, one per lane.
+inline constexpr int kLanes = 4;
+// Split points whose cross-sample sums are formed side by side.
+inline constexpr int kSplitLanes = 8;
+
+// The cross products of kLanes fits, lane-interleaved: the lower triangle of
+// X'X at xx[(i * kMaxColumns + j) * kLanes + lane] (0 <= j <= i) and X'y at
+// xy[i * kLanes + lane]. The leading m x m block serves a fit on m columns.
+struct LaneSystems {
+  double xx[kMaxColumns * kMaxColumns * kLanes];
+  double xy[kMaxColumns * kLanes];
+};
+
+// Working storage of one lane solve.
+struct LaneSolveWork {
+  double a[kMaxColumns * kMaxColumns * kLanes];
+  double scale[kMaxColumns * kLanes];
+  double c[kMaxColumns * kLanes];
+  int pivot[kMaxColumns * kLanes];
+};
+
+// The coefficients of up to kSplitLanes consecutive split points tau0,
+// tau0 + 1, ..., in double, coefficient j of lane l at [j * kSplitLanes + l]:
+// those fitted on the first part (a) and on the second part (b), for the
+// unrestricted (u) and the restricted (r) model.
+struct SplitLaneCoefficients {
+  int tau0;  // the split point of lane 0, counted from 1
+  double ua[kMaxColumns * kSplitLanes];
+  double ra[kMaxColumns * kSplitLanes];
+  double ub[kMaxColumns * kSplitLanes];
+  double rb[kMaxColumns * kSplitLanes];
+};
+
+// A sample as the kernels read it: y[0 .. n-1], x column-major with leading
+// dimension ld, k columns of which the restricted model uses the first kr.
+struct KernelSample {
+  const double* y;
+  const double* x;
+  std::ptrdiff_t ld;
+  int n;
+  int k;
+  int kr;
+};
+
+struct KernelTable {
+  const char* name;
+  // For each lane, the least-squares coefficients of the first m columns,
+  // computed exactly as solve_least_squares computes them (same operations
+  // in the same order, each lane with its own pivoting), into coef[lane][0 .. m-1].
+  void (*solve_lanes)(const LaneSystems& systems, int m, LaneSolveWork& work,
+                      float* const coef[kLanes]);
+  // For each lane l (split point tau = tau0 + l), the sums over t = 1 .. n in
+  // ascending order of the squared cross-sample residuals: observations
+  // t <= tau under the b coefficients, later ones under the a coefficients,
+  // each residual formed term by term and rounded to single after every term,
+  // as form_residuals does. Unrestricted sums into ssu[l], restricted into ssr[l].
+  void (*cross_sums)(const KernelSample& sample, const SplitLaneCoefficients& coef, float* ssu,
+                     float* ssr);
+};
+
+// The same kernels built for any x86-64 CPU, and built for CPUs with AVX2;
+// both give identical bits.
+extern const KernelTable kPortableKernels;
+extern const KernelTable kAvx2Kernels;
+
+enum class KernelChoice { kBest, kPortable };
+
+// The kernels of this run: AVX2 where the CPU has it, unless the portable
+// build was asked for. Chosen once, before any worker starts.
+void choose_kernels(KernelChoice choice);
+const KernelTable& kernels();
+
+}  // namespace numeric
