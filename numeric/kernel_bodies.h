@@ -7,6 +7,10 @@
 // compiled for AVX2 can be shared with the portable build.
 #include <cstdint>
 
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
+
 #include "numeric/kernels.h"
 
 namespace numeric {
@@ -38,7 +42,13 @@ inline v4df magnitude(v4df v) {
 }
 
 inline v4sf to_single(v4df v) { return __builtin_convertvector(v, v4sf); }
+#ifdef __AVX2__
+// The compiler splits the generic widening into halves; the instruction does
+// the same conversion in one.
+inline v4df to_double(v4sf v) { return (v4df)_mm256_cvtps_pd((__m128)v); }
+#else
 inline v4df to_double(v4sf v) { return __builtin_convertvector(v, v4df); }
+#endif
 
 // ---- Lane solves: solve_least_squares, one fit per lane ----
 
@@ -181,34 +191,55 @@ struct LaneSums {
 // One residual term of four lanes: single(double(e) - x * b).
 inline v4sf term(v4sf e, v4df x, const double* b) { return to_single(to_double(e) - x * load(b)); }
 
+// The residuals of T consecutive observations t .. t + T - 1 (0-based) under
+// the coefficient rows cu (k columns) and cr (kr columns), then their squares
+// added to the sums in ascending t. The T observations' terms are independent
+// chains, interleaved so that their latencies overlap.
+template <int T>
+inline void add_rows_at(const KernelSample& s, int t, const double* cu, const double* cr,
+                        LaneSums& sums) {
+  v4sf eu0[T], eu1[T], er0[T], er1[T];
+  for (int i = 0; i < T; ++i) {
+    const float yt = static_cast<float>(s.y[t + i]);
+    eu0[i] = v4sf{yt, yt, yt, yt};
+    eu1[i] = eu0[i];
+    er0[i] = eu0[i];
+    er1[i] = eu0[i];
+  }
+  int j = 0;
+  for (; j < s.kr; ++j) {
+    const double* column = s.x + j * s.ld + t;
+    for (int i = 0; i < T; ++i) {
+      const v4df x = splat(column[i]);
+      eu0[i] = term(eu0[i], x, cu + j * kSplitLanes);
+      eu1[i] = term(eu1[i], x, cu + j * kSplitLanes + 4);
+      er0[i] = term(er0[i], x, cr + j * kSplitLanes);
+      er1[i] = term(er1[i], x, cr + j * kSplitLanes + 4);
+    }
+  }
+  for (; j < s.k; ++j) {
+    const double* column = s.x + j * s.ld + t;
+    for (int i = 0; i < T; ++i) {
+      const v4df x = splat(column[i]);
+      eu0[i] = term(eu0[i], x, cu + j * kSplitLanes);
+      eu1[i] = term(eu1[i], x, cu + j * kSplitLanes + 4);
+    }
+  }
+  for (int i = 0; i < T; ++i) {
+    sums.u0 = sums.u0 + eu0[i] * eu0[i];
+    sums.u1 = sums.u1 + eu1[i] * eu1[i];
+    sums.r0 = sums.r0 + er0[i] * er0[i];
+    sums.r1 = sums.r1 + er1[i] * er1[i];
+  }
+}
+
 // Adds the squared residuals of observations t0 .. t1 - 1 (0-based) under
 // the coefficient rows cu (k columns) and cr (kr columns).
 void add_rows(const KernelSample& s, int t0, int t1, const double* cu, const double* cr,
               LaneSums& sums) {
-  for (int t = t0; t < t1; ++t) {
-    const float yt = static_cast<float>(s.y[t]);
-    v4sf eu0 = v4sf{yt, yt, yt, yt};
-    v4sf eu1 = eu0;
-    v4sf er0 = eu0;
-    v4sf er1 = eu0;
-    int j = 0;
-    for (; j < s.kr; ++j) {
-      const v4df x = splat(s.x[j * s.ld + t]);
-      eu0 = term(eu0, x, cu + j * kSplitLanes);
-      eu1 = term(eu1, x, cu + j * kSplitLanes + 4);
-      er0 = term(er0, x, cr + j * kSplitLanes);
-      er1 = term(er1, x, cr + j * kSplitLanes + 4);
-    }
-    for (; j < s.k; ++j) {
-      const v4df x = splat(s.x[j * s.ld + t]);
-      eu0 = term(eu0, x, cu + j * kSplitLanes);
-      eu1 = term(eu1, x, cu + j * kSplitLanes + 4);
-    }
-    sums.u0 = sums.u0 + eu0 * eu0;
-    sums.u1 = sums.u1 + eu1 * eu1;
-    sums.r0 = sums.r0 + er0 * er0;
-    sums.r1 = sums.r1 + er1 * er1;
-  }
+  int t = t0;
+  for (; t + 3 <= t1; t += 3) add_rows_at<3>(s, t, cu, cr, sums);
+  for (; t < t1; ++t) add_rows_at<1>(s, t, cu, cr, sums);
 }
 
 // Lane l takes the b row where its split point tau0 + l has observation t
