@@ -238,7 +238,7 @@ inline void add_rows_at(const KernelSample& s, int t, const double* cu, const do
 void add_rows(const KernelSample& s, int t0, int t1, const double* cu, const double* cr,
               LaneSums& sums) {
   int t = t0;
-  for (; t + 3 <= t1; t += 3) add_rows_at<3>(s, t, cu, cr, sums);
+  for (; t + 4 <= t1; t += 4) add_rows_at<4>(s, t, cu, cr, sums);
   for (; t < t1; ++t) add_rows_at<1>(s, t, cu, cr, sums);
 }
 

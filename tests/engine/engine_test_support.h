@@ -14,29 +14,35 @@
 #include "engine/regression_design.h"
 #include "numeric/dimensions.h"
 #include "numeric/least_squares.h"
+#include "numeric/sample_storage.h"
 #include "report/record_writer.h"
 
 namespace engine::test_support {
 
-using numeric::kLeadingDimension;
 using numeric::kMaxColumns;
 using numeric::kMaxObservations;
 using numeric::kPreSampleSlots;
 
 // A sample owning its storage in the engine's layout: y with the pre-sample
-// slots in front of observation 1, x column-major with the fixed leading
-// dimension, and names of 8 characters.
+// slots in front of observation 1, x column-major with one row per
+// observation (leading dimension n, or `rows` when the storage is to hold
+// more rows than the sample, as the data of rolling windows do), and names
+// of 8 characters.
 struct Design {
-  std::vector<double> y_storage = std::vector<double>(kPreSampleSlots + kMaxObservations, 0.0);
-  std::vector<double> x_storage = std::vector<double>(kMaxObservations * kMaxColumns, 0.0);
+  numeric::SampleStorage storage;
   std::vector<std::string> names;
   int n = 0;
   int numreg = 0;
   int numlag = 0;
   int numcause = 0;
 
-  Design(int n_obs, int k, int lags, int causing)
-      : names(k + 1), n(n_obs), numreg(k), numlag(lags), numcause(causing) {
+  Design(int n_obs, int k, int lags, int causing, int rows = 0)
+      : storage(rows > n_obs ? rows : n_obs, k),
+        names(k + 1),
+        n(n_obs),
+        numreg(k),
+        numlag(lags),
+        numcause(causing) {
     // "y" and "x1", "x2", ..., padded with blanks to 8 characters.
     for (int j = 0; j <= k; ++j) {
       std::string& name = names[j];
@@ -47,17 +53,22 @@ struct Design {
 
   int restricted() const { return numreg - numcause; }
   // Observation t, counted from 1; t <= 0 reaches the pre-sample slots.
-  double& y(int t) { return y_storage[kPreSampleSlots + t - 1]; }
-  double y(int t) const { return y_storage[kPreSampleSlots + t - 1]; }
-  double& x(int t, int j) { return x_storage[(j - 1) * kLeadingDimension + (t - 1)]; }
-  double x(int t, int j) const { return x_storage[(j - 1) * kLeadingDimension + (t - 1)]; }
+  double& y(int t) { return storage.y()[t - 1]; }
+  double y(int t) const { return storage.y()[t - 1]; }
+  double& x(int t, int j) { return storage.x_at(t, j); }
+  double x(int t, int j) const { return storage.x_at(t, j); }
 
-  RegressionDesign view() const {
+  RegressionDesign view() const { return window(1, n); }
+
+  // Observations first .. first + length - 1 as a design of their own, a view
+  // of the storage in place (leading dimension that of the storage).
+  RegressionDesign window(int first, int length) const {
     RegressionDesign d;
-    d.y = y_storage.data() + kPreSampleSlots;
-    d.x = x_storage.data();
+    d.y = storage.y() + (first - 1);
+    d.x = storage.x() + (first - 1);
+    d.ld = storage.ld();
     d.varname = names.data();
-    d.n = n;
+    d.n = length;
     d.numreg = numreg;
     d.numlag = numlag;
     d.numcause = numcause;
@@ -109,8 +120,8 @@ inline std::vector<float> fit_rows(const Design& d, int first, int last, int m) 
   auto part = d.rows(first, last);
   auto result = std::make_unique<numeric::OlsResult>();
   auto work = std::make_unique<numeric::OlsWorkspace>();
-  numeric::OLS(part->y_storage.data() + kPreSampleSlots, part->x_storage.data(), part->n, m,
-               *result, *work);
+  numeric::OLS(part->storage.y(), part->storage.x(), part->storage.ld(), part->n, m, *result,
+               *work);
   return std::vector<float>(result->coef, result->coef + m);
 }
 
@@ -151,6 +162,20 @@ inline float split_f(const Design& d, int tau, const PartFits& p) {
   return ((ssr - ssu) / static_cast<float>(d.numcause)) / (ssu / static_cast<float>(d.n - k));
 }
 
+// The lines of report text, every one of which must end in CR LF, without it.
+inline std::vector<std::string> report_lines(const std::string& all) {
+  std::vector<std::string> result;
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t end = all.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "unterminated last line";
+    if (end == std::string::npos) break;
+    result.push_back(all.substr(start, end - start));
+    start = end + 2;
+  }
+  return result;
+}
+
 // A report file in memory: the writer writes to a temporary file whose
 // contents are read back as lines without their CR LF ends.
 class CapturedReport {
@@ -173,20 +198,7 @@ class CapturedReport {
     return all;
   }
 
-  // Every line must end in CR LF; the lines are returned without it.
-  std::vector<std::string> lines() {
-    std::string all = text();
-    std::vector<std::string> result;
-    std::size_t start = 0;
-    while (start < all.size()) {
-      std::size_t end = all.find("\r\n", start);
-      EXPECT_NE(end, std::string::npos) << "unterminated last line";
-      if (end == std::string::npos) break;
-      result.push_back(all.substr(start, end - start));
-      start = end + 2;
-    }
-    return result;
-  }
+  std::vector<std::string> lines() { return report_lines(text()); }
 
  private:
   std::FILE* file_;

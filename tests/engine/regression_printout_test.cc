@@ -15,8 +15,8 @@
 namespace engine {
 namespace {
 
-using test_support::CapturedReport;
 using test_support::Design;
+using test_support::report_lines;
 
 // y = 1.5 + 0.25 t + e(t) with e = (0.5, -0.5, 0, 0, -0.5, 0.5), which is
 // orthogonal to the constant and to t, so the unrestricted fit is exactly
@@ -59,8 +59,8 @@ TEST(RegressionPrintoutTest, PrintsBothModelsAsWorkedOutByHand) {
   // digits are 0.41874999.
   auto d = hand_sample(true);
   Printout p;
-  CapturedReport report;
-  ModelSums sums = REGPRINT(d->view(), &report.writer(), 0, p.saved.get(), *p.work);
+  SampleOutput output;
+  ModelSums sums = REGPRINT(d->view(), &output, 0, p.saved.get(), *p.work);
   const std::vector<std::string> expected = {
       "",
       "Unrestricted Model",
@@ -80,7 +80,9 @@ TEST(RegressionPrintoutTest, PrintsBothModelsAsWorkedOutByHand) {
       "s-squared      =       0.41874999E+00",
       "adj. R-squared =               0.0000",
   };
-  EXPECT_EQ(report.lines(), expected);
+  EXPECT_EQ(report_lines(output.text()), expected);
+  // Every significance level converged: nothing to pause for.
+  EXPECT_EQ(output.pauses(), 0u);
   EXPECT_EQ(sums.ssr_u, 1.0f);
   EXPECT_EQ(sums.ssr_r, 2.09375f);
 }
@@ -91,8 +93,8 @@ TEST(RegressionPrintoutTest, RestrictedModelWithoutRegressorsPrintsNoCoefficient
   // 1 - 5.9895833 / 0.41875 = -13.3035.
   auto d = hand_sample(false);
   Printout p;
-  CapturedReport report;
-  ModelSums sums = REGPRINT(d->view(), &report.writer(), 0, p.saved.get(), *p.work);
+  SampleOutput output;
+  ModelSums sums = REGPRINT(d->view(), &output, 0, p.saved.get(), *p.work);
   EXPECT_EQ(sums.ssr_r, 35.9375f);
   const std::vector<std::string> restricted_block = {
       "",
@@ -103,7 +105,7 @@ TEST(RegressionPrintoutTest, RestrictedModelWithoutRegressorsPrintsNoCoefficient
       "s-squared      =       0.59895835E+01",
       "adj. R-squared =             -13.3035",
   };
-  std::vector<std::string> lines = report.lines();
+  std::vector<std::string> lines = report_lines(output.text());
   ASSERT_GE(lines.size(), restricted_block.size());
   EXPECT_EQ(std::vector<std::string>(
                 lines.end() - static_cast<std::ptrdiff_t>(restricted_block.size()), lines.end()),
@@ -123,12 +125,12 @@ TEST(RegressionPrintoutTest, SumsAndSavedFitDoNotDependOnPrinting) {
     Printout p;
     std::fill(std::begin(p.saved->coef), std::end(p.saved->coef), -9.0f);
     std::fill(std::begin(p.saved->resid), std::end(p.saved->resid), -9.0f);
-    CapturedReport report;
+    SampleOutput output;
     testing::internal::CaptureStdout();
     ModelSums sums =
-        REGPRINT(d->view(), c.print ? &report.writer() : nullptr, c.replication, p.saved.get(), *p.work);
+        REGPRINT(d->view(), c.print ? &output : nullptr, c.replication, p.saved.get(), *p.work);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(report.text().empty(), !c.print);
+    EXPECT_EQ(output.text().empty(), !c.print);
     EXPECT_EQ(sums.ssr_u, 1.0f);
     EXPECT_EQ(sums.ssr_r, 2.09375f);
     if (c.replication == 0) {
