@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs the compiler, CMake and GoogleTest from Debian's packages when any is missing.
+# Installs the compiler, CMake, GoogleTest and Google Benchmark from Debian's packages when any is missing.
 set -euo pipefail
 missing=()
-for package in g++ cmake make libgtest-dev; do
+for package in g++ cmake make libgtest-dev libbenchmark-dev; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
