@@ -13,6 +13,7 @@
 
 #include "engine/engine_test_support.h"
 #include "engine/split_stats.h"
+#include "engine/split_test.h"
 
 namespace engine {
 namespace {
@@ -107,7 +108,7 @@ TEST_P(DrawOrderTest, EqualsAReplayOfTheDrawsInTheirOrder) {
   GeneratorState replayed = generators;
   const GeneratorState seeded = generators;
 
-  auto sample = std::make_unique<GeneratedSample>();
+  auto sample = std::make_unique<GeneratedSample>(n, d->numreg);
   sample->copy_fixed_columns(d->view());
   // Two samples in a row: the second must not depend on the first's leftovers.
   for (int r = 1; r <= 2; ++r) {
@@ -119,7 +120,7 @@ TEST_P(DrawOrderTest, EqualsAReplayOfTheDrawsInTheirOrder) {
     }
     for (int j = 1; j <= d->numreg; ++j) {
       for (int t = 1; t <= n; ++t) {
-        EXPECT_EQ(sample->xsim[(j - 1) * numeric::kLeadingDimension + (t - 1)], expected->x(t, j))
+        EXPECT_EQ(sample->storage.x_at(t, j), expected->x(t, j))
             << "xsim(" << t << ", " << j << ")";
       }
     }
@@ -129,10 +130,10 @@ TEST_P(DrawOrderTest, EqualsAReplayOfTheDrawsInTheirOrder) {
   if (c.numlag > 0 && c.ilagdep == 1) {
     // The first observation's lags are the sample's own starting values,
     // the second's are ysim(1) and x(1, 1).
-    EXPECT_EQ(sample->xsim[0], d->x(1, 1));
-    EXPECT_EQ(sample->xsim[numeric::kLeadingDimension], d->x(1, 2));
-    EXPECT_EQ(sample->xsim[1], sample->ysim()[0]);
-    EXPECT_EQ(sample->xsim[numeric::kLeadingDimension + 1], d->x(1, 1));
+    EXPECT_EQ(sample->storage.x_at(1, 1), d->x(1, 1));
+    EXPECT_EQ(sample->storage.x_at(1, 2), d->x(1, 2));
+    EXPECT_EQ(sample->storage.x_at(2, 1), sample->ysim()[0]);
+    EXPECT_EQ(sample->storage.x_at(2, 2), d->x(1, 1));
   }
   // The integer generator moves only for drawn pre-sample values or ordinary
   // residual draws, the normal one only for the wild bootstrap.
@@ -161,7 +162,7 @@ TEST(GenerateSampleTest, WildSampleDrawsTwoIntegersThenOneNormalPerObservation) 
   GeneratorState generators;
   numeric::seed_generators(generators, 777);
   GeneratorState by_hand = generators;
-  auto sample = std::make_unique<GeneratedSample>();
+  auto sample = std::make_unique<GeneratedSample>(n, d->numreg);
   sample->copy_fixed_columns(d->view());
   generate_sample(d->view(), s.settings, *fit, generators, *sample);
 
@@ -250,21 +251,18 @@ TEST(ExceedanceCountsTest, CountsOnlyStrictlyGreaterNumbers) {
 // qualifying horizon, so that thousands of samples take milliseconds.
 struct TinyTest {
   std::unique_ptr<Design> d = bootstrap_design(12, 0);
-  std::unique_ptr<SplitStatsWorkspace> work = SplitStatsWorkspace::create();
-  std::unique_ptr<RestrictedFit> fit = std::make_unique<RestrictedFit>();
-  std::unique_ptr<GeneratedSample> sample = std::make_unique<GeneratedSample>();
-  StatisticsRow row = make_row();
   SplitTestResult result;
   GeneratorState generators;
 
+  // The console text of the test.
   std::string run(int numsim) {
     Splits s(6, 6, numsim, 1, 0);
     numeric::seed_generators(generators, 4321);
-    SPLITSTATS(d->view(), s.settings, 0, nullptr, fit.get(), *work, row.data(), &result);
+    std::string report_text;
+    report::RecordWriter report = report::RecordWriter::memory(report_text);
     report::RecordWriter console = report::RecordWriter::console();
     testing::internal::CaptureStdout();
-    run_bootstrap(d->view(), s.settings, *fit, row.data(), generators, console, *work, *sample,
-                  result);
+    SPLITTEST(d->view(), s.settings, generators, report, console, result);
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
   }
@@ -293,20 +291,30 @@ TEST(RunBootstrapTest, PValuesCountSamplesRebuiltByHand) {
   const int numsim = 40;
   auto d = bootstrap_design(24, 1);
   Splits s(8, 16, numsim, 0, 0);
-  auto work = SplitStatsWorkspace::create();
+  auto work = std::make_unique<SplitStatsWorkspace>(DesignSize{24, d->numreg, 9});
   auto fit = std::make_unique<RestrictedFit>();
   StatisticsRow sample_row = make_row();
   SplitTestResult result;
   SPLITSTATS(d->view(), s.settings, 0, nullptr, fit.get(), *work, sample_row.data(), &result);
   std::fill(result.pval.begin(), result.pval.end(), -1.0f);
 
+  // The bootstrap as a worker runs it: each generated sample drawn, built
+  // and tested in the one workspace, its statistics counted.
   GeneratorState generators;
   numeric::seed_generators(generators, 99);
   GeneratorState by_hand = generators;
-  auto sample = std::make_unique<GeneratedSample>();
-  report::RecordWriter console = report::RecordWriter::console();
-  run_bootstrap(d->view(), s.settings, *fit, sample_row.data(), generators, console, *work, *sample,
-                result);
+  const GeneratorState seeded = generators;
+  auto sample = std::make_unique<GeneratedSample>(24, d->numreg);
+  sample->copy_fixed_columns(d->view());
+  const RegressionDesign generated = sample->view(d->view());
+  ExceedanceCounts counts(s.settings);
+  StatisticsRow generated_row = make_row();
+  for (int r = 1; r <= numsim; ++r) {
+    generate_sample(d->view(), s.settings, *fit, generators, *sample);
+    sample_statistics(generated, s.settings, *work, generated_row.data());
+    counts.add(sample_row.data(), generated_row.data());
+  }
+  counts.write_pvalues(sample_row.data(), result.pval.data());
 
   // The counted entries: the summaries but the F-theory one, and the split points.
   std::vector<int> counted;
@@ -315,7 +323,7 @@ TEST(RunBootstrapTest, PValuesCountSamplesRebuiltByHand) {
   }
   for (int tau = 8; tau <= 16; ++tau) counted.push_back(split_entry(tau));
   std::vector<int> count(kResultEntries + 1, 0);
-  auto own_work = SplitStatsWorkspace::create();
+  auto own_work = std::make_unique<SplitStatsWorkspace>(DesignSize{24, d->numreg, 9});
   StatisticsRow row = make_row();
   for (int r = 1; r <= numsim; ++r) {
     auto sim = replay(*d, s.settings, *fit, by_hand);
@@ -337,6 +345,63 @@ TEST(RunBootstrapTest, PValuesCountSamplesRebuiltByHand) {
   EXPECT_EQ(result.pval[28], -1.0f);
   EXPECT_EQ(result.pval[split_entry(7)], -1.0f);
   EXPECT_EQ(result.pval[split_entry(17)], -1.0f);
+
+  // The whole test of the sample gives the same p-values from the same
+  // stream and leaves the stream where the samples rebuilt here left it.
+  GeneratorState tested = seeded;
+  std::string report_text;
+  report::RecordWriter report = report::RecordWriter::memory(report_text);
+  report::RecordWriter console = report::RecordWriter::console();
+  SplitTestResult whole;
+  SPLITTEST(d->view(), s.settings, tested, report, console, whole);
+  expect_same_state(tested, by_hand);
+  for (int i : counted) {
+    const float p = whole.pval[i];
+    if (i >= 24 && i <= 26) {
+      EXPECT_TRUE(std::isnan(p)) << "entry " << i;
+    } else {
+      EXPECT_EQ(bits(p), bits(static_cast<float>(count[i]) / 40.0f)) << "entry " << i;
+    }
+  }
+}
+
+// Counts taken in parts, as the workers take them, add up to those of one pass.
+TEST(ExceedanceCountsTest, PartsMergedEqualOnePass) {
+  Splits s(4, 9, 12);
+  StatisticsRow sample = make_row();
+  for (int i = 1; i <= split_entry(9); ++i) sample[i] = static_cast<float>(i % 5) * 0.5f;
+  sample[2] = std::numeric_limits<float>::quiet_NaN();
+  std::vector<StatisticsRow> generated(12, make_row());
+  for (int r = 0; r < 12; ++r) {
+    for (int i = 1; i <= split_entry(9); ++i) {
+      generated[r][i] = static_cast<float>((i * 7 + r * 3) % 11) * 0.25f;
+    }
+  }
+  ExceedanceCounts one_pass(s.settings);
+  for (const StatisticsRow& row : generated) one_pass.add(sample.data(), row.data());
+  // Two uneven parts, one empty part, and a part counted by a reset counter
+  // that served a sample of other split points before.
+  Splits other(1, 20, 3);
+  ExceedanceCounts first(s.settings), empty(s.settings), reused(other.settings), merged(s.settings);
+  reused.add(sample.data(), generated[0].data());
+  reused.reset(s.settings);
+  for (int r = 0; r < 12; ++r) (r < 5 ? first : reused).add(sample.data(), generated[r].data());
+  merged.add(reused);
+  merged.add(empty);
+  merged.add(first);
+
+  StatisticsRow expected = make_row();
+  StatisticsRow got = make_row();
+  one_pass.write_pvalues(sample.data(), expected.data());
+  merged.write_pvalues(sample.data(), got.data());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(bits(got[i]), bits(expected[i])) << "entry " << i;
+  }
+  // The parts are not all alike: some entry is counted in both.
+  StatisticsRow part = make_row();
+  first.write_pvalues(sample.data(), part.data());
+  EXPECT_GT(part[kMeanEntry], 0.0f);
+  EXPECT_LT(part[kMeanEntry], expected[kMeanEntry]);
 }
 
 }  // namespace

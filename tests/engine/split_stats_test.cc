@@ -14,9 +14,7 @@
 namespace engine {
 namespace {
 
-using numeric::kMaxColumns;
 using test_support::bits;
-using test_support::CapturedReport;
 using test_support::Design;
 using test_support::fit_parts;
 using test_support::fit_rows;
@@ -82,14 +80,22 @@ std::unique_ptr<Design> short_design(int n) {
   return d;
 }
 
+// The size of the workspace that serves exactly this design.
+DesignSize size_of(const Design& d, const Splits& s) {
+  return {d.n, d.numreg, s.settings.nsplit()};
+}
+
 struct StatsRun {
-  std::unique_ptr<SplitStatsWorkspace> work = SplitStatsWorkspace::create();
+  std::unique_ptr<SplitStatsWorkspace> work;
   std::unique_ptr<RestrictedFit> saved = std::make_unique<RestrictedFit>();
   StatisticsRow row = make_row();
 
+  explicit StatsRun(DesignSize size) : work(std::make_unique<SplitStatsWorkspace>(size)) {}
+  StatsRun(const Design& d, const Splits& s) : StatsRun(size_of(d, s)) {}
+
   void compute(const Design& d, const Splits& s, int replication = 0,
-               report::RecordWriter* report = nullptr, SplitTestResult* result = nullptr) {
-    SPLITSTATS(d.view(), s.settings, replication, report, saved.get(), *work, row.data(), result);
+               SampleOutput* output = nullptr, SplitTestResult* result = nullptr) {
+    SPLITSTATS(d.view(), s.settings, replication, output, saved.get(), *work, row.data(), result);
   }
 };
 
@@ -97,7 +103,7 @@ float ssr_of_fit(const Design& d, int m) {
   auto result = std::make_unique<numeric::OlsResult>();
   auto work = std::make_unique<numeric::OlsWorkspace>();
   auto copy = d.rows(1, d.n);
-  numeric::OLS(copy->view().y, copy->view().x, d.n, m, *result, *work);
+  numeric::OLS(copy->view().y, copy->view().x, copy->view().ld, d.n, m, *result, *work);
   return result->ssr;
 }
 
@@ -112,10 +118,10 @@ std::vector<float> expect_split_statistics(const Design& d, const Splits& s, con
   for (int tau = s.settings.taumin; tau <= s.settings.taumax; ++tau) {
     SCOPED_TRACE(testing::Message() << "tau = " << tau);
     const PartFits fresh = fit_parts(d, tau);
-    const float* ua = run.work->prefix_u + tau * kMaxColumns;
-    const float* ra = run.work->prefix_r + tau * kMaxColumns;
-    const float* ub = run.work->suffix_u + tau * kMaxColumns;
-    const float* rb = run.work->suffix_r + tau * kMaxColumns;
+    const float* ua = run.work->prefix_u(tau);
+    const float* ra = run.work->prefix_r(tau);
+    const float* ub = run.work->suffix_u(s.settings, tau);
+    const float* rb = run.work->suffix_r(s.settings, tau);
     bool second_parts_exact = true;
     for (int j = 0; j < d.numreg; ++j) {
       EXPECT_EQ(bits(ua[j]), bits(fresh.ua[j])) << "column " << j + 1;
@@ -183,7 +189,7 @@ void expect_mse_f(const Design& d, const StatisticsRow& row) {
 TEST(SplitStatsTest, SplitStatisticsEqualCrossFitsOfFreshPartFits) {
   auto d = lagged_design(30);
   Splits s(9, 21);
-  StatsRun run;
+  StatsRun run(*d, s);
   run.compute(*d, s);
   std::vector<float> f = expect_split_statistics(*d, s, run);
   // The mean weights every split point by 1/13, summed in ascending tau.
@@ -200,16 +206,16 @@ TEST(SplitStatsTest, InSampleFComesFromTheFullSampleFits) {
   const float f = ((ssr_r - ssr_u) / 2.0f) / (ssr_u / 26.0f);
   ASSERT_GT(f, 0.0f);
 
-  StatsRun sample;
+  StatsRun sample(*d, s);
   SplitTestResult result;
   sample.compute(*d, s, 0, nullptr, &result);
   EXPECT_EQ(bits(sample.row[kUsualFEntry]), bits(f));
   EXPECT_EQ(bits(sample.row[kUsualFTheoryEntry]), bits(f));
   EXPECT_EQ(bits(result.usualF), bits(f));
-  EXPECT_EQ(bits(result.pval[kUsualFTheoryEntry]), bits(numeric::FPROB(f, 2, 26)));
+  EXPECT_EQ(bits(result.pval[kUsualFTheoryEntry]), bits(numeric::FPROB(f, 2, 26).value));
 
   // A generated sample's row gets entry 29 only; entry 28 is never formed.
-  StatsRun generated;
+  StatsRun generated(*d, s);
   std::fill(generated.row.begin(), generated.row.end(), -7.0f);
   generated.compute(*d, s, 4);
   EXPECT_EQ(bits(generated.row[kUsualFEntry]), bits(f));
@@ -220,7 +226,7 @@ TEST(SplitStatsTest, SingleSplitPointGivesItsStatisticForEveryOrderStatistic) {
   auto d = lagged_design(30);
   Splits s(15, 15);
   s.weight[15] = 0.3f;
-  StatsRun run;
+  StatsRun run(*d, s);
   run.compute(*d, s);
   const float f = run.row[split_entry(15)];
   EXPECT_EQ(bits(f), bits(split_f(*d, 15, fit_parts(*d, 15))));
@@ -233,7 +239,7 @@ TEST(SplitStatsTest, SingleSplitPointGivesItsStatisticForEveryOrderStatistic) {
 TEST(SplitStatsTest, NegativeSplitStatisticsEnterOrderStatisticsAndMean) {
   auto d = break_design(30);
   Splits s(7, 23);
-  StatsRun run;
+  StatsRun run(*d, s);
   run.compute(*d, s);
   std::vector<float> f = expect_split_statistics(*d, s, run);
   std::vector<float> sorted = f;
@@ -253,7 +259,7 @@ TEST(SplitStatsTest, MseFEqualsRecursiveForecastsFromFreshFits) {
   // n - k = 26: the horizons 5, 10 and 20 qualify, 40 and 100 do not.
   auto d = lagged_design(30);
   Splits s(9, 21);
-  StatsRun run;
+  StatsRun run(*d, s);
   run.compute(*d, s);
   expect_mse_f(*d, run.row);
 }
@@ -262,7 +268,7 @@ TEST(SplitStatsTest, HorizonsQualifyOnlyBelowTheResidualDegreesOfFreedom) {
   // n - k = 11: only 5 and 10 qualify.
   auto small = short_design(14);
   Splits s_small(5, 9);
-  StatsRun run_small;
+  StatsRun run_small(*small, s_small);
   run_small.compute(*small, s_small);
   EXPECT_TRUE(std::isfinite(run_small.row[2]));
   EXPECT_TRUE(std::isfinite(run_small.row[27]));
@@ -272,7 +278,7 @@ TEST(SplitStatsTest, HorizonsQualifyOnlyBelowTheResidualDegreesOfFreedom) {
   // n - k = 100: every horizon but 100 qualifies.
   auto large = short_design(103);
   Splits s_large(10, 93);
-  StatsRun run_large;
+  StatsRun run_large(*large, s_large);
   run_large.compute(*large, s_large);
   EXPECT_TRUE(std::isnan(run_large.row[24]));
   EXPECT_TRUE(std::isfinite(run_large.row[25]));
@@ -284,17 +290,19 @@ TEST(SplitStatsTest, RowsDoNotDependOnTheWorkspaceOrItsHistory) {
   auto b = break_design(40);
   Splits s_a(9, 21);
   Splits s_b(7, 33);
-  CapturedReport report;
+  SampleOutput output;
 
-  StatsRun first;
-  first.compute(*a, s_a, 0, &report.writer());
+  // One workspace large enough for both designs (its strides are not a's),
+  // and two cut exactly to a.
+  StatsRun first(DesignSize{40, 4, 27});
+  first.compute(*a, s_a, 0, &output);
   const StatisticsRow printed = first.row;
   first.compute(*b, s_b, 1);
   first.row = make_row();
   first.compute(*a, s_a, 2);
-  StatsRun fresh;
+  StatsRun fresh(*a, s_a);
   fresh.compute(*a, s_a, 2);
-  StatsRun again;
+  StatsRun again(*a, s_a);
   again.compute(*a, s_a, 2);
   again.compute(*a, s_a, 2);
 
@@ -309,7 +317,7 @@ TEST(SplitStatsTest, RowsDoNotDependOnTheWorkspaceOrItsHistory) {
 TEST(SplitStatsTest, RestrictedModelWithoutRegressors) {
   auto d = causing_only_design(30);
   Splits s(6, 24);
-  StatsRun run;
+  StatsRun run(*d, s);
   run.compute(*d, s);
   const float ssr_u = ssr_of_fit(*d, 1);
   float ssr_r = 0.0f;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine_test_support.h"
+#include "engine/split_stats.h"
 #include "numeric/incomplete_beta.h"
 
 namespace engine {
@@ -52,7 +53,6 @@ std::string f74(float v) { return c_field("%7.4f", static_cast<double>(v)); }
 struct Tested {
   std::unique_ptr<Design> d = small_design();
   Splits s{6, 14, 20, 0, 0};
-  std::unique_ptr<EngineWorkspace> work = std::make_unique<EngineWorkspace>();
   SplitTestResult result;
   CapturedReport report;
 
@@ -62,7 +62,7 @@ struct Tested {
     numeric::GeneratorState generators;
     numeric::seed_generators(generators, 2024);
     report::RecordWriter console = report::RecordWriter::console();
-    SPLITTEST(d->view(), s.settings, generators, report.writer(), console, *work, result);
+    SPLITTEST(d->view(), s.settings, generators, report.writer(), console, result);
   }
 };
 
@@ -72,7 +72,7 @@ TEST(SplitTestTest, FillsTheSampleEntriesAndLeavesTheOthers) {
   const SplitTestResult& result = tested.result;
 
   // The sample's row, computed on its own.
-  auto work = SplitStatsWorkspace::create();
+  auto work = std::make_unique<SplitStatsWorkspace>(DesignSize{20, 3, 9});
   auto fit = std::make_unique<RestrictedFit>();
   StatisticsRow row = make_row();
   SplitTestResult own;
@@ -88,7 +88,7 @@ TEST(SplitTestTest, FillsTheSampleEntriesAndLeavesTheOthers) {
   EXPECT_EQ(bits(result.usualF), bits(own.usualF));
   EXPECT_EQ(bits(result.stat[28]), bits(result.usualF));
   EXPECT_EQ(bits(result.stat[29]), bits(result.usualF));
-  EXPECT_EQ(bits(result.pval[28]), bits(numeric::FPROB(result.usualF, 1, 17)));
+  EXPECT_EQ(bits(result.pval[28]), bits(numeric::FPROB(result.usualF, 1, 17).value));
   // n - k = 17: the horizons 20, 40 and 100 do not qualify.
   for (int i : {24, 25, 26}) {
     EXPECT_TRUE(std::isnan(result.stat[i])) << i;

@@ -26,9 +26,17 @@ float prefactor(float a, float b, float x) {
   return std::exp(b * std::log(1.0f - x) + a * std::log(x) - LNGAMMA(a) + LNGAMMA(a + b) -
                   LNGAMMA(b));
 }
-float direct_form(float a, float b, float x) { return prefactor(a, b, x) * BETAFRAC(a, b, x) / a; }
+float direct_form(float a, float b, float x) {
+  return prefactor(a, b, x) * BETAFRAC(a, b, x).value / a;
+}
 float symmetric_form(float a, float b, float x) {
-  return 1.0f - prefactor(a, b, x) * BETAFRAC(b, a, 1.0f - x) / b;
+  return 1.0f - prefactor(a, b, x) * BETAFRAC(b, a, 1.0f - x).value / b;
+}
+
+// The value of a result whose fraction must have converged.
+float converged(BetaResult r) {
+  EXPECT_TRUE(r.converged);
+  return r.value;
 }
 
 TEST(LngammaTest, MatchesTheLibraryLogGammaToSinglePrecision) {
@@ -61,7 +69,7 @@ TEST(FprobTest, MatchesClosedFormsForTwoDegreesOfFreedom) {
       {10.0f, 6, 2, 1.0 - std::pow(60.0 / 62.0, 3.0)},
   };
   for (const FCase& c : cases) {
-    EXPECT_NEAR(FPROB(c.F, c.dfNum, c.dfDen), c.exact, kRelTol * c.exact)
+    EXPECT_NEAR(converged(FPROB(c.F, c.dfNum, c.dfDen)), c.exact, kRelTol * c.exact)
         << "F = " << c.F << ", df = " << c.dfNum << ", " << c.dfDen;
   }
 }
@@ -94,13 +102,13 @@ TEST(TprobTest, MatchesClosedFormsForSmallDegreesOfFreedom) {
       {2.5f, 4, two_tailed_t4(2.5)},
   };
   for (const TCase& c : cases) {
-    EXPECT_NEAR(TPROB(c.t, c.df), c.exact, kRelTol * c.exact) << "t = " << c.t << ", df = " << c.df;
+    EXPECT_NEAR(converged(TPROB(c.t, c.df)), c.exact, kRelTol * c.exact) << "t = " << c.t << ", df = " << c.df;
   }
 }
 
 TEST(TprobTest, TabulatedCriticalValue) {
   // 2.086 is the two-tailed 5 % point of t(20) rounded to three decimals.
-  EXPECT_NEAR(TPROB(2.086f, 20), 0.05, 1.0e-4);
+  EXPECT_NEAR(converged(TPROB(2.086f, 20)), 0.05, 1.0e-4);
 }
 
 TEST(TailProbabilityTest, SquaredTRatioOnOneDegreeIsTheSameProbability) {
@@ -108,15 +116,15 @@ TEST(TailProbabilityTest, SquaredTRatioOnOneDegreeIsTheSameProbability) {
   // arguments, so the results agree bit for bit.
   for (std::int32_t df : {1, 7, 20, 300}) {
     for (float t : {0.4f, 1.3f, 2.7f, 6.0f}) {
-      EXPECT_EQ(FPROB(t * t, 1, df), TPROB(t, df)) << "t = " << t << ", df = " << df;
+      EXPECT_EQ(FPROB(t * t, 1, df).value, TPROB(t, df).value) << "t = " << t << ", df = " << df;
     }
   }
 }
 
 TEST(TailProbabilityTest, SignOfTheStatisticIsIgnored) {
   for (float s : {0.0f, 0.7f, 3.2f, 25.0f}) {
-    EXPECT_EQ(FPROB(-s, 3, 17), FPROB(s, 3, 17)) << s;
-    EXPECT_EQ(TPROB(-s, 9), TPROB(s, 9)) << s;
+    EXPECT_EQ(FPROB(-s, 3, 17).value, FPROB(s, 3, 17).value) << s;
+    EXPECT_EQ(TPROB(-s, 9).value, TPROB(s, 9).value) << s;
   }
 }
 
@@ -131,27 +139,27 @@ struct ZeroCase {
 TEST(TailProbabilityTest, ZeroStatisticGivesTheProbabilityAtTheUpperClamp) {
   // x = 1 is clamped to 0.99999, so the probability stays below 1.
   const ZeroCase cases[] = {
-      {"TPROB(0, 20)", TPROB(0.0f, 20), 10.0f, 0.5f, 0.9888},
-      {"TPROB(0, 1000)", TPROB(0.0f, 1000), 500.0f, 0.5f, 0.9203},
-      {"FPROB(0, 1, 10)", FPROB(0.0f, 1, 10), 5.0f, 0.5f, 0.9922},
-      {"TPROB(1e-3, 20)", TPROB(1.0e-3f, 20), 10.0f, 0.5f, 0.9888},
-      {"FPROB(1e-6, 1, 10)", FPROB(1.0e-6f, 1, 10), 5.0f, 0.5f, 0.9922},
+      {"TPROB(0, 20)", converged(TPROB(0.0f, 20)), 10.0f, 0.5f, 0.9888},
+      {"TPROB(0, 1000)", converged(TPROB(0.0f, 1000)), 500.0f, 0.5f, 0.9203},
+      {"FPROB(0, 1, 10)", converged(FPROB(0.0f, 1, 10)), 5.0f, 0.5f, 0.9922},
+      {"TPROB(1e-3, 20)", converged(TPROB(1.0e-3f, 20)), 10.0f, 0.5f, 0.9888},
+      {"FPROB(1e-6, 1, 10)", converged(FPROB(1.0e-6f, 1, 10)), 5.0f, 0.5f, 0.9922},
   };
   for (const ZeroCase& c : cases) {
-    EXPECT_EQ(c.probability, BETAI(c.a, c.b, 0.99999f)) << c.what;
+    EXPECT_EQ(c.probability, BETAI(c.a, c.b, 0.99999f).value) << c.what;
     EXPECT_NEAR(c.probability, c.approx, 1.0e-4) << c.what;
   }
-  EXPECT_LT(TPROB(0.1f, 20), TPROB(0.0f, 20));
+  EXPECT_LT(TPROB(0.1f, 20).value, TPROB(0.0f, 20).value);
 }
 
 TEST(TailProbabilityTest, HugeStatisticGivesTheProbabilityAtTheLowerClamp) {
   // I_x(1/2, 1/2) = (2/pi) asin(sqrt(x)).
   const double at_clamp = (2.0 / kPi) * std::asin(std::sqrt(1.0e-5));
-  EXPECT_EQ(FPROB(1.0e7f, 1, 1), BETAI(0.5f, 0.5f, 1.0e-5f));
-  EXPECT_EQ(FPROB(1.0e9f, 1, 1), BETAI(0.5f, 0.5f, 1.0e-5f));
-  EXPECT_NEAR(FPROB(1.0e7f, 1, 1), at_clamp, kRelTol * at_clamp);
+  EXPECT_EQ(FPROB(1.0e7f, 1, 1).value, BETAI(0.5f, 0.5f, 1.0e-5f).value);
+  EXPECT_EQ(FPROB(1.0e9f, 1, 1).value, BETAI(0.5f, 0.5f, 1.0e-5f).value);
+  EXPECT_NEAR(converged(FPROB(1.0e7f, 1, 1)), at_clamp, kRelTol * at_clamp);
   // With large degrees of freedom the clamped value underflows.
-  EXPECT_EQ(FPROB(1.0e30f, 4, 1000), 0.0f);
+  EXPECT_EQ(FPROB(1.0e30f, 4, 1000).value, 0.0f);
 }
 
 struct ClampCase {
@@ -165,10 +173,10 @@ TEST(BetaiTest, ClampsBothEndsInclusively) {
       {1.0f, 0.99999f}, {0.999995f, 0.99999f}, {1.000005f, 0.99999f},
   };
   for (const ClampCase& c : cases) {
-    EXPECT_EQ(BETAI(0.5f, 0.5f, c.x), BETAI(0.5f, 0.5f, c.clamped)) << "x = " << c.x;
+    EXPECT_EQ(BETAI(0.5f, 0.5f, c.x).value, BETAI(0.5f, 0.5f, c.clamped).value) << "x = " << c.x;
   }
-  EXPECT_NE(BETAI(0.5f, 0.5f, 2.0e-5f), BETAI(0.5f, 0.5f, 1.0e-5f));
-  EXPECT_NE(BETAI(0.5f, 0.5f, 0.99998f), BETAI(0.5f, 0.5f, 0.99999f));
+  EXPECT_NE(BETAI(0.5f, 0.5f, 2.0e-5f).value, BETAI(0.5f, 0.5f, 1.0e-5f).value);
+  EXPECT_NE(BETAI(0.5f, 0.5f, 0.99998f).value, BETAI(0.5f, 0.5f, 0.99999f).value);
 }
 
 TEST(BetaiTest, ThresholdItselfTakesTheSymmetricForm) {
@@ -178,9 +186,9 @@ TEST(BetaiTest, ThresholdItselfTakesTheSymmetricForm) {
   for (const auto& [a, b] : pairs) {
     const float threshold = (a + 1.0f) / ((a + 2.0f) + b);
     ASSERT_NE(direct_form(a, b, threshold), symmetric_form(a, b, threshold)) << a << ", " << b;
-    EXPECT_EQ(BETAI(a, b, threshold), symmetric_form(a, b, threshold)) << a << ", " << b;
+    EXPECT_EQ(BETAI(a, b, threshold).value, symmetric_form(a, b, threshold)) << a << ", " << b;
     const float below = std::nextafter(threshold, 0.0f);
-    EXPECT_EQ(BETAI(a, b, below), direct_form(a, b, below)) << a << ", " << b;
+    EXPECT_EQ(BETAI(a, b, below).value, direct_form(a, b, below)) << a << ", " << b;
   }
 }
 
@@ -209,43 +217,47 @@ TEST(FstatTest, RatioOfMeanSquares) {
   EXPECT_EQ(FSTAT(1.0f, 0.0f, 10, 2), std::numeric_limits<float>::infinity());
 }
 
-// The pause writes to standard output and reads standard input; with input
-// at its end the run goes on at once.
-class PauseTest : public testing::Test {
- protected:
-  void SetUp() override { ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr); }
-};
-
-constexpr const char* kMessage = "A or B too big, or ITMAX too small\n";
-
-TEST_F(PauseTest, NotANumberRunsAllStepsAndPausesOnce) {
+// A fraction that does not converge is marked so and returns its last
+// estimate; the routines themselves write nothing (whoever shows the value
+// tells the user).
+TEST(NonConvergenceTest, NotANumberRunsAllStepsAndIsMarked) {
   testing::internal::CaptureStdout();
-  const float cf = BETAFRAC(2.0f, 3.0f, kNaN);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), kMessage);
-  EXPECT_TRUE(std::isnan(cf));
+  const BetaResult cf = BETAFRAC(2.0f, 3.0f, kNaN);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_FALSE(cf.converged);
+  EXPECT_TRUE(std::isnan(cf.value));
 
   // Both sums of squares zero: 0/0 reaches the fraction through FPROB.
   testing::internal::CaptureStdout();
-  const float p = FPROB(FSTAT(0.0f, 0.0f, 10, 2), 2, 10);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), kMessage);
-  EXPECT_TRUE(std::isnan(p));
+  const BetaResult p = FPROB(FSTAT(0.0f, 0.0f, 10, 2), 2, 10);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_FALSE(p.converged);
+  EXPECT_TRUE(std::isnan(p.value));
+  // So does a NaN t ratio through TPROB, and BETAI passes the mark on.
+  EXPECT_FALSE(TPROB(kNaN, 12).converged);
+  EXPECT_FALSE(BETAI(2.0f, 3.0f, kNaN).converged);
 }
 
-TEST_F(PauseTest, LargeParametersPauseAndReturnTheLastEstimate) {
+TEST(NonConvergenceTest, LargeParametersReturnTheLastEstimate) {
   // a = b = 1e5 needs several hundred steps.
   testing::internal::CaptureStdout();
-  const float cf = BETAFRAC(1.0e5f, 1.0e5f, 0.5f);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), kMessage);
-  EXPECT_TRUE(std::isfinite(cf));
+  const BetaResult cf = BETAFRAC(1.0e5f, 1.0e5f, 0.5f);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_FALSE(cf.converged);
+  EXPECT_TRUE(std::isfinite(cf.value));
+  // Through BETAI the same estimate enters the probability, marked.
+  const BetaResult i = BETAI(1.0e5f, 1.0e5f, 0.5f);
+  EXPECT_FALSE(i.converged);
+  EXPECT_TRUE(std::isfinite(i.value));
 }
 
-TEST_F(PauseTest, ConvergedFractionsAreSilent) {
-  testing::internal::CaptureStdout();
-  FPROB(3.0f, 2, 20);
-  TPROB(2.086f, 20);
-  FPROB(0.0f, 39, 3961);
-  TPROB(50.0f, 3961);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+TEST(NonConvergenceTest, ConvergedFractionsAreMarkedSo) {
+  // The words the user is shown for one that is not.
+  EXPECT_STREQ(kNoConvergence, "A or B too big, or ITMAX too small");
+  EXPECT_TRUE(FPROB(3.0f, 2, 20).converged);
+  EXPECT_TRUE(TPROB(2.086f, 20).converged);
+  EXPECT_TRUE(FPROB(0.0f, 39, 3961).converged);
+  EXPECT_TRUE(TPROB(50.0f, 3961).converged);
 }
 
 }  // namespace
