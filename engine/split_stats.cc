@@ -158,7 +158,7 @@ void print_in_sample_test(SampleOutput& output, float usual_f, numeric::BetaResu
   output.report().write(kInSample, {usual_f, p.value});
 }
 
-void print_split_point(SampleOutput& output, const RegressionDesign& d, const TestSettings& s,
+void print_split_point(report::RecordWriter& out, const RegressionDesign& d, const TestSettings& s,
                        int tau, float f, SplitStatsWorkspace& w) {
   static const Layout kHeading(R"(/, 12X, "first sample          second sample")");
   static const Layout kModelRow("A8, 1X, F7.4, 3X, F7.4, 5X, F7.4, 3X, F7.4");
@@ -168,7 +168,6 @@ void print_split_point(SampleOutput& output, const RegressionDesign& d, const Te
   const float* ra = w.prefix_r(tau);
   const float* ub = w.suffix_u(s, tau);
   const float* rb = w.suffix_r(s, tau);
-  report::RecordWriter& out = output.report();
   out.write(kHeading, {});
   for (int j = 0; j < d.restricted_columns(); ++j) {
     out.write(kModelRow, {Value(d.varname[j + 1]), ua[j], ra[j], ub[j], rb[j]});
@@ -207,26 +206,37 @@ void sample_statistics(const RegressionDesign& design, const TestSettings& setti
   order_statistics_and_mean(settings, work, row);
 }
 
+void own_row(const RegressionDesign& design, const TestSettings& settings, SampleOutput* output,
+             RestrictedFit& saved, SplitStatsWorkspace& work, float* row, SplitTestResult& result) {
+  REGPRINT(design, output, 0, &saved, work.printout);
+  sample_statistics(design, settings, work, row);
+  const float in_sample = row[kUsualFEntry];
+  row[kUsualFTheoryEntry] = in_sample;
+  const numeric::BetaResult p = numeric::FPROB(in_sample, design.numcause, design.n - design.numreg);
+  result.usualF = in_sample;
+  result.pval[kUsualFTheoryEntry] = p.value;
+  if (output != nullptr) print_in_sample_test(*output, in_sample, p);
+}
+
+void print_split_points(report::RecordWriter& report, const RegressionDesign& design,
+                        const TestSettings& settings, const float* row, SplitStatsWorkspace& work) {
+  for (int tau = settings.taumin; tau <= settings.taumax; ++tau) {
+    print_split_point(report, design, settings, tau, row[split_entry(tau)], work);
+  }
+}
+
 void SPLITSTATS(const RegressionDesign& design, const TestSettings& settings,
                 std::int32_t replication, SampleOutput* output, RestrictedFit* saved,
                 SplitStatsWorkspace& work, float* row, SplitTestResult* sample_result) {
-  if (replication == 0 || output != nullptr) {
-    REGPRINT(design, output, replication, saved, work.printout);
+  if (replication == 0) {
+    SplitTestResult own;
+    own_row(design, settings, output, *saved, work, row,
+            sample_result != nullptr ? *sample_result : own);
+  } else {
+    if (output != nullptr) REGPRINT(design, output, replication, nullptr, work.printout);
+    sample_statistics(design, settings, work, row);
   }
-  sample_statistics(design, settings, work, row);
-  const float in_sample = row[kUsualFEntry];
-  if (replication == 0) row[kUsualFTheoryEntry] = in_sample;
-  if (sample_result != nullptr) {
-    const numeric::BetaResult p =
-        numeric::FPROB(in_sample, design.numcause, design.n - design.numreg);
-    sample_result->usualF = in_sample;
-    sample_result->pval[kUsualFTheoryEntry] = p.value;
-    if (output != nullptr) print_in_sample_test(*output, in_sample, p);
-  }
-  if (output == nullptr) return;
-  for (int tau = settings.taumin; tau <= settings.taumax; ++tau) {
-    print_split_point(*output, design, settings, tau, row[split_entry(tau)], work);
-  }
+  if (output != nullptr) print_split_points(output->report(), design, settings, row, work);
 }
 
 }  // namespace engine

@@ -65,6 +65,18 @@ class SplitStatsWorkspace {
 void sample_statistics(const RegressionDesign& design, const TestSettings& settings,
                        SplitStatsWorkspace& work, float* row);
 
+// The sample's own row (replication 0), as sample_statistics computes it,
+// with entry 28 set to the in-sample F, the restricted fit kept in `saved`
+// and `result`'s usualF and F-distribution p-value filled. With `output`
+// given, the regression printout and the in-sample test are written to it.
+void own_row(const RegressionDesign& design, const TestSettings& settings, SampleOutput* output,
+             RestrictedFit& saved, SplitStatsWorkspace& work, float* row, SplitTestResult& result);
+
+// Every split point's comparison table and F line, from the row and the fits
+// that own_row or sample_statistics left in `work`.
+void print_split_points(report::RecordWriter& report, const RegressionDesign& design,
+                        const TestSettings& settings, const float* row, SplitStatsWorkspace& work);
+
 // Computes row `replication` of the statistics for the sample (y, x) of
 // `design`, as sample_statistics does. For replication 0 it also keeps the
 // restricted fit in *saved, sets entry 28 to the in-sample F and fills

@@ -68,6 +68,8 @@ TestRunner::TestRunner(int threads, DesignSize largest)
     blocks_.push_back(std::make_unique<Block>(block_samples_, largest.n));
   }
   for (auto& state : states_) state = std::make_unique<SampleState>();
+  if (threads > 1) own_row_work_ = std::make_unique<SplitStatsWorkspace>(largest);
+  free_blocks_.reserve(blocks_.size());
 }
 
 TestRunner::~TestRunner() = default;
@@ -111,23 +113,38 @@ class TestRunner::Run {
 
   void go() {
     const int count = static_cast<int>(samples_.size());
+    // Drawing comes before the printout, so that the workers are busy while
+    // the calling thread writes the split tables.
     while (emitted_ < count) {
-      if (prepared_ < count && prepared_ - emitted_ < 2) {
+      if (may_prepare()) {
         prepare(prepared_++);
+      } else if (hand_out_block()) {
       } else if (!state(emitted_).begun) {
         begin(emitted_);
-      } else if (!hand_out_block()) {
-        if (finished(emitted_)) {
-          end(emitted_++);
-        } else {
-          r_.pool_.help();
-        }
+      } else if (finished(emitted_)) {
+        end(emitted_++);
+      } else {
+        r_.pool_.help();
       }
     }
   }
 
  private:
   SampleState& state(int s) { return *r_.states_[s % 2]; }
+
+  // The next sample's own row is computed while the bootstrap of the one
+  // being printed runs, once that one's printout is out of the own-row
+  // workspace. With one thread there is nothing to overlap, and the own row
+  // is computed in the workspace the tasks use.
+  bool may_prepare() {
+    if (prepared_ >= static_cast<int>(samples_.size())) return false;
+    if (prepared_ == emitted_) return true;
+    return r_.own_row_work_ != nullptr && prepared_ == emitted_ + 1 && state(emitted_).begun;
+  }
+
+  SplitStatsWorkspace& own_row_work() {
+    return r_.own_row_work_ != nullptr ? *r_.own_row_work_ : r_.worker(0).stats;
+  }
   int numsim(int s) const { return samples_[static_cast<std::size_t>(s)].settings.numsim; }
 
   // The sample's own row and its printout in memory, on the calling thread.
@@ -138,8 +155,7 @@ class TestRunner::Run {
     st.serial = r_.next_serial_++;
     st.plan = DrawPlan(test.design, test.settings);
     float* row = st.row0.data();
-    SPLITSTATS(test.design, test.settings, 0, &st.output, &st.fit, r_.worker(0).stats, row,
-               &st.result);
+    own_row(test.design, test.settings, &st.output, st.fit, own_row_work(), row, st.result);
     for (int i = 1; i <= kLastSummaryEntry; ++i) st.result.stat[i] = row[i];
     for (int tau = test.settings.taumin; tau <= test.settings.taumax; ++tau) {
       st.result.stat[split_entry(tau)] = row[split_entry(tau)];
@@ -151,10 +167,13 @@ class TestRunner::Run {
     st.begun = false;
   }
 
+  // The split tables, the bulk of a printout, go straight to the report.
   void begin(int s) {
     SampleState& st = state(s);
+    const SampleTest& test = *st.test;
     sink_.begin(s);
     st.output.replay(report_);
+    print_split_points(report_, test.design, test.settings, st.row0.data(), own_row_work());
     for (int line = 1; line <= st.progress_owed; ++line) progress(line * 1000, numsim(s));
     st.begun = true;
   }

@@ -66,6 +66,7 @@ class TestRunner {
   std::vector<std::unique_ptr<Worker>> workers_;
   std::vector<std::unique_ptr<Block>> blocks_;
   std::unique_ptr<SampleState> states_[2];
+  std::unique_ptr<SplitStatsWorkspace> own_row_work_;  // with more than one thread
   long next_serial_ = 0;
   std::mutex mutex_;  // the samples' counts and done tallies, and the free blocks
   std::vector<int> free_blocks_;
