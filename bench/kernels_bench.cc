@@ -99,7 +99,8 @@ void solve_lanes(benchmark::State& state, const numeric::KernelTable& kernels) {
   const BenchSystems systems(m);
   auto work = std::make_unique<numeric::LaneSolveWork>();
   float coef[kLanes][kMaxColumns];
-  float* const out[kLanes] = {coef[0], coef[1], coef[2], coef[3]};
+  float* out[kLanes];
+  for (int lane = 0; lane < kLanes; ++lane) out[lane] = coef[lane];
   for (auto _ : state) {
     kernels.solve_lanes(systems.lanes, m, *work, out);
     benchmark::DoNotOptimize(coef);
