@@ -2,6 +2,8 @@
 #include "driver/rolling_windows.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +17,7 @@ namespace {
 using report::Layout;
 using report::Value;
 
-constexpr const char* kSummaryLabels[32] = {
+constexpr const char* kSummaryLabels[] = {
     "  window num  ", "  start obs.  ", "   end obs.   ", "   minimum    ", "quantile 5    ",
     "quantile 10   ", "quantile 15   ", "quantile 20   ", "quantile 25   ", "quantile 30   ",
     "quantile 35   ", "quantile 40   ", "quantile 45   ", "    median    ", "quantile 55   ",
@@ -27,8 +29,21 @@ constexpr const char* kSummaryLabels[32] = {
 // Summary entries in the order of the window file's columns 4 to 32: the
 // order statistics, the mean, the usual F (bootstrap, then F theory) and the
 // MSE-F statistics by ascending horizon.
-constexpr int kFileEntries[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                                  18, 19, 20, 21, 22, 23, 1,  29, 28, 2,  27, 26, 25, 24};
+constexpr int kSummaryColumns = engine::kNumQuantiles + 3 + engine::kNumHorizons;
+
+constexpr std::array<int, kSummaryColumns> file_entries() {
+  std::array<int, kSummaryColumns> entries{};
+  int c = 0;
+  for (int j = 0; j < engine::kNumQuantiles; ++j) entries[c++] = engine::quantile_entry(j);
+  entries[c++] = engine::kMeanEntry;
+  entries[c++] = engine::kUsualFEntry;
+  entries[c++] = engine::kUsualFTheoryEntry;
+  for (int length : engine::kHorizonsAscending) entries[c++] = engine::mse_f_entry(length);
+  return entries;
+}
+
+constexpr std::array<int, kSummaryColumns> kFileEntries = file_entries();
+static_assert(std::size(kSummaryLabels) == 3 + kSummaryColumns);
 
 void read_lengthwindow(InputFile& parameters, report::RecordWriter& report, RunParameters& p) {
   p.lengthwindow = read_parameter_record(parameters, "lengthwindow");
@@ -120,7 +135,7 @@ engine::TestSettings make_settings(const RunParameters& p) {
 void WindowPvalueStore::add(std::int32_t window, std::int32_t start, std::int32_t end,
                             const engine::SplitTestResult& result, int taumin, int taumax) {
   Row row{window, start, end, {}};
-  row.pvalues.reserve(29 + static_cast<std::size_t>(taumax - taumin + 1));
+  row.pvalues.reserve(kFileEntries.size() + static_cast<std::size_t>(taumax - taumin + 1));
   for (int entry : kFileEntries) row.pvalues.push_back(result.pval[entry]);
   for (int tau = taumin; tau <= taumax; ++tau) row.pvalues.push_back(result.pval[engine::split_entry(tau)]);
   rows_.push_back(std::move(row));

@@ -1,6 +1,8 @@
 // The summary of one test of a sample.
 #include "driver/summary_report.h"
 
+#include <iterator>
+
 namespace driver {
 namespace {
 
@@ -31,25 +33,25 @@ void write_order_statistics(report::RecordWriter& report, const engine::SplitTes
       "     60%    ", "     65%    ", "     70%    ", "     75%    ", "     80%    ", "     85%    ",
       "     90%    ", "     95%    ", "     max    "};
   report.write(Layout(R"(15X, "   statistic    P-value")"), {});
-  for (int j = 0; j < 21; ++j) {
-    write_statistic(report, kLabels[j], result, engine::kFirstQuantileEntry + j);
+  static_assert(std::size(kLabels) == engine::kNumQuantiles);
+  for (int j = 0; j < engine::kNumQuantiles; ++j) {
+    write_statistic(report, kLabels[j], result, engine::quantile_entry(j));
   }
 }
 
 void write_mse_f(report::RecordWriter& report, const engine::SplitTestResult& result) {
-  struct Line {
-    const char* label;
-    int entry;
-  };
-  static const Line kLines[] = {
-      {"McCracken MSE-F (  5 postsample periods) =", 2},
-      {"McCracken MSE-F ( 10 postsample periods) =", 27},
-      {"McCracken MSE-F ( 20 postsample periods) =", 26},
-      {"McCracken MSE-F ( 40 postsample periods) =", 25},
-      {"McCracken MSE-F (100 postsample periods) =", 24},
+  // By ascending horizon, kHorizonsAscending's order.
+  static const char* const kLabels[engine::kNumHorizons] = {
+      "McCracken MSE-F (  5 postsample periods) =",
+      "McCracken MSE-F ( 10 postsample periods) =",
+      "McCracken MSE-F ( 20 postsample periods) =",
+      "McCracken MSE-F ( 40 postsample periods) =",
+      "McCracken MSE-F (100 postsample periods) =",
   };
   report.write(Layout(R"(/, "                                               ", "statistic    P-value")"), {});
-  for (const Line& line : kLines) write_statistic(report, line.label, result, line.entry);
+  for (int h = 0; h < engine::kNumHorizons; ++h) {
+    write_statistic(report, kLabels[h], result, engine::mse_f_entry(engine::kHorizonsAscending[h]));
+  }
 }
 
 }  // namespace
