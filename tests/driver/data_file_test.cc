@@ -54,8 +54,9 @@ TEST_P(ReadDataFile, FillsTheSampleOrNamesTheFault) {
   const std::string path = temp_dir() + "/" + c.label + ".csv";
   if (c.text) write_file(path, *c.text);
   SampleData data;
-  std::fill(data.yStorage.begin(), data.yStorage.end(), kU);
-  std::fill(data.x.begin(), data.x.end(), kU);
+  numeric::SampleStorage& storage = data.storage;
+  std::fill(storage.y() - numeric::kPreSampleSlots, storage.y() + storage.rows(), kU);
+  std::fill(storage.x(), storage.x() + storage.ld() * storage.columns(), kU);
   InputFile file(path);
 
   if (!c.error.empty()) {

@@ -13,17 +13,20 @@ namespace numeric {
 namespace {
 
 // A design in the program's layout: y from observation 1, x column-major
-// with the fixed leading dimension.
+// with a leading dimension of its own, larger than any sample below.
 struct Design {
+  static constexpr std::ptrdiff_t kLd = 57;
   std::vector<double> y = std::vector<double>(kMaxObservations, 0.0);
-  std::vector<double> x = std::vector<double>(kMaxObservations * kMaxColumns, 0.0);
-  double& at(int t, int j) { return x[(j - 1) * kLeadingDimension + (t - 1)]; }
+  std::vector<double> x = std::vector<double>(kLd * kMaxColumns, 0.0);
+  double& at(int t, int j) { return x[(j - 1) * kLd + (t - 1)]; }
 };
 
 struct Fit {
   std::unique_ptr<OlsResult> result = std::make_unique<OlsResult>();
   std::unique_ptr<OlsWorkspace> work = std::make_unique<OlsWorkspace>();
-  void run(const Design& d, int n, int k) { OLS(d.y.data(), d.x.data(), n, k, *result, *work); }
+  void run(const Design& d, int n, int k, OlsOutputs outputs = OlsOutputs::kEverything) {
+    OLS(d.y.data(), d.x.data(), Design::kLd, n, k, *result, *work, outputs);
+  }
 };
 
 std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
@@ -200,6 +203,78 @@ TEST(OlsTest, CovarianceIsS2TimesTheInverse) {
   EXPECT_EQ(fit.result->cov[1], 0.0f);
   EXPECT_EQ(bits(fit.result->tratio[0]),
             bits(std::sqrt(fit.result->coef[0] * fit.result->coef[0] / (s2 * 0.25f))));
+}
+
+TEST(OlsTest, RowsAfterTViewedInPlaceFitAsACopyOfThem) {
+  // y + t and x + t with the same leading dimension view observations
+  // t + 1 .. n, as the second part of a split is handed to a fit.
+  Design d;
+  const int n = 40;
+  const int t0 = 13;
+  for (int t = 1; t <= n; ++t) {
+    d.at(t, 1) = 1.0;
+    d.at(t, 2) = std::sin(0.9 * t) * 3.0;
+    d.at(t, 3) = 0.01 * t * t;
+    d.y[t - 1] = std::cos(0.4 * t) + 0.5 * d.at(t, 2);
+  }
+  Design copy;
+  for (int t = t0 + 1; t <= n; ++t) {
+    copy.y[t - t0 - 1] = d.y[t - 1];
+    for (int j = 1; j <= 3; ++j) copy.at(t - t0, j) = d.at(t, j);
+  }
+  Fit viewed, copied;
+  OLS(d.y.data() + t0, d.x.data() + t0, Design::kLd, n - t0, 3, *viewed.result, *viewed.work);
+  copied.run(copy, n - t0, 3);
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_EQ(bits(viewed.result->coef[j]), bits(copied.result->coef[j])) << "column " << j + 1;
+    EXPECT_EQ(bits(viewed.result->tratio[j]), bits(copied.result->tratio[j])) << "column " << j + 1;
+  }
+  for (int t = 0; t < n - t0; ++t) {
+    EXPECT_EQ(bits(viewed.result->resid[t]), bits(copied.result->resid[t])) << "t = " << t + 1;
+  }
+  EXPECT_EQ(bits(viewed.result->ssr), bits(copied.result->ssr));
+
+  // The cross products and a gathered row read the same view.
+  CrossProducts cp;
+  form_cross_products(d.y.data() + t0, d.x.data() + t0, Design::kLd, n - t0, 3, cp);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j <= i; ++j) {
+      EXPECT_EQ(cp.xx[i * kMaxColumns + j], copied.work->cp.xx[i * kMaxColumns + j]) << i << j;
+    }
+    EXPECT_EQ(cp.xy[i], copied.work->cp.xy[i]) << i;
+  }
+  double row[3];
+  gather_row(d.x.data(), Design::kLd, t0, 3, row);
+  EXPECT_EQ(row[0], 1.0);
+  EXPECT_EQ(row[1], d.at(t0 + 1, 2));
+  EXPECT_EQ(row[2], d.at(t0 + 1, 3));
+}
+
+TEST(OlsTest, ResidualsOnlyFitCompletedLaterEqualsTheFullFit) {
+  Design d;
+  const int n = 25;
+  for (int t = 1; t <= n; ++t) {
+    d.at(t, 1) = 1.0;
+    d.at(t, 2) = std::log(2.0 + t);
+    d.y[t - 1] = std::sin(0.3 * t) + 0.7 * d.at(t, 2);
+  }
+  for (int k : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "k = " << k);
+    Fit full, later;
+    full.run(d, n, k);
+    later.run(d, n, k, OlsOutputs::kResiduals);
+    EXPECT_EQ(bits(later.result->ssr), bits(full.result->ssr));
+    EXPECT_EQ(bits(later.result->s2), bits(full.result->s2));
+    complete_fit(k, *later.result, *later.work);
+    for (int j = 0; j < k; ++j) {
+      EXPECT_EQ(bits(later.result->coef[j]), bits(full.result->coef[j]));
+      EXPECT_EQ(bits(later.result->tratio[j]), bits(full.result->tratio[j]));
+      for (int i = 0; i < k; ++i) {
+        EXPECT_EQ(bits(later.result->cov[j * kMaxColumns + i]),
+                  bits(full.result->cov[j * kMaxColumns + i]));
+      }
+    }
+  }
 }
 
 TEST(TRatioTest, SmallRatiosAreFlooredWithTheCoefficientsSign) {
