@@ -206,9 +206,14 @@ void sample_statistics(const RegressionDesign& design, const TestSettings& setti
   order_statistics_and_mean(settings, work, row);
 }
 
-void own_row(const RegressionDesign& design, const TestSettings& settings, SampleOutput* output,
-             RestrictedFit& saved, SplitStatsWorkspace& work, float* row, SplitTestResult& result) {
+void own_fit(const RegressionDesign& design, SampleOutput* output, RestrictedFit& saved,
+             SplitStatsWorkspace& work) {
   REGPRINT(design, output, 0, &saved, work.printout);
+}
+
+void own_statistics(const RegressionDesign& design, const TestSettings& settings,
+                    SampleOutput* output, SplitStatsWorkspace& work, float* row,
+                    SplitTestResult& result) {
   sample_statistics(design, settings, work, row);
   const float in_sample = row[kUsualFEntry];
   row[kUsualFTheoryEntry] = in_sample;
@@ -216,6 +221,12 @@ void own_row(const RegressionDesign& design, const TestSettings& settings, Sampl
   result.usualF = in_sample;
   result.pval[kUsualFTheoryEntry] = p.value;
   if (output != nullptr) print_in_sample_test(*output, in_sample, p);
+}
+
+void own_row(const RegressionDesign& design, const TestSettings& settings, SampleOutput* output,
+             RestrictedFit& saved, SplitStatsWorkspace& work, float* row, SplitTestResult& result) {
+  own_fit(design, output, saved, work);
+  own_statistics(design, settings, output, work, row, result);
 }
 
 void print_split_points(report::RecordWriter& report, const RegressionDesign& design,

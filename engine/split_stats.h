@@ -72,6 +72,14 @@ void sample_statistics(const RegressionDesign& design, const TestSettings& setti
 void own_row(const RegressionDesign& design, const TestSettings& settings, SampleOutput* output,
              RestrictedFit& saved, SplitStatsWorkspace& work, float* row, SplitTestResult& result);
 
+// own_row in two steps: the whole-sample fits with the regression printout,
+// which is all that generating samples needs, then the statistics.
+void own_fit(const RegressionDesign& design, SampleOutput* output, RestrictedFit& saved,
+             SplitStatsWorkspace& work);
+void own_statistics(const RegressionDesign& design, const TestSettings& settings,
+                    SampleOutput* output, SplitStatsWorkspace& work, float* row,
+                    SplitTestResult& result);
+
 // Every split point's comparison table and F line, from the row and the fits
 // that own_row or sample_statistics left in `work`.
 void print_split_points(report::RecordWriter& report, const RegressionDesign& design,

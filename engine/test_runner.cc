@@ -37,6 +37,7 @@ struct TestRunner::SampleState {
   int produced = 0;        // generated samples drawn and handed out
   int done = 0;            // generated samples tested and counted, under the mutex
   int progress_owed = 0;   // progress lines drawn past before the sample's printout
+  bool row_ready = false;  // row0 computed, under the mutex
   bool begun = false;
 };
 
@@ -95,12 +96,20 @@ void TestRunner::run_block(int worker_index, int block_index) {
   for (int i = 0; i < block.count; ++i) {
     build_sample(design, st.plan, st.fit, block.draws[static_cast<std::size_t>(i)], w.sample);
     sample_statistics(generated, settings, w.stats, w.row.data());
+    if (i == 0) wait_for_own_row(st);
     w.counts.add(st.row0.data(), w.row.data());
   }
   std::lock_guard<std::mutex> lock(mutex_);
   st.counts.add(w.counts);
   st.done += block.count;
   free_blocks_.push_back(block_index);
+}
+
+// The first generated samples are tested while the calling thread computes
+// the sample's own row, which their comparisons need.
+void TestRunner::wait_for_own_row(const SampleState& st) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  own_row_ready_.wait(lock, [&st] { return st.row_ready; });
 }
 
 // One call of run: which sample is being printed, prepared and drawn.
@@ -119,6 +128,8 @@ class TestRunner::Run {
       if (may_prepare()) {
         prepare(prepared_++);
       } else if (hand_out_block()) {
+      } else if (!state(prepared_ - 1).row_ready) {
+        compute_own_row(prepared_ - 1);
       } else if (!state(emitted_).begun) {
         begin(emitted_);
       } else if (finished(emitted_)) {
@@ -147,24 +158,39 @@ class TestRunner::Run {
   }
   int numsim(int s) const { return samples_[static_cast<std::size_t>(s)].settings.numsim; }
 
-  // The sample's own row and its printout in memory, on the calling thread.
+  // The sample's whole-sample fits and their printout in memory, on the
+  // calling thread: enough for the workers to start on its generated samples.
   void prepare(int s) {
     SampleState& st = state(s);
     const SampleTest& test = samples_[static_cast<std::size_t>(s)];
     st.test = &test;
     st.serial = r_.next_serial_++;
     st.plan = DrawPlan(test.design, test.settings);
-    float* row = st.row0.data();
-    own_row(test.design, test.settings, &st.output, st.fit, own_row_work(), row, st.result);
-    for (int i = 1; i <= kLastSummaryEntry; ++i) st.result.stat[i] = row[i];
-    for (int tau = test.settings.taumin; tau <= test.settings.taumax; ++tau) {
-      st.result.stat[split_entry(tau)] = row[split_entry(tau)];
-    }
+    own_fit(test.design, &st.output, st.fit, own_row_work());
     st.counts.reset(test.settings);
     st.produced = 0;
     st.done = 0;
     st.progress_owed = 0;
     st.begun = false;
+    std::lock_guard<std::mutex> lock(r_.mutex_);
+    st.row_ready = false;
+  }
+
+  // The rest of the sample's own row, with the in-sample test's printout.
+  void compute_own_row(int s) {
+    SampleState& st = state(s);
+    const SampleTest& test = *st.test;
+    float* row = st.row0.data();
+    own_statistics(test.design, test.settings, &st.output, own_row_work(), row, st.result);
+    for (int i = 1; i <= kLastSummaryEntry; ++i) st.result.stat[i] = row[i];
+    for (int tau = test.settings.taumin; tau <= test.settings.taumax; ++tau) {
+      st.result.stat[split_entry(tau)] = row[split_entry(tau)];
+    }
+    {
+      std::lock_guard<std::mutex> lock(r_.mutex_);
+      st.row_ready = true;
+    }
+    r_.own_row_ready_.notify_all();
   }
 
   // The split tables, the bulk of a printout, go straight to the report.

@@ -1,6 +1,7 @@
 // The tests of a run's samples: each sample's own row in order, the bootstrap samples on every core.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -60,6 +61,7 @@ class TestRunner {
 
   Worker& worker(int index);
   void run_block(int worker, int block);
+  void wait_for_own_row(const SampleState& state);
 
   DesignSize largest_;
   int block_samples_;
@@ -68,7 +70,8 @@ class TestRunner {
   std::unique_ptr<SampleState> states_[2];
   std::unique_ptr<SplitStatsWorkspace> own_row_work_;  // with more than one thread
   long next_serial_ = 0;
-  std::mutex mutex_;  // the samples' counts and done tallies, and the free blocks
+  std::mutex mutex_;  // the samples' counts, done tallies and own rows, and the free blocks
+  std::condition_variable own_row_ready_;
   std::vector<int> free_blocks_;
   ThreadPool pool_;
 };
