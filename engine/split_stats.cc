@@ -102,8 +102,7 @@ ModelSums whole_sample_sums(const RegressionDesign& d, SplitStatsWorkspace& w) {
 // The coefficients of split points tau0 .. tau0 + 7 in the kernel's lanes;
 // lanes past taumax repeat its coefficients and their sums are not used.
 void gather_split_lanes(const RegressionDesign& d, const TestSettings& s, int tau0,
-                        SplitStatsWorkspace& w) {
-  numeric::SplitLaneCoefficients& g = w.group;
+                        SplitStatsWorkspace& w, numeric::SplitLaneCoefficients& g) {
   g.tau0 = tau0;
   for (int lane = 0; lane < kSplitLanes; ++lane) {
     const int tau = std::min(tau0 + lane, s.taumax);
@@ -122,35 +121,6 @@ void gather_split_lanes(const RegressionDesign& d, const TestSettings& s, int ta
   }
 }
 
-// F(tau) for every split point: each part fitted with the coefficients
-// estimated on the other one, the sums over the whole sample in ascending t.
-void split_statistics(const RegressionDesign& d, const TestSettings& s, SplitStatsWorkspace& w,
-                      float* row) {
-  const numeric::KernelSample sample{d.y, d.x, d.ld, d.n, d.numreg, d.restricted_columns()};
-  const numeric::KernelTable& kernels = numeric::kernels();
-  float ssu[kSplitLanes];
-  float ssr[kSplitLanes];
-  for (int tau0 = s.taumin; tau0 <= s.taumax; tau0 += kSplitLanes) {
-    gather_split_lanes(d, s, tau0, w);
-    kernels.cross_sums(sample, w.group, ssu, ssr);
-    const int lanes = std::min(kSplitLanes, s.taumax - tau0 + 1);
-    for (int lane = 0; lane < lanes; ++lane) {
-      const float f = numeric::FSTAT(ssr[lane], ssu[lane], d.n - d.numreg, d.numcause);
-      row[split_entry(tau0 + lane)] = f;
-      w.split_f[tau0 + lane - s.taumin] = f;
-    }
-  }
-}
-
-void order_statistics_and_mean(const TestSettings& s, SplitStatsWorkspace& w, float* row) {
-  float quantiles[kNumQuantiles];
-  numeric::order_statistics(w.split_f.data(), s.nsplit(), w.sorted.data(), w.order.data(),
-                            quantiles);
-  for (int j = 0; j < kNumQuantiles; ++j) row[quantile_entry(j)] = quantiles[j];
-  float mean = 0.0f;
-  for (int tau = s.taumin; tau <= s.taumax; ++tau) mean += s.weight[tau] * w.split_f[tau - s.taumin];
-  row[kMeanEntry] = mean;
-}
 
 void print_in_sample_test(SampleOutput& output, float usual_f, numeric::BetaResult p) {
   static const Layout kInSample(R"(/, "Usual insample test for null of ", "no Granger causality:", /, "             F =     ", F8.4, /, "             P =     ", F8.4, /, /)");
@@ -194,15 +164,54 @@ SplitStatsWorkspace::SplitStatsWorkspace(DesignSize size)
       suffix_u_(static_cast<std::size_t>(size.nsplit * size.k)),
       suffix_r_(static_cast<std::size_t>(size.nsplit * size.k)) {}
 
-void sample_statistics(const RegressionDesign& design, const TestSettings& settings,
-                       SplitStatsWorkspace& work, float* row) {
+void sample_fits(const RegressionDesign& design, const TestSettings& settings,
+                 SplitStatsWorkspace& work, float* row) {
   fit_first_parts(design, settings, work);
   fit_second_parts(design, settings, work);
   const ModelSums sums = whole_sample_sums(design, work);
   row[kUsualFEntry] = numeric::FSTAT(sums.ssr_r, sums.ssr_u, design.n - design.numreg, design.numcause);
   MSEF(design, {work.prefix_u(0), work.prefix_r(0), work.stride()}, work.forecast_u.data(),
        work.forecast_r.data(), row);
-  split_statistics(design, settings, work, row);
+}
+
+int split_groups(const TestSettings& settings) {
+  return (settings.nsplit() + kSplitLanes - 1) / kSplitLanes;
+}
+
+void split_statistics(const RegressionDesign& d, const TestSettings& s,
+                      SplitStatsWorkspace& work, int first_group, int end_group,
+                      numeric::SplitLaneCoefficients& lanes, float* row) {
+  const numeric::KernelSample sample{d.y, d.x, d.ld, d.n, d.numreg, d.restricted_columns()};
+  const numeric::KernelTable& kernels = numeric::kernels();
+  float ssu[kSplitLanes];
+  float ssr[kSplitLanes];
+  for (int group = first_group; group < end_group; ++group) {
+    const int tau0 = s.taumin + group * kSplitLanes;
+    gather_split_lanes(d, s, tau0, work, lanes);
+    kernels.cross_sums(sample, lanes, ssu, ssr);
+    const int count = std::min(kSplitLanes, s.taumax - tau0 + 1);
+    for (int lane = 0; lane < count; ++lane) {
+      const float f = numeric::FSTAT(ssr[lane], ssu[lane], d.n - d.numreg, d.numcause);
+      row[split_entry(tau0 + lane)] = f;
+      work.split_f[tau0 + lane - s.taumin] = f;
+    }
+  }
+}
+
+void order_statistics_and_mean(const TestSettings& s, SplitStatsWorkspace& w, float* row) {
+  float quantiles[kNumQuantiles];
+  numeric::order_statistics(w.split_f.data(), s.nsplit(), w.sorted.data(), w.order.data(),
+                            quantiles);
+  for (int j = 0; j < kNumQuantiles; ++j) row[quantile_entry(j)] = quantiles[j];
+  float mean = 0.0f;
+  for (int tau = s.taumin; tau <= s.taumax; ++tau) mean += s.weight[tau] * w.split_f[tau - s.taumin];
+  row[kMeanEntry] = mean;
+}
+
+void sample_statistics(const RegressionDesign& design, const TestSettings& settings,
+                       SplitStatsWorkspace& work, float* row) {
+  sample_fits(design, settings, work, row);
+  split_statistics(design, settings, work, 0, split_groups(settings), work.group, row);
   order_statistics_and_mean(settings, work, row);
 }
 

@@ -85,6 +85,20 @@ void own_statistics(const RegressionDesign& design, const TestSettings& settings
 void print_split_points(report::RecordWriter& report, const RegressionDesign& design,
                         const TestSettings& settings, const float* row, SplitStatsWorkspace& work);
 
+// sample_statistics in three steps. The second, F(tau) for the split points
+// of groups first_group .. end_group - 1 (kSplitLanes consecutive split
+// points a group, from taumin), only reads the fits of the first step and
+// writes entries of its own, so several threads may share the groups of one
+// sample, each with its own `lanes`.
+void sample_fits(const RegressionDesign& design, const TestSettings& settings,
+                 SplitStatsWorkspace& work, float* row);
+int split_groups(const TestSettings& settings);
+void split_statistics(const RegressionDesign& design, const TestSettings& settings,
+                      SplitStatsWorkspace& work, int first_group, int end_group,
+                      numeric::SplitLaneCoefficients& lanes, float* row);
+void order_statistics_and_mean(const TestSettings& settings, SplitStatsWorkspace& work,
+                               float* row);
+
 // Computes row `replication` of the statistics for the sample (y, x) of
 // `design`, as sample_statistics does. For replication 0 it also keeps the
 // restricted fit in *saved, sets entry 28 to the in-sample F and fills
