@@ -2,8 +2,31 @@
 #include "engine/test_runner.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
+
+// A generated sample whose groups of split points its worker shares with
+// idle threads: each takes the next groups until none is left.
+struct TestRunner::SharedSample {
+  const RegressionDesign* design = nullptr;
+  const TestSettings* settings = nullptr;
+  SplitStatsWorkspace* work = nullptr;
+  float* row = nullptr;
+  int groups = 0;
+  int chunk = 1;
+  std::atomic<int> next_group{0};
+  std::atomic<int> shares_done{0};
+
+  void take_groups(numeric::SplitLaneCoefficients& lanes) {
+    for (;;) {
+      const int first = next_group.fetch_add(chunk);
+      if (first >= groups) return;
+      split_statistics(*design, *settings, *work, first, std::min(first + chunk, groups), lanes,
+                       row);
+    }
+  }
+};
 
 // What one worker computes in: its own workspace, generated sample and counts.
 struct TestRunner::Worker {
@@ -22,6 +45,7 @@ struct TestRunner::Worker {
   StatisticsRow row = make_row();
   ExceedanceCounts counts;
   long fixed_columns_of = -1;  // the sample whose fixed columns `sample` holds
+  SharedSample shared;
 };
 
 // A sample between its own row and its p-values.
@@ -38,6 +62,7 @@ struct TestRunner::SampleState {
   int done = 0;            // generated samples tested and counted, under the mutex
   int progress_owed = 0;   // progress lines drawn past before the sample's printout
   bool row_ready = false;  // row0 computed, under the mutex
+  bool shareable = false;  // its generated samples are worth splitting by split points
   bool begun = false;
 };
 
@@ -53,6 +78,16 @@ namespace {
 
 // Generated samples in one task: enough work that handing it out costs
 // little, few enough that the threads finish together.
+// A generated sample is split by split points among idle threads when its
+// cross-sample residuals (terms of n * nsplit * (k + kr)) are this many.
+constexpr long kShareableTerms = 4000000;
+
+// The share a thread takes at a time: a few per participant, so that they
+// finish together.
+int groups_per_share(int groups, int participants) {
+  return std::max(1, groups / (4 * participants));
+}
+
 int samples_per_block(DesignSize size) {
   const long work = static_cast<long>(size.n) * (size.nsplit + 50) * std::max(size.k, 1);
   return static_cast<int>(std::clamp(20000L / std::max(work, 1L) + 1, 1L, 16L));
@@ -64,7 +99,9 @@ TestRunner::TestRunner(int threads, DesignSize largest)
     : largest_(largest),
       block_samples_(samples_per_block(largest)),
       workers_(static_cast<std::size_t>(threads)),
-      pool_(threads, 2 * threads + 2, [this](int worker, int block) { run_block(worker, block); }) {
+      lanes_(static_cast<std::size_t>(threads)),
+      pool_(threads, 2 * threads + 2, threads * threads,
+            [this](int worker, int task) { run_task(worker, task); }) {
   for (int b = 0; b < 2 * threads + 2; ++b) {
     blocks_.push_back(std::make_unique<Block>(block_samples_, largest.n));
   }
@@ -81,6 +118,47 @@ TestRunner::Worker& TestRunner::worker(int index) {
   return *w;
 }
 
+// Ordinary tasks are blocks; urgent ones, numbered -1 - w, are shares of
+// the sample that worker w shares out.
+void TestRunner::run_task(int worker_index, int task) {
+  if (task >= 0) {
+    run_block(worker_index, task);
+    return;
+  }
+  std::unique_ptr<numeric::SplitLaneCoefficients>& lanes = lanes_[static_cast<std::size_t>(worker_index)];
+  if (!lanes) lanes = std::make_unique<numeric::SplitLaneCoefficients>();
+  SharedSample& shared = workers_[static_cast<std::size_t>(-1 - task)]->shared;
+  shared.take_groups(*lanes);
+  shared.shares_done.fetch_add(1);
+}
+
+// The statistics of one generated sample, its split points shared with the
+// threads that are idle (at the end of a run, or when samples are few).
+void TestRunner::sample_row(int worker_index, Worker& w, const RegressionDesign& generated,
+                            const TestSettings& settings, bool shareable) {
+  float* row = w.row.data();
+  const int groups = split_groups(settings);
+  const int shares = shareable ? std::min(pool_.idle_threads(), groups / 4 - 1) : 0;
+  if (shares <= 0) {
+    sample_statistics(generated, settings, w.stats, row);
+    return;
+  }
+  sample_fits(generated, settings, w.stats, row);
+  SharedSample& shared = w.shared;
+  shared.design = &generated;
+  shared.settings = &settings;
+  shared.work = &w.stats;
+  shared.row = row;
+  shared.groups = groups;
+  shared.chunk = groups_per_share(groups, shares + 1);
+  shared.next_group.store(0);
+  shared.shares_done.store(0);
+  for (int i = 0; i < shares; ++i) pool_.submit_urgent(-1 - worker_index);
+  shared.take_groups(w.stats.group);
+  pool_.help_urgent_until(worker_index, [&shared, shares] { return shared.shares_done.load() == shares; });
+  order_statistics_and_mean(settings, w.stats, row);
+}
+
 void TestRunner::run_block(int worker_index, int block_index) {
   Worker& w = worker(worker_index);
   Block& block = *blocks_[static_cast<std::size_t>(block_index)];
@@ -95,7 +173,7 @@ void TestRunner::run_block(int worker_index, int block_index) {
   w.counts.reset(settings);
   for (int i = 0; i < block.count; ++i) {
     build_sample(design, st.plan, st.fit, block.draws[static_cast<std::size_t>(i)], w.sample);
-    sample_statistics(generated, settings, w.stats, w.row.data());
+    sample_row(worker_index, w, generated, settings, st.shareable);
     if (i == 0) wait_for_own_row(st);
     w.counts.add(st.row0.data(), w.row.data());
   }
@@ -167,6 +245,9 @@ class TestRunner::Run {
     st.serial = r_.next_serial_++;
     st.plan = DrawPlan(test.design, test.settings);
     own_fit(test.design, &st.output, st.fit, own_row_work());
+    const long terms = static_cast<long>(test.design.n) * test.settings.nsplit() *
+                       (test.design.numreg + test.design.restricted_columns());
+    st.shareable = r_.pool_.threads() > 1 && terms >= kShareableTerms;
     st.counts.reset(test.settings);
     st.produced = 0;
     st.done = 0;

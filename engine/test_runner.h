@@ -54,18 +54,24 @@ class TestRunner {
            report::RecordWriter& report, report::RecordWriter& console, SampleSink& sink);
 
  private:
+  struct SharedSample;
   struct Worker;
   struct SampleState;
   struct Block;
   class Run;
 
   Worker& worker(int index);
+  void run_task(int worker, int task);
   void run_block(int worker, int block);
+  void sample_row(int worker_index, Worker& w, const RegressionDesign& generated,
+                  const TestSettings& settings, bool shareable);
   void wait_for_own_row(const SampleState& state);
 
   DesignSize largest_;
   int block_samples_;
   std::vector<std::unique_ptr<Worker>> workers_;
+  // Per worker, for its shares of other workers' samples.
+  std::vector<std::unique_ptr<numeric::SplitLaneCoefficients>> lanes_;
   std::vector<std::unique_ptr<Block>> blocks_;
   std::unique_ptr<SampleState> states_[2];
   std::unique_ptr<SplitStatsWorkspace> own_row_work_;  // with more than one thread

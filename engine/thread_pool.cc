@@ -7,8 +7,21 @@
 
 namespace engine {
 
-ThreadPool::ThreadPool(int threads, int capacity, TaskRoutine routine)
-    : routine_(std::move(routine)), ring_(static_cast<std::size_t>(capacity)) {
+void ThreadPool::Queue::push(int task) {
+  if (size >= ring.size()) throw std::logic_error("thread pool queue is full");
+  ring[(head + size) % ring.size()] = task;
+  ++size;
+}
+
+int ThreadPool::Queue::pop() {
+  const int task = ring[head];
+  head = (head + 1) % ring.size();
+  --size;
+  return task;
+}
+
+ThreadPool::ThreadPool(int threads, int capacity, int urgent_capacity, TaskRoutine routine)
+    : routine_(std::move(routine)), queue_(capacity), urgent_(urgent_capacity) {
   for (int w = 1; w < threads; ++w) workers_.emplace_back([this, w] { work(w); });
 }
 
@@ -24,20 +37,28 @@ ThreadPool::~ThreadPool() {
 void ThreadPool::submit(int task) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (queued_ >= ring_.size()) {
-      throw std::logic_error("thread pool queue is full");
-    }
-    ring_[(head_ + queued_) % ring_.size()] = task;
-    ++queued_;
+    queue_.push(task);
   }
   task_queued_.notify_one();
 }
 
+void ThreadPool::submit_urgent(int task) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    urgent_.push(task);
+  }
+  task_queued_.notify_one();
+  task_ended_.notify_all();
+}
+
 bool ThreadPool::pop(int& task) {
-  if (queued_ == 0) return false;
-  task = ring_[head_];
-  head_ = (head_ + 1) % ring_.size();
-  --queued_;
+  if (urgent_.size > 0) {
+    task = urgent_.pop();
+  } else if (queue_.size > 0) {
+    task = queue_.pop();
+  } else {
+    return false;
+  }
   ++running_;
   return true;
 }
@@ -56,7 +77,7 @@ void ThreadPool::work(int worker) {
     int task;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      task_queued_.wait(lock, [this] { return stopping_ || queued_ > 0; });
+      task_queued_.wait(lock, [this] { return stopping_ || queue_.size + urgent_.size > 0; });
       if (!pop(task)) return;
     }
     run(worker, task);
@@ -75,11 +96,30 @@ void ThreadPool::help() {
   run(0, task);
 }
 
+void ThreadPool::help_urgent_until(int worker, const std::function<bool()>& done) {
+  for (;;) {
+    int task;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      task_ended_.wait(lock, [&] { return done() || urgent_.size > 0; });
+      if (done()) return;
+      task = urgent_.pop();
+      ++running_;
+    }
+    run(worker, task);
+  }
+}
+
+int ThreadPool::idle_threads() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return threads() - running_ - static_cast<int>(queue_.size + urgent_.size);
+}
+
 void ThreadPool::drain() {
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (queued_ == 0 && running_ == 0) return;
+      if (queue_.size + urgent_.size == 0 && running_ == 0) return;
     }
     help();
   }

@@ -18,7 +18,7 @@ class ThreadPool {
  public:
   using TaskRoutine = std::function<void(int worker, int task)>;
 
-  ThreadPool(int threads, int capacity, TaskRoutine routine);
+  ThreadPool(int threads, int capacity, int urgent_capacity, TaskRoutine routine);
   ~ThreadPool();
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
@@ -27,24 +27,44 @@ class ThreadPool {
 
   // Queues a task; at most `capacity` may wait at once.
   void submit(int task);
+  // Queues a task ahead of every ordinary one, such as a share of a task
+  // that is already running; at most `urgent_capacity` may wait at once.
+  void submit_urgent(int task);
 
   // On the calling thread: runs one queued task if there is one, otherwise
   // waits until a running task ends. Returns at once when nothing is queued
   // or running.
   void help();
+  // From within a running task (worker is the caller's own number), until
+  // `done` holds: runs urgent tasks, or waits for a task to end. A task
+  // waiting for its shares runs shares of any task meanwhile, never a whole
+  // task. `done` is tested under the pool's lock, so an end is never missed.
+  void help_urgent_until(int worker, const std::function<bool()>& done);
+
+  // Threads neither running nor about to run a task.
+  int idle_threads();
 
   // Waits until every queued task has ended, running queued ones meanwhile.
   void drain();
 
  private:
   void work(int worker);
-  bool pop(int& task);  // with mutex_ held
+  bool pop(int& task);  // with mutex_ held, urgent tasks first
   void run(int worker, int task);
 
+  // A fixed ring of waiting tasks.
+  struct Queue {
+    explicit Queue(int capacity) : ring(static_cast<std::size_t>(capacity)) {}
+    void push(int task);
+    int pop();
+    std::vector<int> ring;
+    std::size_t head = 0;
+    std::size_t size = 0;
+  };
+
   TaskRoutine routine_;
-  std::vector<int> ring_;
-  std::size_t head_ = 0;
-  std::size_t queued_ = 0;
+  Queue queue_;
+  Queue urgent_;
   int running_ = 0;
   bool stopping_ = false;
   std::mutex mutex_;
