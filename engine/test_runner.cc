@@ -7,7 +7,8 @@
 namespace engine {
 
 // A generated sample whose groups of split points its worker shares with
-// idle threads: each takes the next groups until none is left.
+// threads that would otherwise be idle: each takes the next groups until
+// none is left. open, and the count of helpers, are under the runner's mutex.
 struct TestRunner::SharedSample {
   const RegressionDesign* design = nullptr;
   const TestSettings* settings = nullptr;
@@ -16,7 +17,10 @@ struct TestRunner::SharedSample {
   int groups = 0;
   int chunk = 1;
   std::atomic<int> next_group{0};
-  std::atomic<int> shares_done{0};
+  bool open = false;
+  int helpers = 0;
+
+  bool has_groups_left() const { return next_group.load() < groups; }
 
   void take_groups(numeric::SplitLaneCoefficients& lanes) {
     for (;;) {
@@ -78,15 +82,9 @@ namespace {
 
 // Generated samples in one task: enough work that handing it out costs
 // little, few enough that the threads finish together.
-// A generated sample is split by split points among idle threads when its
-// cross-sample residuals (terms of n * nsplit * (k + kr)) are this many.
+// A generated sample is shared by split points when its cross-sample
+// residuals (terms of n * nsplit * (k + kr)) are this many.
 constexpr long kShareableTerms = 4000000;
-
-// The share a thread takes at a time: a few per participant, so that they
-// finish together.
-int groups_per_share(int groups, int participants) {
-  return std::max(1, groups / (4 * participants));
-}
 
 int samples_per_block(DesignSize size) {
   const long work = static_cast<long>(size.n) * (size.nsplit + 50) * std::max(size.k, 1);
@@ -100,8 +98,8 @@ TestRunner::TestRunner(int threads, DesignSize largest)
       block_samples_(samples_per_block(largest)),
       workers_(static_cast<std::size_t>(threads)),
       lanes_(static_cast<std::size_t>(threads)),
-      pool_(threads, 2 * threads + 2, threads * threads,
-            [this](int worker, int task) { run_task(worker, task); }) {
+      pool_(threads, 2 * threads + 2, [this](int worker, int block) { run_block(worker, block); },
+            [this](int worker) { return lend_a_hand(worker); }) {
   for (int b = 0; b < 2 * threads + 2; ++b) {
     blocks_.push_back(std::make_unique<Block>(block_samples_, largest.n));
   }
@@ -113,49 +111,73 @@ TestRunner::TestRunner(int threads, DesignSize largest)
 TestRunner::~TestRunner() = default;
 
 TestRunner::Worker& TestRunner::worker(int index) {
+  // Only worker `index` sets its slot, under the mutex, since idle threads
+  // read every slot.
   std::unique_ptr<Worker>& w = workers_[static_cast<std::size_t>(index)];
-  if (!w) w = std::make_unique<Worker>(largest_);
+  if (!w) {
+    auto created = std::make_unique<Worker>(largest_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    w = std::move(created);
+  }
   return *w;
 }
 
-// Ordinary tasks are blocks; urgent ones, numbered -1 - w, are shares of
-// the sample that worker w shares out.
-void TestRunner::run_task(int worker_index, int task) {
-  if (task >= 0) {
-    run_block(worker_index, task);
-    return;
+// A thread with nothing queued joins a shared sample that has groups left.
+bool TestRunner::lend_a_hand(int worker_index) {
+  SharedSample* shared = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::unique_ptr<Worker>& w : workers_) {
+      if (w && w->shared.open && w->shared.has_groups_left()) {
+        shared = &w->shared;
+        ++shared->helpers;
+        break;
+      }
+    }
   }
+  if (shared == nullptr) return false;
   std::unique_ptr<numeric::SplitLaneCoefficients>& lanes = lanes_[static_cast<std::size_t>(worker_index)];
   if (!lanes) lanes = std::make_unique<numeric::SplitLaneCoefficients>();
-  SharedSample& shared = workers_[static_cast<std::size_t>(-1 - task)]->shared;
-  shared.take_groups(*lanes);
-  shared.shares_done.fetch_add(1);
+  shared->take_groups(*lanes);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --shared->helpers;
+  }
+  helpers_left_.notify_all();
+  return true;
 }
 
-// The statistics of one generated sample, its split points shared with the
-// threads that are idle (at the end of a run, or when samples are few).
-void TestRunner::sample_row(int worker_index, Worker& w, const RegressionDesign& generated,
+// The statistics of one generated sample. A long one is shared by split
+// points with threads that run out of tasks (at the end of a run, or when
+// the samples are fewer than the threads).
+void TestRunner::sample_row(Worker& w, const RegressionDesign& generated,
                             const TestSettings& settings, bool shareable) {
   float* row = w.row.data();
-  const int groups = split_groups(settings);
-  const int shares = shareable ? std::min(pool_.idle_threads(), groups / 4 - 1) : 0;
-  if (shares <= 0) {
+  if (!shareable) {
     sample_statistics(generated, settings, w.stats, row);
     return;
   }
   sample_fits(generated, settings, w.stats, row);
   SharedSample& shared = w.shared;
-  shared.design = &generated;
-  shared.settings = &settings;
-  shared.work = &w.stats;
-  shared.row = row;
-  shared.groups = groups;
-  shared.chunk = groups_per_share(groups, shares + 1);
-  shared.next_group.store(0);
-  shared.shares_done.store(0);
-  for (int i = 0; i < shares; ++i) pool_.submit_urgent(-1 - worker_index);
+  const int groups = split_groups(settings);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    shared.design = &generated;
+    shared.settings = &settings;
+    shared.work = &w.stats;
+    shared.row = row;
+    shared.groups = groups;
+    shared.chunk = std::max(1, groups / (4 * pool_.threads()));
+    shared.next_group.store(0);
+    shared.open = true;
+  }
+  pool_.wake_idle();
   shared.take_groups(w.stats.group);
-  pool_.help_urgent_until(worker_index, [&shared, shares] { return shared.shares_done.load() == shares; });
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    shared.open = false;
+    helpers_left_.wait(lock, [&shared] { return shared.helpers == 0; });
+  }
   order_statistics_and_mean(settings, w.stats, row);
 }
 
@@ -173,7 +195,7 @@ void TestRunner::run_block(int worker_index, int block_index) {
   w.counts.reset(settings);
   for (int i = 0; i < block.count; ++i) {
     build_sample(design, st.plan, st.fit, block.draws[static_cast<std::size_t>(i)], w.sample);
-    sample_row(worker_index, w, generated, settings, st.shareable);
+    sample_row(w, generated, settings, st.shareable);
     if (i == 0) wait_for_own_row(st);
     w.counts.add(st.row0.data(), w.row.data());
   }

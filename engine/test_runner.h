@@ -61,10 +61,10 @@ class TestRunner {
   class Run;
 
   Worker& worker(int index);
-  void run_task(int worker, int task);
   void run_block(int worker, int block);
-  void sample_row(int worker_index, Worker& w, const RegressionDesign& generated,
-                  const TestSettings& settings, bool shareable);
+  bool lend_a_hand(int worker);
+  void sample_row(Worker& w, const RegressionDesign& generated, const TestSettings& settings,
+                  bool shareable);
   void wait_for_own_row(const SampleState& state);
 
   DesignSize largest_;
@@ -78,6 +78,7 @@ class TestRunner {
   long next_serial_ = 0;
   std::mutex mutex_;  // the samples' counts, done tallies and own rows, and the free blocks
   std::condition_variable own_row_ready_;
+  std::condition_variable helpers_left_;
   std::vector<int> free_blocks_;
   ThreadPool pool_;
 };

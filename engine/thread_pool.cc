@@ -7,21 +7,8 @@
 
 namespace engine {
 
-void ThreadPool::Queue::push(int task) {
-  if (size >= ring.size()) throw std::logic_error("thread pool queue is full");
-  ring[(head + size) % ring.size()] = task;
-  ++size;
-}
-
-int ThreadPool::Queue::pop() {
-  const int task = ring[head];
-  head = (head + 1) % ring.size();
-  --size;
-  return task;
-}
-
-ThreadPool::ThreadPool(int threads, int capacity, int urgent_capacity, TaskRoutine routine)
-    : routine_(std::move(routine)), queue_(capacity), urgent_(urgent_capacity) {
+ThreadPool::ThreadPool(int threads, int capacity, TaskRoutine routine, IdleRoutine idle)
+    : routine_(std::move(routine)), idle_(std::move(idle)), ring_(static_cast<std::size_t>(capacity)) {
   for (int w = 1; w < threads; ++w) workers_.emplace_back([this, w] { work(w); });
 }
 
@@ -37,28 +24,20 @@ ThreadPool::~ThreadPool() {
 void ThreadPool::submit(int task) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push(task);
+    if (queued_ >= ring_.size()) {
+      throw std::logic_error("thread pool queue is full");
+    }
+    ring_[(head_ + queued_) % ring_.size()] = task;
+    ++queued_;
   }
   task_queued_.notify_one();
-}
-
-void ThreadPool::submit_urgent(int task) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    urgent_.push(task);
-  }
-  task_queued_.notify_one();
-  task_ended_.notify_all();
 }
 
 bool ThreadPool::pop(int& task) {
-  if (urgent_.size > 0) {
-    task = urgent_.pop();
-  } else if (queue_.size > 0) {
-    task = queue_.pop();
-  } else {
-    return false;
-  }
+  if (queued_ == 0) return false;
+  task = ring_[head_];
+  head_ = (head_ + 1) % ring_.size();
+  --queued_;
   ++running_;
   return true;
 }
@@ -75,51 +54,50 @@ void ThreadPool::run(int worker, int task) {
 void ThreadPool::work(int worker) {
   for (;;) {
     int task;
+    long wakes;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      task_queued_.wait(lock, [this] { return stopping_ || queue_.size + urgent_.size > 0; });
-      if (!pop(task)) return;
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) return;
+      wakes = wakes_;
+      if (!pop(task)) task = -1;
     }
-    run(worker, task);
+    if (task >= 0) {
+      run(worker, task);
+    } else if (!idle_(worker)) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      task_queued_.wait(lock, [&] { return stopping_ || queued_ > 0 || wakes_ != wakes; });
+    }
   }
 }
 
 void ThreadPool::help() {
   int task;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!pop(task)) {
-      if (running_ > 0) task_ended_.wait(lock);
-      return;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!pop(task)) task = -1;
   }
-  run(0, task);
+  if (task >= 0) {
+    run(0, task);
+    return;
+  }
+  if (idle_(0)) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (queued_ == 0 && running_ > 0) task_ended_.wait(lock);
 }
 
-void ThreadPool::help_urgent_until(int worker, const std::function<bool()>& done) {
-  for (;;) {
-    int task;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      task_ended_.wait(lock, [&] { return done() || urgent_.size > 0; });
-      if (done()) return;
-      task = urgent_.pop();
-      ++running_;
-    }
-    run(worker, task);
+void ThreadPool::wake_idle() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++wakes_;
   }
-}
-
-int ThreadPool::idle_threads() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return threads() - running_ - static_cast<int>(queue_.size + urgent_.size);
+  task_queued_.notify_all();
 }
 
 void ThreadPool::drain() {
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (queue_.size + urgent_.size == 0 && running_ == 0) return;
+      if (queued_ == 0 && running_ == 0) return;
     }
     help();
   }
