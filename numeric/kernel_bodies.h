@@ -55,10 +55,21 @@ inline v4df to_double(v4sf v) { return __builtin_convertvector(v, v4df); }
 // The pivot that replaces an exact zero: the single-precision constant 1.0e-20.
 constexpr double kTinyPivot = static_cast<double>(1.0e-20f);
 
+// The size of a solve: known at compile time for the small systems most
+// designs have, so that their loops unroll, or at run time.
+template <int M>
+struct FixedSize {
+  static constexpr int m = M;
+};
+struct RunTimeSize {
+  int m;
+};
+
+template <class Size>
 class LaneMatrix {
  public:
-  LaneMatrix(LaneSolveWork& w, int m) : w_(w), m_(m) {}
-  double* at(int i, int j) { return w_.a + (i * m_ + j) * kLanes; }
+  LaneMatrix(LaneSolveWork& w, Size size) : w_(w), size_(size) {}
+  double* at(int i, int j) { return w_.a + (i * size_.m + j) * kLanes; }
   v4df get(int i, int j) { return load(at(i, j)); }
   void put(int i, int j, v4df v) { store(at(i, j), v); }
 
@@ -70,7 +81,7 @@ class LaneMatrix {
   }
 
   void swap_rows_of_lane(int lane, int p, int q) {
-    for (int j = 0; j < m_; ++j) {
+    for (int j = 0; j < size_.m; ++j) {
       double t = at(p, j)[lane];
       at(p, j)[lane] = at(q, j)[lane];
       at(q, j)[lane] = t;
@@ -79,10 +90,12 @@ class LaneMatrix {
 
  private:
   LaneSolveWork& w_;
-  int m_;
+  Size size_;
 };
 
-void copy_lane_equations(const LaneSystems& s, int m, LaneMatrix& a) {
+template <class Size>
+void copy_lane_equations(const LaneSystems& s, Size size, LaneMatrix<Size>& a) {
+  const int m = size.m;
   for (int i = 0; i < m; ++i) {
     for (int j = 0; j <= i; ++j) {
       const v4df v = load(s.xx + (i * kMaxColumns + j) * kLanes);
@@ -93,7 +106,9 @@ void copy_lane_equations(const LaneSystems& s, int m, LaneMatrix& a) {
 }
 
 // The largest magnitude of each row; a NaN element never replaces it.
-void set_lane_scales(int m, LaneMatrix& a, LaneSolveWork& w) {
+template <class Size>
+void set_lane_scales(Size size, LaneMatrix<Size>& a, LaneSolveWork& w) {
+  const int m = size.m;
   for (int i = 0; i < m; ++i) {
     v4df largest = splat(0.0);
     for (int j = 0; j < m; ++j) {
@@ -106,7 +121,9 @@ void set_lane_scales(int m, LaneMatrix& a, LaneSolveWork& w) {
 
 // Crout's method column by column; each lane picks its own pivot row (the
 // last of equal scores), exchanges its own rows and records its pivot.
-void decompose_lanes(int m, LaneMatrix& a, LaneSolveWork& w) {
+template <class Size>
+void decompose_lanes(Size size, LaneMatrix<Size>& a, LaneSolveWork& w) {
+  const int m = size.m;
   for (int j = 0; j < m; ++j) {
     for (int i = 0; i < j; ++i) a.put(i, j, a.reduce(i, j, i));
     v4df best = splat(0.0);
@@ -139,7 +156,9 @@ void decompose_lanes(int m, LaneMatrix& a, LaneSolveWork& w) {
 
 // Forward and back substitution of w.c. In each lane the forward sums skip
 // the leading zeros of that lane's permuted right-hand side.
-void substitute_lanes(int m, LaneMatrix& a, LaneSolveWork& w) {
+template <class Size>
+void substitute_lanes(Size size, LaneMatrix<Size>& a, LaneSolveWork& w) {
+  const int m = size.m;
   v4di first = splat_index(-1);
   for (int i = 0; i < m; ++i) {
     v4df sum;
@@ -165,16 +184,37 @@ void substitute_lanes(int m, LaneMatrix& a, LaneSolveWork& w) {
   }
 }
 
-void solve_lanes(const LaneSystems& systems, int m, LaneSolveWork& work,
-                 float* const coef[kLanes]) {
-  LaneMatrix a(work, m);
-  copy_lane_equations(systems, m, a);
-  set_lane_scales(m, a, work);
-  decompose_lanes(m, a, work);
+template <class Size>
+void solve_lanes_of(const LaneSystems& systems, Size size, LaneSolveWork& work,
+                    float* const coef[kLanes]) {
+  const int m = size.m;
+  LaneMatrix<Size> a(work, size);
+  copy_lane_equations(systems, size, a);
+  set_lane_scales(size, a, work);
+  decompose_lanes(size, a, work);
   for (int i = 0; i < m * kLanes; ++i) work.c[i] = systems.xy[i];
-  substitute_lanes(m, a, work);
+  substitute_lanes(size, a, work);
   for (int lane = 0; lane < kLanes; ++lane) {
     for (int i = 0; i < m; ++i) coef[lane][i] = static_cast<float>(work.c[i * kLanes + lane]);
+  }
+}
+
+void solve_lanes(const LaneSystems& systems, int m, LaneSolveWork& work,
+                 float* const coef[kLanes]) {
+  switch (m) {
+    case 1: return solve_lanes_of(systems, FixedSize<1>(), work, coef);
+    case 2: return solve_lanes_of(systems, FixedSize<2>(), work, coef);
+    case 3: return solve_lanes_of(systems, FixedSize<3>(), work, coef);
+    case 4: return solve_lanes_of(systems, FixedSize<4>(), work, coef);
+    case 5: return solve_lanes_of(systems, FixedSize<5>(), work, coef);
+    case 6: return solve_lanes_of(systems, FixedSize<6>(), work, coef);
+    case 7: return solve_lanes_of(systems, FixedSize<7>(), work, coef);
+    case 8: return solve_lanes_of(systems, FixedSize<8>(), work, coef);
+    case 9: return solve_lanes_of(systems, FixedSize<9>(), work, coef);
+    case 10: return solve_lanes_of(systems, FixedSize<10>(), work, coef);
+    case 11: return solve_lanes_of(systems, FixedSize<11>(), work, coef);
+    case 12: return solve_lanes_of(systems, FixedSize<12>(), work, coef);
+    default: return solve_lanes_of(systems, RunTimeSize{m}, work, coef);
   }
 }
 
