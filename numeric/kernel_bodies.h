@@ -273,12 +273,19 @@ inline void add_rows_at(const KernelSample& s, int t, const double* cu, const do
   }
 }
 
+// Observations interleaved: as many chains as the vector registers hold.
+#ifdef __AVX2__
+constexpr int kInterleaved = 4;
+#else
+constexpr int kInterleaved = 2;
+#endif
+
 // Adds the squared residuals of observations t0 .. t1 - 1 (0-based) under
 // the coefficient rows cu (k columns) and cr (kr columns).
 void add_rows(const KernelSample& s, int t0, int t1, const double* cu, const double* cr,
               LaneSums& sums) {
   int t = t0;
-  for (; t + 4 <= t1; t += 4) add_rows_at<4>(s, t, cu, cr, sums);
+  for (; t + kInterleaved <= t1; t += kInterleaved) add_rows_at<kInterleaved>(s, t, cu, cr, sums);
   for (; t < t1; ++t) add_rows_at<1>(s, t, cu, cr, sums);
 }
 
