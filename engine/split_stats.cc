@@ -239,8 +239,9 @@ void own_row(const RegressionDesign& design, const TestSettings& settings, Sampl
 }
 
 void print_split_points(report::RecordWriter& report, const RegressionDesign& design,
-                        const TestSettings& settings, const float* row, SplitStatsWorkspace& work) {
-  for (int tau = settings.taumin; tau <= settings.taumax; ++tau) {
+                        const TestSettings& settings, const float* row, SplitStatsWorkspace& work,
+                        int first_tau, int last_tau) {
+  for (int tau = first_tau; tau <= last_tau; ++tau) {
     print_split_point(report, design, settings, tau, row[split_entry(tau)], work);
   }
 }
@@ -256,7 +257,10 @@ void SPLITSTATS(const RegressionDesign& design, const TestSettings& settings,
     if (output != nullptr) REGPRINT(design, output, replication, nullptr, work.printout);
     sample_statistics(design, settings, work, row);
   }
-  if (output != nullptr) print_split_points(output->report(), design, settings, row, work);
+  if (output != nullptr) {
+    print_split_points(output->report(), design, settings, row, work, settings.taumin,
+                       settings.taumax);
+  }
 }
 
 }  // namespace engine

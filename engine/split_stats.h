@@ -80,10 +80,11 @@ void own_statistics(const RegressionDesign& design, const TestSettings& settings
                     SampleOutput* output, SplitStatsWorkspace& work, float* row,
                     SplitTestResult& result);
 
-// Every split point's comparison table and F line, from the row and the fits
-// that own_row or sample_statistics left in `work`.
+// The comparison table and F line of split points first_tau .. last_tau,
+// from the row and the fits that own_row or sample_statistics left in `work`.
 void print_split_points(report::RecordWriter& report, const RegressionDesign& design,
-                        const TestSettings& settings, const float* row, SplitStatsWorkspace& work);
+                        const TestSettings& settings, const float* row, SplitStatsWorkspace& work,
+                        int first_tau, int last_tau);
 
 // sample_statistics in three steps. The second, F(tau) for the split points
 // of groups first_group .. end_group - 1 (kSplitLanes consecutive split

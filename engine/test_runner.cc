@@ -67,7 +67,9 @@ struct TestRunner::SampleState {
   int progress_owed = 0;   // progress lines drawn past before the sample's printout
   bool row_ready = false;  // row0 computed, under the mutex
   bool shareable = false;  // its generated samples are worth splitting by split points
-  bool begun = false;
+  bool printing = false;   // the printout has started
+  int printed_to = 0;      // the last split point whose table is out
+  bool begun = false;      // the whole printout is out
 };
 
 // Consecutive generated samples of one sample, with their draws.
@@ -88,19 +90,31 @@ constexpr long kShareableTerms = 4000000;
 
 int samples_per_block(DesignSize size) {
   const long work = static_cast<long>(size.n) * (size.nsplit + 50) * std::max(size.k, 1);
-  return static_cast<int>(std::clamp(20000L / std::max(work, 1L) + 1, 1L, 16L));
+  return static_cast<int>(std::clamp(400000L / std::max(work, 1L) + 1, 1L, 16L));
 }
+
+// Blocks in flight: enough to keep the workers busy while the calling
+// thread prints, within a few megabytes of draws.
+int blocks_in_flight(int threads, int samples, DesignSize size) {
+  const long block_bytes = static_cast<long>(samples) * (2L * size.n + 101) * 4;
+  const long affordable = std::max(4000000L / block_bytes, 1L);
+  return static_cast<int>(std::clamp(affordable, 2L * threads + 2, 8L * threads + 2));
+}
+
+// Split tables printed between two rounds of handing out blocks.
+constexpr int kSplitTablesAtOnce = 8;
 
 }  // namespace
 
 TestRunner::TestRunner(int threads, DesignSize largest)
     : largest_(largest),
       block_samples_(samples_per_block(largest)),
+      block_count_(blocks_in_flight(threads, block_samples_, largest)),
       workers_(static_cast<std::size_t>(threads)),
       lanes_(static_cast<std::size_t>(threads)),
-      pool_(threads, 2 * threads + 2, [this](int worker, int block) { run_block(worker, block); },
+      pool_(threads, block_count_, [this](int worker, int block) { run_block(worker, block); },
             [this](int worker) { return lend_a_hand(worker); }) {
-  for (int b = 0; b < 2 * threads + 2; ++b) {
+  for (int b = 0; b < block_count_; ++b) {
     blocks_.push_back(std::make_unique<Block>(block_samples_, largest.n));
   }
   for (auto& state : states_) state = std::make_unique<SampleState>();
@@ -231,7 +245,7 @@ class TestRunner::Run {
       } else if (!state(prepared_ - 1).row_ready) {
         compute_own_row(prepared_ - 1);
       } else if (!state(emitted_).begun) {
-        begin(emitted_);
+        print_some(emitted_);
       } else if (finished(emitted_)) {
         end(emitted_++);
       } else {
@@ -274,6 +288,7 @@ class TestRunner::Run {
     st.produced = 0;
     st.done = 0;
     st.progress_owed = 0;
+    st.printing = false;
     st.begun = false;
     std::lock_guard<std::mutex> lock(r_.mutex_);
     st.row_ready = false;
@@ -296,13 +311,23 @@ class TestRunner::Run {
     r_.own_row_ready_.notify_all();
   }
 
-  // The split tables, the bulk of a printout, go straight to the report.
-  void begin(int s) {
+  // The printout, a few split tables at a time, so that handing out blocks
+  // keeps the workers busy meanwhile. The split tables, its bulk, go
+  // straight to the report.
+  void print_some(int s) {
     SampleState& st = state(s);
     const SampleTest& test = *st.test;
-    sink_.begin(s);
-    st.output.replay(report_);
-    print_split_points(report_, test.design, test.settings, st.row0.data(), own_row_work());
+    if (!st.printing) {
+      sink_.begin(s);
+      st.output.replay(report_);
+      st.printing = true;
+      st.printed_to = test.settings.taumin - 1;
+    }
+    const int last = std::min(st.printed_to + kSplitTablesAtOnce, test.settings.taumax);
+    print_split_points(report_, test.design, test.settings, st.row0.data(), own_row_work(),
+                       st.printed_to + 1, last);
+    st.printed_to = last;
+    if (last < test.settings.taumax) return;
     for (int line = 1; line <= st.progress_owed; ++line) progress(line * 1000, numsim(s));
     st.begun = true;
   }

@@ -69,6 +69,7 @@ class TestRunner {
 
   DesignSize largest_;
   int block_samples_;
+  int block_count_;
   std::vector<std::unique_ptr<Worker>> workers_;
   // Per worker, for its shares of other workers' samples.
   std::vector<std::unique_ptr<numeric::SplitLaneCoefficients>> lanes_;

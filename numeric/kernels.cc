@@ -1,6 +1,8 @@
 // Choosing the kernels of a run from the CPU's features.
 #include "numeric/kernels.h"
 
+#include <atomic>
+
 namespace numeric {
 namespace {
 
@@ -9,17 +11,23 @@ const KernelTable* best_kernels() {
   return __builtin_cpu_supports("avx2") ? &kAvx2Kernels : &kPortableKernels;
 }
 
-const KernelTable* chosen = nullptr;
+// Atomic, so that a first use from several threads at once is defined.
+std::atomic<const KernelTable*> chosen{nullptr};
 
 }  // namespace
 
 void choose_kernels(KernelChoice choice) {
-  chosen = choice == KernelChoice::kPortable ? &kPortableKernels : best_kernels();
+  chosen.store(choice == KernelChoice::kPortable ? &kPortableKernels : best_kernels());
 }
 
 const KernelTable& kernels() {
-  if (chosen == nullptr) choose_kernels(KernelChoice::kBest);
-  return *chosen;
+  const KernelTable* table = chosen.load();
+  if (table == nullptr) {
+    table = best_kernels();
+    const KernelTable* expected = nullptr;
+    if (!chosen.compare_exchange_strong(expected, table)) table = expected;
+  }
+  return *table;
 }
 
 }  // namespace numeric

@@ -104,8 +104,11 @@ void SORT(std::int32_t* indx, const float* arr, std::int32_t n, std::int32_t m, 
 void order_statistics(const float* arr, std::int32_t n, float* sorted, std::int32_t* indx,
                       float* quant) {
   // A single value is every quantile as it stands, which interpolating it
-  // with itself need not reproduce.
-  if (n == 1 || std::any_of(arr, arr + n, [](float v) { return std::isnan(v); })) {
+  // with itself need not reproduce. NaN has no place in std::sort's order,
+  // and the two zeros compare equal but may print apart, so either leaves
+  // the order to the heap sort.
+  auto unordered = [](float v) { return std::isnan(v) || (v == 0.0f && std::signbit(v)); };
+  if (n == 1 || std::any_of(arr, arr + n, unordered)) {
     SORT(indx, arr, n, kNumQuantiles, kQuantileProbabilities, quant);
     return;
   }

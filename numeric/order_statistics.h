@@ -19,8 +19,8 @@ void SORT(std::int32_t* indx, const float* arr, std::int32_t n, std::int32_t m, 
 
 // The kNumQuantiles quantiles of arr[0 .. n-1] at kQuantileProbabilities,
 // exactly as SORT gives them. They depend only on the sorted values, so when
-// no value is NaN the values are sorted by std::sort into sorted[0 .. n-1];
-// otherwise SORT's heap sort orders them through indx[0 .. n-1].
+// no value is NaN or -0 the values are sorted by std::sort into
+// sorted[0 .. n-1]; otherwise SORT's heap sort orders them through indx[0 .. n-1].
 void order_statistics(const float* arr, std::int32_t n, float* sorted, std::int32_t* indx,
                       float* quant);
 
