@@ -262,8 +262,8 @@ void print_first_observations(report::RecordWriter& report, int numdataprint, in
   report.write(kHeading, {numdataprint});
   std::vector<report::Value> values;
   for (int i = 1; i <= numdataprint; ++i) {
-    values.assign({i, data.y()[i - 1]});
-    for (int j = 1; j <= numreg; ++j) values.push_back(data.x_at(i, j));
+    values.assign({i, data.y_or_zero(i)});
+    for (int j = 1; j <= numreg; ++j) values.push_back(data.x_or_zero(i, j));
     report.write(kRow, values);
   }
 }

@@ -85,12 +85,14 @@ int run_program(const RunOptions& options) {
   numeric::seed_generators(*generators, p.iseed);
   set_up_split_points(report, p);
 
-  auto data = std::make_unique<SampleData>();
+  // The threads start while the data file is read.
+  const int threads = options.threads > 0 ? options.threads : engine::available_cpus();
+  engine::TestRunner runner(threads, {p.n, p.numreg, p.nsplit});
+
+  auto data = std::make_unique<SampleData>(p.n, p.numreg);
   read_sample(report, p, *data);
 
   report.write(Layout(R"(/, /, /, "Using data read in (after skipping ", I5, " observations:")"), {0});
-  const int threads = options.threads > 0 ? options.threads : engine::available_cpus();
-  engine::TestRunner runner(threads, {p.n, p.numreg, p.nsplit});
   EngineContext context{*generators, report, console, runner};
   const engine::SampleTest full{make_design(*data, p, 1, p.n), make_settings(p)};
   FullSampleSink sink(report, p);

@@ -105,16 +105,17 @@ struct Outcome {
   std::string parameters, data;
 };
 
-// Runs the program in a fresh directory holding the given input files (none
-// when nullopt) and collects everything it leaves.
-Outcome run(const std::optional<std::string>& parameters, const std::optional<std::string>& data) {
+// Runs the program with `arguments` in a fresh directory holding the given
+// input files (none when nullopt) and collects everything it leaves.
+Outcome run(const std::optional<std::string>& parameters, const std::optional<std::string>& data,
+            const std::string& arguments = "") {
   std::string pattern = testing::TempDir() + "/run_XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
   const std::filesystem::path dir = pattern;
   if (parameters) write_file(dir / "quorvantelis.inp", *parameters);
   if (data) write_file(dir / "quorvantelis_data.csv", *data);
-  const std::string command = "cd '" + pattern + "' && '" QUORVANTELIS_EXE
-                              "' >stdout 2>stderr </dev/null";
+  const std::string command = "cd '" + pattern + "' && '" QUORVANTELIS_EXE "' " + arguments +
+                              " >stdout 2>stderr </dev/null";
   const int raw = std::system(command.c_str());
   Outcome o;
   o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -755,6 +756,20 @@ TEST(Run, WindowRowOf101SplitPointsRunsOntoASecondLine) {
   // from bootstrap draws that continue the full sample's random stream.
   EXPECT_EQ(window.stats, full.stats);
   EXPECT_NE(window.pvalues, full.pvalues);
+}
+
+TEST(Run, RefusedArgumentsEndWithOneLineOnStandardErrorBeforeAnyFile) {
+  for (const char* arguments : {"--threads 0", "--threads -1", "--threads x", "--threads",
+                                "--kernels fast"}) {
+    SCOPED_TRACE(arguments);
+    const Outcome o = run(records(Params{}), default_data(), arguments);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_TRUE(o.err.starts_with("quorvantelis: ")) << o.err;
+    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.report, kMissing);
+    EXPECT_EQ(o.window, kMissing);
+  }
 }
 
 }  // namespace

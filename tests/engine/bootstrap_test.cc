@@ -21,6 +21,7 @@ namespace {
 using numeric::GeneratorState;
 using test_support::bits;
 using test_support::Design;
+using test_support::expect_same_state;
 using test_support::Splits;
 
 // numlag lags of y, a constant, a trend and one causing variable. The lag
@@ -75,18 +76,6 @@ std::unique_ptr<Design> replay(const Design& d, const TestSettings& s, const Res
     sim->y(t) = fitted + static_cast<double>(u);
   }
   return sim;
-}
-
-void expect_same_state(const GeneratorState& a, const GeneratorState& b) {
-  EXPECT_EQ(a.rnSeed, b.rnSeed);
-  EXPECT_EQ(a.rnLast, b.rnLast);
-  for (int i = 0; i < 97; ++i) EXPECT_EQ(a.rnTable[i], b.rnTable[i]) << "rnTable " << i;
-  EXPECT_EQ(a.uState1, b.uState1);
-  EXPECT_EQ(a.uState2, b.uState2);
-  EXPECT_EQ(a.uState3, b.uState3);
-  for (int i = 0; i < 97; ++i) EXPECT_EQ(bits(a.uTable[i]), bits(b.uTable[i])) << "uTable " << i;
-  EXPECT_EQ(a.normPending, b.normPending);
-  EXPECT_EQ(bits(a.normSaved), bits(b.normSaved));
 }
 
 struct DrawCase {

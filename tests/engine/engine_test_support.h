@@ -14,6 +14,7 @@
 #include "engine/regression_design.h"
 #include "numeric/dimensions.h"
 #include "numeric/least_squares.h"
+#include "numeric/random.h"
 #include "numeric/sample_storage.h"
 #include "report/record_writer.h"
 
@@ -108,6 +109,19 @@ struct Splits {
 };
 
 inline std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// Every word of two generator states: the same draws have been taken from both.
+inline void expect_same_state(const numeric::GeneratorState& a, const numeric::GeneratorState& b) {
+  EXPECT_EQ(a.rnSeed, b.rnSeed);
+  EXPECT_EQ(a.rnLast, b.rnLast);
+  for (int i = 0; i < 97; ++i) EXPECT_EQ(a.rnTable[i], b.rnTable[i]) << "rnTable " << i;
+  EXPECT_EQ(a.uState1, b.uState1);
+  EXPECT_EQ(a.uState2, b.uState2);
+  EXPECT_EQ(a.uState3, b.uState3);
+  for (int i = 0; i < 97; ++i) EXPECT_EQ(bits(a.uTable[i]), bits(b.uTable[i])) << "uTable " << i;
+  EXPECT_EQ(a.normPending, b.normPending);
+  EXPECT_EQ(bits(a.normSaved), bits(b.normSaved));
+}
 
 // Distance in units in the last place between two finite floats of one sign.
 inline std::int64_t ulps(float a, float b) {

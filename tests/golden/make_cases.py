@@ -216,6 +216,12 @@ CASES = [
            y_eq=lambda t, y, x, e: 0.3 + 0.5 * lagged(y, 1) + 0.4 * lagged(x, 1) + e,
            x_eq=ar1(0.0, 0.5), seed=909,
            numsim=60, iwild=0, mindf=5, iseed=555, ilagdep=1, lengthwindow=12),
+    # A listing of more first observations than the sample has: the rows
+    # past n show zeros.
+    Design("listing_past_n", n=16, numlag=1, exog=[CONST], numcause=1,
+           y_eq=lambda t, y, x, e: 0.2 + 0.4 * lagged(y, 1) + 0.3 * lagged(x, 1) + e,
+           x_eq=ar1(0.0, 0.5), seed=919, numdataprint=20,
+           numsim=30, iwild=0, mindf=5, iseed=4321, ilagdep=1, lengthwindow=99),
     # n - k = 101: the 100-period MSE-F qualifies in the sample but not in
     # the windows of 103 (n - k = 100).
     Design("horizon_edge", n=104, numlag=1, exog=[CONST], numcause=1,

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <string>
@@ -139,6 +142,59 @@ TEST(SortTest, SingleValueIsEveryQuantileAndIndexIsUntouched) {
   SORT(indx, arr, 1, kNumQuantiles, kQuantileProbabilities, quant);
   EXPECT_EQ(indx[0], -7);
   for (float q : quant) EXPECT_EQ(q, -2.5f);
+}
+
+struct OrderStatisticsCase {
+  const char* what;
+  std::vector<float> arr;
+};
+
+// The quantiles depend only on the sorted values, so the fast path must give
+// SORT's bits whatever order equal values end up in.
+TEST(OrderStatisticsTest, EqualSortsQuantilesBitForBit) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> random(157);
+  std::mt19937 engine(7);
+  std::uniform_int_distribution<int> value(-40, 40);
+  for (float& v : random) v = static_cast<float>(value(engine)) * 0.37f;
+  std::vector<float> rounding(23);
+  for (std::size_t i = 0; i < rounding.size(); ++i) {
+    rounding[i] = 1.0f / static_cast<float>(3 + (i * 7) % 23);
+  }
+  const OrderStatisticsCase cases[] = {
+      {"one value", {-2.5f}},
+      {"one NaN", {kNaN}},
+      {"two values", {6.0f, 2.0f}},
+      {"two equal values", {0.1f, 0.1f}},
+      {"ties", {5.0f, 5.0f, 1.0f, 5.0f, 1.0f, 5.0f}},
+      // One sign of zero a case: the two sorts may leave -0 and +0, which
+      // compare equal, in either order (no F statistic is -0).
+      {"negative values and zeros", {-3.5f, 0.0f, -1.25f, -7.0f, 0.0f}},
+      {"negative values and negative zeros", {-3.5f, -0.0f, -1.25f, -7.0f, -0.0f, 2.0f}},
+      {"infinities", {kInf, -1.0f, 2.0f, -kInf, 0.5f, kInf}},
+      {"a NaN among the values", {3.0f, kNaN, 1.0f, 2.0f, 0.5f}},
+      {"NaN first", {kNaN, 3.0f, 1.0f, 2.0f}},
+      {"fractions that round in the interpolation", rounding},
+      {"157 values with many ties", random},
+  };
+  for (const OrderStatisticsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto n = static_cast<std::int32_t>(c.arr.size());
+    const std::vector<float> prob(kQuantileProbabilities, kQuantileProbabilities + kNumQuantiles);
+    const Sorted expected = sort_values(c.arr, prob);
+    std::vector<float> sorted(c.arr.size(), -99.0f);
+    std::vector<std::int32_t> indx(c.arr.size(), -1);
+    float quant[kNumQuantiles];
+    const std::vector<float> original = c.arr;
+    order_statistics(c.arr.data(), n, sorted.data(), indx.data(), quant);
+    EXPECT_EQ(std::memcmp(c.arr.data(), original.data(), c.arr.size() * sizeof(float)), 0);
+    for (int k = 0; k < kNumQuantiles; ++k) {
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(quant[k]),
+                std::bit_cast<std::uint32_t>(expected.quant[static_cast<std::size_t>(k)]))
+          << "level " << k << ": " << quant[k] << " vs " << expected.quant[static_cast<std::size_t>(k)];
+    }
+  }
 }
 
 }  // namespace

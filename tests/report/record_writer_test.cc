@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/field_format.h"
@@ -130,6 +133,41 @@ TEST(LayoutControl, MismatchedValueIsAProgrammingError) {
   EXPECT_THROW(write("I5", {1.0f}), std::logic_error);
   EXPECT_THROW(write(R"("no fields")", {1}), std::logic_error);
   EXPECT_THROW(Layout("I5, (F10.4"), std::logic_error);
+}
+
+// Text formed in memory and written to a file later reads as if it had been
+// written to the file at once.
+TEST(RecordWriterTest, MemoryTextWrittenLaterEqualsDirectWrites) {
+  const Layout heading(R"(/, "For itau = ", I5, " F statistic =", F20.6)");
+  const Layout summary(R"(3(F4.1, " , "))");
+  auto file_text = [](std::FILE* f) {
+    std::string text(static_cast<std::size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    return text;
+  };
+
+  std::FILE* direct_file = std::tmpfile();
+  RecordWriter direct = RecordWriter::file(direct_file);
+  direct.write(heading, {7, 2.5f});
+  direct.write(summary, {1.0f, 2.0f, 3.0f, 4.0f});
+
+  std::string memory_text;
+  RecordWriter memory = RecordWriter::memory(memory_text);
+  memory.write(heading, {7, 2.5f});
+  const std::string first = memory_text;
+  memory.write(summary, {1.0f, 2.0f, 3.0f, 4.0f});
+  EXPECT_EQ(first, "\r\nFor itau =     7 F statistic =            2.500000\r\n");
+
+  std::FILE* later_file = std::tmpfile();
+  RecordWriter later = RecordWriter::file(later_file);
+  later.write_text(std::string_view(memory_text).substr(0, first.size()));
+  later.write_text("");
+  later.write_text(std::string_view(memory_text).substr(first.size()));
+  EXPECT_EQ(file_text(later_file), file_text(direct_file));
+  EXPECT_EQ(memory_text, file_text(direct_file));
+  std::fclose(direct_file);
+  std::fclose(later_file);
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+// The command line: the number of threads, the diagnostic kernel choice and the arguments refused.
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace driver {
+namespace {
+
+using numeric::KernelChoice;
+
+struct CommandLineCase {
+  std::string label;
+  std::vector<const char*> args;  // after the program name
+  // The options read, or none when the arguments are refused with a
+  // message naming `named`.
+  std::optional<RunOptions> options;
+  std::string named;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.label; }
+
+class ParseCommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(ParseCommandLine, ReadsTheOptionsOrRefusesTheArguments) {
+  const CommandLineCase& c = GetParam();
+  std::vector<const char*> argv = {"quorvantelis"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  const int argc = static_cast<int>(argv.size());
+  argv.push_back(nullptr);
+  if (c.options) {
+    const RunOptions o = parse_command_line(argc, argv.data());
+    EXPECT_EQ(o.threads, c.options->threads);
+    EXPECT_EQ(o.kernels, c.options->kernels);
+    return;
+  }
+  try {
+    parse_command_line(argc, argv.data());
+    ADD_FAILURE() << "accepted";
+  } catch (const UsageError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+}
+
+RunOptions threads(int n, KernelChoice kernels = KernelChoice::kBest) { return {n, kernels}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ParseCommandLine,
+    testing::Values(
+        CommandLineCase{"none", {}, threads(0), ""},
+        CommandLineCase{"threads_4", {"--threads", "4"}, threads(4), ""},
+        CommandLineCase{"threads_equals_2", {"--threads=2"}, threads(2), ""},
+        CommandLineCase{"threads_1", {"--threads", "1"}, threads(1), ""},
+        CommandLineCase{"kernels_portable", {"--kernels", "portable"},
+                        threads(0, KernelChoice::kPortable), ""},
+        CommandLineCase{"kernels_and_threads", {"--kernels", "portable", "--threads=3"},
+                        threads(3, KernelChoice::kPortable), ""},
+        CommandLineCase{"threads_0", {"--threads", "0"}, std::nullopt, "'0'"},
+        CommandLineCase{"threads_negative", {"--threads", "-1"}, std::nullopt, "'-1'"},
+        CommandLineCase{"threads_equals_negative", {"--threads=-3"}, std::nullopt, "'-3'"},
+        CommandLineCase{"threads_not_a_number", {"--threads", "x"}, std::nullopt, "'x'"},
+        CommandLineCase{"threads_trailing_text", {"--threads", "4x"}, std::nullopt, "'4x'"},
+        CommandLineCase{"threads_too_large", {"--threads", "99999999999"}, std::nullopt,
+                        "'99999999999'"},
+        CommandLineCase{"threads_equals_nothing", {"--threads="}, std::nullopt, "''"},
+        CommandLineCase{"threads_without_value", {"--threads"}, std::nullopt, "--threads"},
+        CommandLineCase{"threads_value_missing_after_kernels", {"--kernels", "portable", "--threads"},
+                        std::nullopt, "--threads"},
+        CommandLineCase{"unknown_option", {"--fast"}, std::nullopt, "'--fast'"},
+        CommandLineCase{"kernels_other_build", {"--kernels", "avx2"}, std::nullopt, "--kernels"},
+        CommandLineCase{"kernels_without_value", {"--kernels"}, std::nullopt, "--kernels"}),
+    [](const testing::TestParamInfo<CommandLineCase>& param) { return param.param.label; });
+
+}  // namespace
+}  // namespace driver

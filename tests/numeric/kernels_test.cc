@@ -1,0 +1,394 @@
+// The lane kernels of both builds against the scalar routines they stand in for, bit for bit.
+#include "numeric/kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numeric/least_squares.h"
+#include "numeric/sample_storage.h"
+
+namespace numeric {
+namespace {
+
+std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+bool avx2_supported() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+// Both builds of the kernels; the AVX2 one is skipped on a CPU without AVX2.
+class KernelTableTest : public testing::TestWithParam<const KernelTable*> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == &kAvx2Kernels && !avx2_supported()) GTEST_SKIP() << "no AVX2 on this CPU";
+  }
+  const KernelTable& table() const { return *GetParam(); }
+};
+
+// Numbers whose exponents spread over a wide range, so that sums and
+// products round differently in every other order, drawn from the raw bits
+// of the engine so that they are the same everywhere.
+class Numbers {
+ public:
+  explicit Numbers(std::uint64_t seed) : engine_(seed) {}
+
+  // Sign, a 53-bit mantissa in [0.5, 1) and an exponent in [lo, hi].
+  double wide(int lo, int hi) {
+    const double mantissa = 0.5 + static_cast<double>(engine_() >> 11) * 0x1p-54;
+    const int exponent = lo + static_cast<int>(engine_() % static_cast<std::uint64_t>(hi - lo + 1));
+    return ((engine_() & 1) != 0 ? -1.0 : 1.0) * std::ldexp(mantissa, exponent);
+  }
+  float wide_float(int lo, int hi) { return static_cast<float>(wide(lo, hi)); }
+  // Uniform in [-1, 1).
+  double centred() { return static_cast<double>(engine_() >> 11) * 0x1p-52 - 1.0; }
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+// ---- solve_lanes ----
+
+// Four fits of m columns, one per lane, each given by its cross products.
+struct LaneSolveCase {
+  std::string name;
+  int m;
+  std::array<CrossProducts, kLanes> lanes;
+};
+
+CrossProducts zero_cross_products() {
+  CrossProducts cp;
+  std::memset(&cp, 0, sizeof cp);
+  return cp;
+}
+
+// The cross products of n rows whose columns have scales 2^lo .. 2^hi
+// apart, so that the rows' scales and with them the pivots vary.
+CrossProducts random_cross_products(Numbers& numbers, int n, int m, int lo, int hi) {
+  SampleStorage s(n, m);
+  std::vector<int> scale(static_cast<std::size_t>(m));
+  for (int& e : scale) e = lo + static_cast<int>((numbers.centred() + 1.0) * 0.5 * (hi - lo));
+  for (int t = 1; t <= n; ++t) {
+    s.y()[t - 1] = numbers.wide(-4, 6);
+    for (int j = 1; j <= m; ++j) s.x_at(t, j) = std::ldexp(numbers.centred(), scale[j - 1]);
+  }
+  CrossProducts cp = zero_cross_products();
+  form_cross_products(s.y(), s.x(), s.ld(), n, m, cp);
+  return cp;
+}
+
+// A symmetric system from its lower triangle, row by row, and its right-hand side.
+CrossProducts equations(int m, std::initializer_list<double> lower, std::initializer_list<double> xy) {
+  CrossProducts cp = zero_cross_products();
+  auto value = lower.begin();
+  for (int i = 0; i < m; ++i) {
+    for (int j = 0; j <= i; ++j) cp.xx[i * kMaxColumns + j] = *value++;
+  }
+  std::copy(xy.begin(), xy.end(), cp.xy);
+  return cp;
+}
+
+// The scalar solve of one lane, with its factors and pivots.
+struct ScalarSolve {
+  std::unique_ptr<LuWorkspace> lu = std::make_unique<LuWorkspace>();
+  float coef[kMaxColumns];
+  ScalarSolve(const CrossProducts& cp, int m) { solve_least_squares(cp, m, *lu, coef); }
+  std::vector<std::int32_t> pivots(int m) const { return {lu->pivot, lu->pivot + m}; }
+};
+
+std::vector<LaneSolveCase> lane_solve_cases() {
+  std::vector<LaneSolveCase> cases;
+  Numbers numbers(20240611);
+  auto random_lanes = [&numbers](int n, int m, int lo, int hi) {
+    std::array<CrossProducts, kLanes> lanes;
+    for (CrossProducts& cp : lanes) cp = random_cross_products(numbers, n, m, lo, hi);
+    return lanes;
+  };
+
+  cases.push_back({"pivots differ by lane", 6, random_lanes(20, 6, -30, 30)});
+  cases.push_back({"one column", 1, random_lanes(9, 1, -40, 40)});
+  // One column: an exactly zero X'X takes the tiny pivot; a right-hand side
+  // of -0 stays a leading zero.
+  cases.back().lanes[1] = equations(1, {0.0}, {3.0});
+  cases.back().lanes[2] = equations(1, {2.5}, {-0.0});
+  // Every size a fit may have up to the first that no build specialises.
+  for (int m = 4; m <= 13; ++m) {
+    cases.push_back({std::to_string(m) + " columns", m, random_lanes(m + 9, m, -12, 12)});
+  }
+  cases.push_back({"39 columns", 39, random_lanes(80, 39, -20, 20)});
+  cases.push_back({"39 columns of one scale", 39, random_lanes(45, 39, 0, 0)});
+
+  // Lane 1 ties: rows scaled to 1/3 and 1/1.5 both score exactly 1 in the
+  // first column, and the later row must win.
+  cases.push_back({"tied pivot score", 2, random_lanes(7, 2, -3, 3)});
+  cases.back().lanes[1] = equations(2, {3.0, 1.5, 1.5}, {0.1, 0.7});
+
+  // Lanes 0 and 2: columns 1 and 2 of X are equal, so after the first step
+  // the second pivot is exactly zero and 1.0e-20 stands in for it (twice).
+  cases.push_back({"zero pivot", 3, random_lanes(12, 3, -2, 2)});
+  cases.back().lanes[0] = equations(3, {4.0, 4.0, 4.0, 2.0, 2.0, 3.0}, {6.0, 6.0, 5.0});
+  cases.back().lanes[2] = equations(3, {4.0, 4.0, 4.0, 2.0, 2.0, 3.0}, {0.5, -1.0, 0.25});
+
+  // Lanes 1 and 3: an identically zero column gives a row of zeros, whose
+  // scale is infinite and whose pivot scores are NaN.
+  cases.push_back({"zero column", 3, random_lanes(10, 3, -5, 5)});
+  cases.back().lanes[1] = equations(3, {5.0, 1.0, 3.0, 0.0, 0.0, 0.0}, {1.0, 2.0, 0.0});
+  cases.back().lanes[3] = equations(3, {0.0, 0.0, 5.0, 0.0, 1.0, 3.0}, {0.0, 1.5, -2.0});
+
+  // The pivots exchange rows 1 and 3 of an orthogonal system, so the
+  // right-hand sides (5, -0, -0), (-0, -0, 5), (-0, 7, -0) and (-0, -0, -0)
+  // start with 2, 0, 1 and 3 zeros after the permutation. A zero's sign
+  // survives only where no product with a zero is subtracted from it, so
+  // the skipped leading terms show in the sign of the coefficients.
+  const std::initializer_list<double> exchanged = {0.0, 0.0, 9.0, 4.0, 0.0, 0.0};
+  cases.push_back({"leading zeros after the permutation", 3,
+                   {equations(3, exchanged, {5.0, -0.0, -0.0}), equations(3, exchanged, {-0.0, -0.0, 5.0}),
+                    equations(3, exchanged, {-0.0, 7.0, -0.0}), equations(3, exchanged, {-0.0, -0.0, -0.0})}});
+  return cases;
+}
+
+// Packs the four lanes into the kernel's interleaved layout, the whole
+// lower triangle, so that a solve of fewer columns reads the leading block.
+void pack(const LaneSolveCase& c, LaneSystems& systems) {
+  for (int lane = 0; lane < kLanes; ++lane) {
+    const CrossProducts& cp = c.lanes[static_cast<std::size_t>(lane)];
+    for (int i = 0; i < kMaxColumns; ++i) {
+      for (int j = 0; j <= i; ++j) {
+        systems.xx[(i * kMaxColumns + j) * kLanes + lane] = cp.xx[i * kMaxColumns + j];
+      }
+      systems.xy[i * kLanes + lane] = cp.xy[i];
+    }
+  }
+}
+
+void expect_lanes_equal_scalar_solves(const KernelTable& table, const LaneSolveCase& c, int m,
+                                      const LaneSystems& systems, LaneSolveWork& work) {
+  constexpr float kUntouched = -123.25f;
+  float coef[kLanes][kMaxColumns];
+  std::fill(&coef[0][0], &coef[0][0] + kLanes * kMaxColumns, kUntouched);
+  float* const out[kLanes] = {coef[0], coef[1], coef[2], coef[3]};
+  table.solve_lanes(systems, m, work, out);
+  for (int lane = 0; lane < kLanes; ++lane) {
+    SCOPED_TRACE(testing::Message() << "lane " << lane << ", m = " << m);
+    const ScalarSolve scalar(c.lanes[static_cast<std::size_t>(lane)], m);
+    for (int i = 0; i < m; ++i) {
+      EXPECT_EQ(bits(coef[lane][i]), bits(scalar.coef[i]))
+          << "coefficient " << i + 1 << ": " << coef[lane][i] << " vs " << scalar.coef[i];
+    }
+    for (int i = m; i < kMaxColumns; ++i) EXPECT_EQ(coef[lane][i], kUntouched) << i;
+  }
+}
+
+TEST_P(KernelTableTest, SolveLanesEqualsTheScalarSolveOfEachLane) {
+  const std::vector<LaneSolveCase> cases = lane_solve_cases();
+  auto systems = std::make_unique<LaneSystems>();
+  auto work = std::make_unique<LaneSolveWork>();
+  // One workspace for every solve, as the engine keeps it, starting as garbage.
+  std::memset(work.get(), 0xff, sizeof *work);
+  for (const LaneSolveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    pack(c, *systems);
+    expect_lanes_equal_scalar_solves(table(), c, c.m, *systems, *work);
+    // The restricted model's fit reads the leading block of the same sums.
+    if (c.m > 1) expect_lanes_equal_scalar_solves(table(), c, c.m - 1, *systems, *work);
+  }
+}
+
+// The cases above hold what they are meant to hold.
+TEST(LaneSolveCasesTest, ShowTheirEdges) {
+  const std::vector<LaneSolveCase> cases = lane_solve_cases();
+  auto find = [&cases](const std::string& name) -> const LaneSolveCase& {
+    return *std::find_if(cases.begin(), cases.end(),
+                         [&name](const LaneSolveCase& c) { return c.name == name; });
+  };
+  for (const char* name : {"pivots differ by lane", "39 columns"}) {
+    const LaneSolveCase& c = find(name);
+    std::vector<std::vector<std::int32_t>> pivots;
+    for (const CrossProducts& cp : c.lanes) pivots.push_back(ScalarSolve(cp, c.m).pivots(c.m));
+    for (int lane = 1; lane < kLanes; ++lane) {
+      EXPECT_NE(pivots[0], pivots[static_cast<std::size_t>(lane)]) << name << ", lane " << lane;
+    }
+  }
+  EXPECT_EQ(ScalarSolve(find("tied pivot score").lanes[1], 2).lu->pivot[0], 1);
+  const ScalarSolve zero_pivot(find("zero pivot").lanes[0], 3);
+  EXPECT_EQ(zero_pivot.lu->a[1 * kMaxColumns + 1], static_cast<double>(1.0e-20f));
+  const ScalarSolve one_column(find("one column").lanes[1], 1);
+  EXPECT_EQ(one_column.lu->a[0], static_cast<double>(1.0e-20f));
+  const LaneSolveCase& zeros = find("leading zeros after the permutation");
+  EXPECT_EQ(ScalarSolve(zeros.lanes[0], 3).pivots(3), (std::vector<std::int32_t>{2, 1, 2}));
+  // Coefficient 2 of lane 0 is -0: a subtraction of 0 * -0 would make it +0.
+  const ScalarSolve signed_zero(zeros.lanes[0], 3);
+  EXPECT_EQ(signed_zero.coef[1], 0.0f);
+  EXPECT_TRUE(std::signbit(signed_zero.coef[1]));
+}
+
+// ---- cross_sums ----
+
+enum class Series {
+  kWide,      // y and x with exponents spread over 2^-6 .. 2^6
+  kUnitRoot,  // a random walk around 1e4 on its own lag, a constant and a wide regressor
+};
+
+struct CrossCase {
+  const char* name;
+  int n;
+  int k;
+  int kr;
+  int tau0;
+  Series series;
+  int offset = 0;  // rows of the storage in front of the sample
+};
+
+// The sample in a storage of its own (with `offset` rows before it and a few
+// after, so that the leading dimension exceeds n) and the coefficients of
+// the eight split points: floats, stored in double as the engine stores them.
+struct CrossFixture {
+  SampleStorage storage;
+  KernelSample sample;
+  std::unique_ptr<SplitLaneCoefficients> coef = std::make_unique<SplitLaneCoefficients>();
+  float ua[kSplitLanes][kMaxColumns], ra[kSplitLanes][kMaxColumns];
+  float ub[kSplitLanes][kMaxColumns], rb[kSplitLanes][kMaxColumns];
+
+  explicit CrossFixture(const CrossCase& c) : storage(c.offset + c.n + 3, c.k) {
+    Numbers numbers(static_cast<std::uint64_t>(c.n * 1000 + c.k * 10 + c.kr));
+    const int rows = storage.rows();
+    double level = 1.0e4;
+    for (int t = 1; t <= rows; ++t) {
+      if (c.series == Series::kWide) {
+        storage.y()[t - 1] = numbers.wide(-6, 6);
+        for (int j = 1; j <= c.k; ++j) storage.x_at(t, j) = numbers.wide(-6, 6);
+      } else {
+        storage.x_at(t, 1) = level;
+        level += numbers.centred();
+        storage.y()[t - 1] = level;
+        for (int j = 2; j <= c.k; ++j) storage.x_at(t, j) = j == 2 ? 1.0 : numbers.wide(-6, 6);
+      }
+    }
+    sample = {storage.y() + c.offset, storage.x() + c.offset, storage.ld(), c.n, c.k, c.kr};
+    coef->tau0 = c.tau0;
+    for (int lane = 0; lane < kSplitLanes; ++lane) {
+      for (int j = 0; j < kMaxColumns; ++j) {
+        float* const all[] = {ua[lane], ra[lane], ub[lane], rb[lane]};
+        for (float* v : all) {
+          // The unit root's lag coefficient near 1: residuals are small
+          // differences of large numbers.
+          v[j] = c.series == Series::kUnitRoot && j == 0 ? 1.0f + numbers.wide_float(-14, -8)
+                                                         : numbers.wide_float(-6, 2);
+        }
+        const int at = j * kSplitLanes + lane;
+        coef->ua[at] = static_cast<double>(ua[lane][j]);
+        coef->ra[at] = static_cast<double>(ra[lane][j]);
+        coef->ub[at] = static_cast<double>(ub[lane][j]);
+        coef->rb[at] = static_cast<double>(rb[lane][j]);
+      }
+    }
+  }
+};
+
+// The scalar sum of split point tau: observations 1 .. tau under the second
+// part's coefficients, the rest under the first part's, each residual by
+// form_residuals and the squares summed in single precision in ascending t.
+float scalar_cross_sum(const KernelSample& s, int tau, const float* first_part_coef,
+                       const float* second_part_coef, int m) {
+  std::vector<float> e(static_cast<std::size_t>(s.n));
+  const int split = std::min(tau, s.n);
+  form_residuals(s.y, s.x, s.ld, split, m, second_part_coef, e.data());
+  form_residuals(s.y + split, s.x + split, s.ld, s.n - split, m, first_part_coef, e.data() + split);
+  return sum_of_squares(e.data(), s.n);
+}
+
+const CrossCase kCrossCases[] = {
+    {"wide values, the group inside the sample", 40, 3, 2, 5, Series::kWide},
+    {"split points 1 .. 8", 12, 2, 1, 1, Series::kWide},
+    {"group reaching past n", 20, 3, 1, 16, Series::kWide},
+    {"every lane at or past n", 10, 2, 1, 10, Series::kWide},
+    {"restricted model without columns", 30, 1, 0, 3, Series::kWide},
+    {"restricted model of every column", 30, 4, 4, 11, Series::kWide},
+    {"39 columns", 60, 39, 37, 21, Series::kWide},
+    {"unit root", 200, 3, 2, 90, Series::kUnitRoot},
+    {"unit root without a restricted column", 120, 1, 0, 57, Series::kUnitRoot},
+    {"window of a longer storage", 25, 2, 1, 9, Series::kWide, 7},
+};
+
+TEST_P(KernelTableTest, CrossSumsEqualTheScalarSumsOfEachSplitPoint) {
+  for (const CrossCase& c : kCrossCases) {
+    SCOPED_TRACE(c.name);
+    const CrossFixture f(c);
+    float ssu[kSplitLanes];
+    float ssr[kSplitLanes];
+    std::fill(ssu, ssu + kSplitLanes, -1.0f);
+    std::fill(ssr, ssr + kSplitLanes, -1.0f);
+    table().cross_sums(f.sample, *f.coef, ssu, ssr);
+    for (int lane = 0; lane < kSplitLanes; ++lane) {
+      const int tau = c.tau0 + lane;
+      SCOPED_TRACE(testing::Message() << "tau = " << tau);
+      const float u = scalar_cross_sum(f.sample, tau, f.ua[lane], f.ub[lane], c.k);
+      const float r = scalar_cross_sum(f.sample, tau, f.ra[lane], f.rb[lane], c.kr);
+      EXPECT_EQ(bits(ssu[lane]), bits(u)) << ssu[lane] << " vs " << u;
+      EXPECT_EQ(bits(ssr[lane]), bits(r)) << ssr[lane] << " vs " << r;
+      EXPECT_TRUE(std::isfinite(u));
+    }
+  }
+}
+
+// The inputs are such that another order of the sums, or residuals not
+// rounded after every term, give other bits at some split point of every
+// case of 30 observations or more.
+TEST(CrossCasesTest, RoundingMattersInThem) {
+  for (const CrossCase& c : kCrossCases) {
+    if (c.n < 30) continue;
+    SCOPED_TRACE(c.name);
+    const CrossFixture f(c);
+    const KernelSample& s = f.sample;
+    bool order_matters = false;
+    bool rounding_matters = false;
+    for (int lane = 0; lane < kSplitLanes; ++lane) {
+      const int tau = std::min(c.tau0 + lane, s.n);
+      const float expected = scalar_cross_sum(s, tau, f.ua[lane], f.ub[lane], c.k);
+      std::vector<float> e(static_cast<std::size_t>(s.n));
+      form_residuals(s.y, s.x, s.ld, tau, c.k, f.ub[lane], e.data());
+      form_residuals(s.y + tau, s.x + tau, s.ld, s.n - tau, c.k, f.ua[lane], e.data() + tau);
+      float descending = 0.0f;
+      for (auto t = e.size(); t-- > 0;) descending += e[t] * e[t];
+      order_matters = order_matters || bits(descending) != bits(expected);
+      float unrounded = 0.0f;
+      for (int t = 0; t < s.n; ++t) {
+        const float* b = t < tau ? f.ub[lane] : f.ua[lane];
+        double r = s.y[t];
+        for (int j = 0; j < c.k; ++j) r -= s.x[j * s.ld + t] * static_cast<double>(b[j]);
+        const auto single = static_cast<float>(r);
+        unrounded += single * single;
+      }
+      rounding_matters = rounding_matters || bits(unrounded) != bits(expected);
+    }
+    EXPECT_TRUE(order_matters);
+    EXPECT_TRUE(rounding_matters);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, KernelTableTest, testing::Values(&kPortableKernels, &kAvx2Kernels),
+                         [](const testing::TestParamInfo<const KernelTable*>& build) {
+                           return std::string(build.param->name);
+                         });
+
+TEST(ChooseKernelsTest, PortableOnRequestOtherwiseTheBestTheCpuRuns) {
+  EXPECT_STREQ(kPortableKernels.name, "portable");
+  EXPECT_STREQ(kAvx2Kernels.name, "avx2");
+  choose_kernels(KernelChoice::kPortable);
+  EXPECT_EQ(&kernels(), &kPortableKernels);
+  choose_kernels(KernelChoice::kBest);
+  EXPECT_EQ(&kernels(), avx2_supported() ? &kAvx2Kernels : &kPortableKernels);
+}
+
+}  // namespace
+}  // namespace numeric
