@@ -82,12 +82,12 @@ struct TestRunner::Block {
 
 namespace {
 
-// Generated samples in one task: enough work that handing it out costs
-// little, few enough that the threads finish together.
 // A generated sample is shared by split points when its cross-sample
 // residuals (terms of n * nsplit * (k + kr)) are this many.
 constexpr long kShareableTerms = 4000000;
 
+// Generated samples in one task: enough work that handing it out costs
+// little, few enough that the threads finish together.
 int samples_per_block(DesignSize size) {
   const long work = static_cast<long>(size.n) * (size.nsplit + 50) * std::max(size.k, 1);
   return static_cast<int>(std::clamp(400000L / std::max(work, 1L) + 1, 1L, 16L));
