@@ -1,7 +1,5 @@
-// Capacities of the program's arrays and the layout of its observation arrays.
+// Capacities of the program's arrays.
 #pragma once
-
-#include <cstddef>
 
 namespace numeric {
 
@@ -14,12 +12,5 @@ inline constexpr int kMaxSplits = 4000;
 // Slots in front of observation 1 of a dependent series, for the pre-sample
 // values of generated samples.
 inline constexpr int kPreSampleSlots = 101;
-
-// Regressor matrices are column-major with a fixed leading dimension: element
-// (t, j), t and j counted from 1, is x[(j - 1) * kLeadingDimension + (t - 1)].
-// A pointer to row t + 1 of column 1 (x + t) therefore views the rows after t
-// as a matrix of the same layout, which is how a sample's second part is
-// handed to a fit without copying.
-inline constexpr std::ptrdiff_t kLeadingDimension = kMaxObservations;
 
 }  // namespace numeric
