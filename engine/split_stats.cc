@@ -224,6 +224,11 @@ void own_statistics(const RegressionDesign& design, const TestSettings& settings
                     SampleOutput* output, SplitStatsWorkspace& work, float* row,
                     SplitTestResult& result) {
   sample_statistics(design, settings, work, row);
+  finish_own_row(design, output, row, result);
+}
+
+void finish_own_row(const RegressionDesign& design, SampleOutput* output, float* row,
+                    SplitTestResult& result) {
   const float in_sample = row[kUsualFEntry];
   row[kUsualFTheoryEntry] = in_sample;
   const numeric::BetaResult p = numeric::FPROB(in_sample, design.numcause, design.n - design.numreg);

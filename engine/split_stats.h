@@ -79,6 +79,10 @@ void own_fit(const RegressionDesign& design, SampleOutput* output, RestrictedFit
 void own_statistics(const RegressionDesign& design, const TestSettings& settings,
                     SampleOutput* output, SplitStatsWorkspace& work, float* row,
                     SplitTestResult& result);
+// What own_statistics adds to a row that sample_statistics computed: entry
+// 28, usualF with its F-distribution p-value, and the in-sample test's printout.
+void finish_own_row(const RegressionDesign& design, SampleOutput* output, float* row,
+                    SplitTestResult& result);
 
 // The comparison table and F line of split points first_tau .. last_tau,
 // from the row and the fits that own_row or sample_statistics left in `work`.

@@ -166,19 +166,24 @@ bool TestRunner::lend_a_hand(int worker_index) {
 // the samples are fewer than the threads).
 void TestRunner::sample_row(Worker& w, const RegressionDesign& generated,
                             const TestSettings& settings, bool shareable) {
-  float* row = w.row.data();
-  if (!shareable) {
-    sample_statistics(generated, settings, w.stats, row);
-    return;
+  if (shareable) {
+    shared_statistics(w.shared, generated, settings, w.stats, w.row.data());
+  } else {
+    sample_statistics(generated, settings, w.stats, w.row.data());
   }
-  sample_fits(generated, settings, w.stats, row);
-  SharedSample& shared = w.shared;
+}
+
+// sample_statistics with the split points shared through `shared`.
+void TestRunner::shared_statistics(SharedSample& shared, const RegressionDesign& design,
+                                   const TestSettings& settings, SplitStatsWorkspace& work,
+                                   float* row) {
+  sample_fits(design, settings, work, row);
   const int groups = split_groups(settings);
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    shared.design = &generated;
+    shared.design = &design;
     shared.settings = &settings;
-    shared.work = &w.stats;
+    shared.work = &work;
     shared.row = row;
     shared.groups = groups;
     shared.chunk = std::max(1, groups / (4 * pool_.threads()));
@@ -186,13 +191,13 @@ void TestRunner::sample_row(Worker& w, const RegressionDesign& generated,
     shared.open = true;
   }
   pool_.wake_idle();
-  shared.take_groups(w.stats.group);
+  shared.take_groups(work.group);
   {
     std::unique_lock<std::mutex> lock(mutex_);
     shared.open = false;
     helpers_left_.wait(lock, [&shared] { return shared.helpers == 0; });
   }
-  order_statistics_and_mean(settings, w.stats, row);
+  order_statistics_and_mean(settings, work, row);
 }
 
 void TestRunner::run_block(int worker_index, int block_index) {
@@ -237,10 +242,13 @@ class TestRunner::Run {
   void go() {
     const int count = static_cast<int>(samples_.size());
     // Drawing comes before the printout, so that the workers are busy while
-    // the calling thread writes the split tables.
+    // the calling thread writes the split tables. A sample's own row comes
+    // once every thread has work, since their counts wait for it.
     while (emitted_ < count) {
       if (may_prepare()) {
         prepare(prepared_++);
+      } else if (own_row_due()) {
+        compute_own_row(prepared_ - 1);
       } else if (hand_out_block()) {
       } else if (!state(prepared_ - 1).row_ready) {
         compute_own_row(prepared_ - 1);
@@ -265,6 +273,22 @@ class TestRunner::Run {
     if (prepared_ >= static_cast<int>(samples_.size())) return false;
     if (prepared_ == emitted_) return true;
     return r_.own_row_work_ != nullptr && prepared_ == emitted_ + 1 && state(emitted_).begun;
+  }
+
+  // The last prepared sample's own row: a long one at once when the threads
+  // are idle, to share its split points with them; otherwise once a block
+  // for each thread of its generated samples is out (or all of them are).
+  bool own_row_due() {
+    const SampleState& st = state(prepared_ - 1);
+    if (st.row_ready) return false;
+    if (st.shareable && st.produced == 0 && nothing_in_flight()) return true;
+    const int enough = std::min(numsim(prepared_ - 1), r_.block_samples_ * r_.pool_.threads());
+    return st.produced >= enough;
+  }
+
+  bool nothing_in_flight() {
+    std::lock_guard<std::mutex> lock(r_.mutex_);
+    return r_.free_blocks_.size() == r_.blocks_.size();
   }
 
   SplitStatsWorkspace& own_row_work() {
@@ -299,7 +323,14 @@ class TestRunner::Run {
     SampleState& st = state(s);
     const SampleTest& test = *st.test;
     float* row = st.row0.data();
-    own_statistics(test.design, test.settings, &st.output, own_row_work(), row, st.result);
+    // The calling thread runs no block meanwhile, so its worker's shared
+    // sample is free for the own row.
+    if (st.shareable) {
+      r_.shared_statistics(r_.worker(0).shared, test.design, test.settings, own_row_work(), row);
+    } else {
+      sample_statistics(test.design, test.settings, own_row_work(), row);
+    }
+    finish_own_row(test.design, &st.output, row, st.result);
     for (int i = 1; i <= kLastSummaryEntry; ++i) st.result.stat[i] = row[i];
     for (int tau = test.settings.taumin; tau <= test.settings.taumax; ++tau) {
       st.result.stat[split_entry(tau)] = row[split_entry(tau)];

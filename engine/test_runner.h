@@ -65,6 +65,8 @@ class TestRunner {
   bool lend_a_hand(int worker);
   void sample_row(Worker& w, const RegressionDesign& generated, const TestSettings& settings,
                   bool shareable);
+  void shared_statistics(SharedSample& shared, const RegressionDesign& design,
+                         const TestSettings& settings, SplitStatsWorkspace& work, float* row);
   void wait_for_own_row(const SampleState& state);
 
   DesignSize largest_;
