@@ -25,13 +25,13 @@ using test_support::Design;
 using test_support::expect_same_state;
 using test_support::Splits;
 
-// y(t) = 0.5 y(t-1) + 1 + 0.4 z(t-1) + e(t) over 30 periods; columns: the
+// y(t) = 0.5 y(t-1) + 1 + 0.4 z(t-1) + e(t) over n periods; columns: the
 // lag, a constant and z(t-1) as the causing variable.
-std::unique_ptr<Design> lagged_design() {
-  auto d = std::make_unique<Design>(30, 3, 1, 1);
+std::unique_ptr<Design> lagged_design(int n = 30) {
+  auto d = std::make_unique<Design>(n, 3, 1, 1);
   auto z = [](int t) { return static_cast<double>((t * 5 + 3) % 11 - 5) / 4.0; };
   double previous = 0.2;
-  for (int t = 1; t <= 30; ++t) {
+  for (int t = 1; t <= n; ++t) {
     d->x(t, 1) = previous;
     d->x(t, 2) = 1.0;
     d->x(t, 3) = z(t - 1);
@@ -75,6 +75,20 @@ struct Samples {
               {exact->view(), exact_splits.settings},
               {lagged->window(5, 22), second_window.settings},
               {lagged->window(9, 22), third_window.settings}} {}
+};
+
+// A sample long enough that its generated samples, and its own row, share
+// their split points with idle threads (n * nsplit * (k + kr) above four
+// million), with fewer generated samples than threads, and a window of it.
+struct LongSamples {
+  std::unique_ptr<Design> lagged = lagged_design(1000);
+  Splits full{3, 997, 5, 1, 0};
+  Splits window{3, 947, 3, 0, 1};
+  std::vector<SampleTest> tests;
+  DesignSize largest{1000, 3, 995};
+
+  LongSamples()
+      : tests{{lagged->view(), full.settings}, {lagged->window(1, 950), window.settings}} {}
 };
 
 constexpr std::int32_t kSeed = 31337;
@@ -132,7 +146,8 @@ class TestRunnerTest : public testing::Test {
 // The samples on `threads` threads: one call of run, or with `split_at` two
 // calls on the same runner, the first for samples 0 .. split_at - 1, as the
 // driver tests the full sample and then the windows.
-Outcome run_samples(const Samples& samples, int threads, std::size_t split_at = 0) {
+template <class SampleSet>
+Outcome run_samples(const SampleSet& samples, int threads, std::size_t split_at = 0) {
   Outcome o;
   numeric::seed_generators(*o.generators, kSeed);
   report::RecordWriter out = report::RecordWriter::console();
@@ -156,7 +171,8 @@ Outcome run_samples(const Samples& samples, int threads, std::size_t split_at = 
 
 // The samples tested one after another by SPLITTEST, the sink's lines
 // written around each.
-Outcome one_at_a_time(const Samples& samples) {
+template <class SampleSet>
+Outcome one_at_a_time(const SampleSet& samples) {
   Outcome o;
   numeric::seed_generators(*o.generators, kSeed);
   report::RecordWriter out = report::RecordWriter::console();
@@ -241,6 +257,22 @@ TEST_F(TestRunnerTest, AnyNumberOfThreadsGivesTheRunOfOneSampleAtATime) {
       expect_same_result(o.results[s], reference.results[s], samples.tests[s].settings);
     }
     expect_same_state(*o.generators, walked);
+  }
+}
+
+TEST_F(TestRunnerTest, LongSamplesSharedBySplitPointsGiveTheSameBits) {
+  const LongSamples samples;
+  const Outcome reference = one_at_a_time(samples);
+  for (int threads : {2, 8}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    const Outcome o = run_samples(samples, threads);
+    EXPECT_EQ(o.text, reference.text);
+    ASSERT_EQ(o.results.size(), samples.tests.size());
+    for (std::size_t s = 0; s < samples.tests.size(); ++s) {
+      SCOPED_TRACE(testing::Message() << "sample " << s);
+      expect_same_result(o.results[s], reference.results[s], samples.tests[s].settings);
+    }
+    expect_same_state(*o.generators, *reference.generators);
   }
 }
 
