@@ -54,6 +54,14 @@ void read_parameters(InputFile& file, report::RecordWriter& report, RunParameter
 // numreg, the split-point interval, its lines and the weights.
 void set_up_split_points(report::RecordWriter& report, RunParameters& p);
 
+// Record 12 with its echo line and checks: lengthwindow above n ends a
+// finished run (RunStopped with status 0).
+void read_lengthwindow(InputFile& parameters, report::RecordWriter& report, RunParameters& p);
+
+// The split points of the windows, their lines and weights, replacing those
+// of the full sample.
+void set_window_split_points(report::RecordWriter& report, RunParameters& p);
+
 // weight[tau] = 1 / nsplit for every tau of taumin .. taumax.
 void fill_weights(RunParameters& p);
 

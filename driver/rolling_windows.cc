@@ -45,31 +45,6 @@ constexpr std::array<int, kSummaryColumns> file_entries() {
 constexpr std::array<int, kSummaryColumns> kFileEntries = file_entries();
 static_assert(std::size(kSummaryLabels) == 3 + kSummaryColumns);
 
-void read_lengthwindow(InputFile& parameters, report::RecordWriter& report, RunParameters& p) {
-  p.lengthwindow = read_parameter_record(parameters, "lengthwindow");
-  report.write(Layout(R"(/, /, /, "parameter lengthwindow                = ", I5)"), {p.lengthwindow});
-  if (p.lengthwindow <= 0) {
-    report.write(Layout(R"(5X, "--> lengthwindow set too small", /)"), {});
-    throw RunStopped{1};
-  }
-  if (p.lengthwindow > p.n) {
-    // The way to ask for the full sample alone: a finished run, not a failure.
-    report.write(Layout(R"(5X, "--> lengthwindow exceeds sample length,", /, 5X, "    so no windowing is done, nor csv file", /, 5X, "    created.", /)"), {});
-    throw RunStopped{0};
-  }
-}
-
-void set_window_split_points(report::RecordWriter& report, RunParameters& p) {
-  p.taumin = p.numreg + p.mindf;
-  p.taumax = p.lengthwindow - p.mindf - p.numreg;
-  p.nsplit = p.taumax - p.taumin + 1;
-  report.write(Layout(R"("   -->  tau is in interval [", I5, " , ", I5, "] ", "for each window")"),
-               {p.taumin, p.taumax});
-  report.write(Layout(R"("   -->  number of sample splits is ", I5, " for each window")"), {p.nsplit});
-  if (p.nsplit <= 0) throw RunStopped{1};
-  fill_weights(p);
-}
-
 // Each window's heading before its printout; its summary, its row of the
 // window file and its console line once its p-values are known.
 class WindowSink final : public engine::SampleSink {
