@@ -21,6 +21,24 @@ int parse_threads(std::string_view text) {
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: quorvantelis [--threads N] [--resume]\n"
+    "       quorvantelis --help | --version\n"
+    "\n"
+    "Tests Granger causality as quorvantelis.inp asks, on quorvantelis_data.csv,\n"
+    "both in the working folder, and writes quorvantelis.out (the report) and\n"
+    "quorvantelis_window_pvalues.csv (a row of p-values per rolling window).\n"
+    "\n"
+    "  --threads N  run on N threads (default: every CPU the process may use)\n"
+    "  --resume     continue a stopped run after its last finished window\n"
+    "  --help       show this text\n"
+    "  --version    show the program's version\n"
+    "\n"
+    "Exit status: 0 finished, 1 stopped by a parameter check, 2 input or usage\n"
+    "error, 3 output that cannot be written, 4 out of memory, 128+N signal N.\n";
+
+const char* const kVersion = QUORVANTELIS_VERSION;
+
 RunOptions parse_command_line(int argc, const char* const* argv) {
   RunOptions options;
   for (int i = 1; i < argc; ++i) {
@@ -33,10 +51,16 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
     } else if (arg == "--kernels" && has_value && std::string_view(argv[i + 1]) == "portable") {
       options.kernels = numeric::KernelChoice::kPortable;
       ++i;
+    } else if (arg == "--resume") {
+      options.action = RunOptions::Action::kResume;
+    } else if (arg == "--help") {
+      options.action = RunOptions::Action::kHelp;
+    } else if (arg == "--version") {
+      options.action = RunOptions::Action::kVersion;
     } else if (arg == "--threads") {
       throw UsageError("--threads needs a number of threads");
     } else {
-      throw UsageError("unknown argument '" + std::string(arg) + "' (usage: quorvantelis [--threads N])");
+      throw UsageError("unknown argument '" + std::string(arg) + "' (see quorvantelis --help)");
     }
   }
   return options;

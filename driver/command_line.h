@@ -13,9 +13,16 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads `--threads N` (N >= 1) and the diagnostic `--kernels portable`, which
-// runs the portable build of the SIMD kernels (for checking that it gives the
-// same bytes); without arguments the defaults hold.
+// Reads `--threads N` (N >= 1), `--resume`, `--help`, `--version` and the
+// diagnostic `--kernels portable`, which runs the portable build of the SIMD
+// kernels (for checking that it gives the same bytes); without arguments the
+// defaults hold.
 RunOptions parse_command_line(int argc, const char* const* argv);
+
+// The text `--help` prints.
+extern const char* const kUsage;
+
+// The program's version, set in the build.
+extern const char* const kVersion;
 
 }  // namespace driver

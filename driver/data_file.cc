@@ -1,8 +1,10 @@
 // Reading the data file in free format, and writing its first observations.
 #include "driver/data_file.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -66,7 +68,19 @@ class ListRead {
   // The value of the last Item::Value, without its quotes.
   const std::string& text() const { return text_; }
   // The last value as written, up to the next blank or comma, for messages.
-  const std::string& as_written() const { return as_written_; }
+  std::string_view as_written() const {
+    const std::size_t end = line_.find_first_of(" \t,", item_start_);
+    return std::string_view(line_).substr(item_start_, end - item_start_);
+  }
+  // Whether the read has gone on past the line it started on.
+  bool continued() const { return continued_; }
+  // Whether the line holds a further item before its end or a slash: values
+  // the read leaves unread. Separators alone are none.
+  bool holds_more() const {
+    if (repeats_left_ > 0 && repeated_ == Item::Value) return true;
+    std::size_t next = line_.find_first_not_of(" \t,", pos_);
+    return next != std::string::npos && line_[next] != '/';
+  }
 
  private:
   static bool ends_unquoted(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
@@ -74,12 +88,13 @@ class ListRead {
   bool continue_on_next_line() {
     if (lines_ == Lines::OnlyTheFirst || !file_.next_line(line_)) return false;
     pos_ = 0;
+    continued_ = true;
     return true;
   }
 
   // An item begins at pos_: a value, or a repeat count with its value.
   Item scan_item() {
-    as_written_ = line_.substr(pos_, line_.find_first_of(" \t,", pos_) - pos_);
+    item_start_ = pos_;
     int count = scan_repeat_count();
     Item item = Item::Null;
     if (pos_ < line_.size() && !ends_unquoted(line_[pos_])) {
@@ -138,15 +153,12 @@ class ListRead {
   std::string line_;
   std::size_t pos_ = 0;
   bool comma_is_empty_field_ = true;
+  bool continued_ = false;
   Item repeated_ = Item::Null;
   int repeats_left_ = 0;
   std::string text_;
-  std::string as_written_;
+  std::size_t item_start_ = 0;
 };
-
-std::string counted(int count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
 
 std::string names_wanted(int numreg) {
   return "the dependent variable and " + counted(numreg, "regressor column");
@@ -185,8 +197,8 @@ std::errc to_finite_double(std::string text, double& value) {
 
 [[noreturn]] void fail_on_number(const InputFile& file, const ListRead& read, int field, int t,
                                  std::errc ec) {
-  file.fail("row " + std::to_string(t) + ", " + field_label(field) + ": '" + read.as_written() +
-            "' is not a finite number" +
+  file.fail("row " + std::to_string(t) + ", " + field_label(field) + ": " +
+            quoted_input(read.as_written()) + " is not a finite number" +
             (ec == std::errc::result_out_of_range ? " (outside the double-precision range)" : ""));
 }
 
@@ -197,59 +209,138 @@ double parse_number(const InputFile& file, const ListRead& read, int field, int 
   return value;
 }
 
+bool reads_as_number(const std::string& text) {
+  double value = 0.0;
+  return to_finite_double(text, value) == std::errc();
+}
+
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// One read of the data file: the names and rows into the sample, and what
+// looks amiss in them into the warnings.
+class DataFileReader {
+ public:
+  DataFileReader(InputFile& file, int n, int numreg, int numlag, SampleData& data,
+                 InputWarnings& warnings)
+      : file_(file), n_(n), numreg_(numreg), numlag_(numlag), data_(data), warnings_(warnings) {}
+
+  void read_names();
+  void read_row(int t);
+
+ private:
+  using Kind = InputWarnings::Kind;
+
+  // The first row that took values from the line below its own (row 0:
+  // none yet).
+  struct ShortRow {
+    int line = 0;
+    int row = 0;
+    int values = 0;
+  };
+
+  void note(Kind kind, int field) { warnings_.note(kind, file_.name(), file_.line_number(), field); }
+  void note_extra_values(const ListRead& read) {
+    if (read.holds_more()) note(Kind::kExtraValues, numreg_ + 2);
+  }
+  bool lag_differs(int t, int field) const;
+  [[noreturn]] void fail_on_missing_names(int found) const;
+  [[noreturn]] void fail_on_missing_row(int field, int t) const;
+
+  InputFile& file_;
+  const int n_, numreg_, numlag_;
+  SampleData& data_;
+  InputWarnings& warnings_;
+  ShortRow first_short_row_;
+};
+
 // The names must all stand on line 1, unless a slash cuts the row short:
 // names borrowed from the lines below would shift every row read after them.
-[[noreturn]] void fail_on_missing_names(const InputFile& file, int found, int numreg) {
-  if (file.line_number() == 0) file.fail_at_end("the names (" + names_wanted(numreg) + ")");
-  file.fail(counted(found, "name") + ", " + std::to_string(numreg + 1) + " needed (" +
-            names_wanted(numreg) + ")");
+void DataFileReader::fail_on_missing_names(int found) const {
+  if (file_.line_number() == 0) file_.fail_at_end("the names (" + names_wanted(numreg_) + ")");
+  file_.fail(counted(found, "name") + ", " + std::to_string(numreg_ + 1) + " needed (" +
+             names_wanted(numreg_) + ")");
 }
 
-void read_names(InputFile& file, int numreg, SampleData& data) {
-  ListRead read(file, ListRead::Lines::OnlyTheFirst);
-  for (int k = 0; k <= numreg; ++k) {
-    switch (read.next()) {
-      case Item::Value:
-        data.varname[k] = fixed_length_name(read.text());
-        break;
-      case Item::Null:
-        break;
-      case Item::EndOfRead:
-        return;
-      case Item::EndOfText:
-        fail_on_missing_names(file, k, numreg);
+void DataFileReader::read_names() {
+  ListRead read(file_, ListRead::Lines::OnlyTheFirst);
+  int names = 0;
+  int numbers = 0;
+  for (int k = 0; k <= numreg_; ++k) {
+    const Item item = read.next();
+    if (item == Item::EndOfText) fail_on_missing_names(k);
+    if (item == Item::EndOfRead) return;
+    if (item == Item::Null) {
+      note(Kind::kEmptyField, k + 1);
+      continue;
     }
+    data_.varname[k] = fixed_length_name(read.text());
+    ++names;
+    if (reads_as_number(read.text())) ++numbers;
   }
+  note_extra_values(read);
+  if (names > 0 && numbers == names) note(Kind::kNumericNames, 0);
 }
 
-[[noreturn]] void fail_on_missing_row(const InputFile& file, int field, int t, int n) {
-  file.fail_at_end(field == 1 ? row_label(t, n) : field_label(field) + " of " + row_label(t, n));
+// When the file ends inside a row after an earlier row ran short and took
+// values from the line below, that short row is the likely fault, not the
+// end of the file.
+void DataFileReader::fail_on_missing_row(int field, int t) const {
+  if (first_short_row_.row > 0) {
+    const ShortRow& s = first_short_row_;
+    throw InputError(file_.name(), s.line,
+                     "row " + std::to_string(s.row) + " has " + std::to_string(s.values) + " of " +
+                         std::to_string(numreg_ + 1) +
+                         " values and continues on the next line; the file then ends before row " +
+                         std::to_string(t) + " is complete");
+  }
+  file_.fail_at_end(field == 1 ? row_label(t, n_) : field_label(field) + " of " + row_label(t, n_));
+}
+
+// Regressor column j <= numlag holds y lagged j periods: in row t > j it
+// should be y(t - j) to the bit, as read.
+bool DataFileReader::lag_differs(int t, int field) const {
+  const int j = field - 1;
+  return j >= 1 && j <= numlag_ && t > j && !same_bits(data_.x_at(t, j), data_.y()[t - j - 1]);
 }
 
 // Row t: y(t), then x(t, 1) to x(t, numreg), on as many lines as it takes.
-void read_row(InputFile& file, int t, int n, int numreg, SampleData& data) {
-  ListRead read(file, ListRead::Lines::AsNeeded);
-  for (int field = 1; field <= numreg + 1; ++field) {
-    double& slot = field == 1 ? data.y()[t - 1] : data.x_at(t, field - 1);
-    switch (read.next()) {
-      case Item::Value:
-        slot = parse_number(file, read, field, t);
-        break;
-      case Item::Null:
-        break;
-      case Item::EndOfRead:
-        return;
-      case Item::EndOfText:
-        fail_on_missing_row(file, field, t, n);
+void DataFileReader::read_row(int t) {
+  ListRead read(file_, ListRead::Lines::AsNeeded);
+  const int first_line = file_.line_number();
+  bool continued = false;
+  bool lag_noted = false;
+  for (int field = 1; field <= numreg_ + 1; ++field) {
+    const Item item = read.next();
+    if (read.continued() && !continued) {
+      continued = true;
+      warnings_.note(Kind::kContinuedRow, file_.name(), first_line, 0);
+      if (first_short_row_.row == 0) first_short_row_ = ShortRow{first_line, t, field - 1};
+    }
+    if (item == Item::EndOfText) fail_on_missing_row(field, t);
+    if (item == Item::EndOfRead) return;
+    if (item == Item::Null) {
+      note(Kind::kEmptyField, field);
+      continue;
+    }
+    double& slot = field == 1 ? data_.y()[t - 1] : data_.x_at(t, field - 1);
+    slot = parse_number(file_, read, field, t);
+    if (!lag_noted && lag_differs(t, field)) {
+      lag_noted = true;
+      note(Kind::kLagMismatch, field);
     }
   }
+  note_extra_values(read);
 }
 
 }  // namespace
 
-void read_data_file(InputFile& file, int n, int numreg, SampleData& data) {
-  read_names(file, numreg, data);
-  for (int t = 1; t <= n; ++t) read_row(file, t, n, numreg, data);
+void read_data_file(InputFile& file, int n, int numreg, int numlag, SampleData& data,
+                    InputWarnings& warnings) {
+  DataFileReader reader(file, n, numreg, numlag, data, warnings);
+  reader.read_names();
+  for (int t = 1; t <= n; ++t) reader.read_row(t);
 }
 
 void print_first_observations(report::RecordWriter& report, int numdataprint, int numreg,

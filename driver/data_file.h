@@ -2,6 +2,7 @@
 #pragma once
 
 #include "driver/input_file.h"
+#include "driver/input_warnings.h"
 #include "driver/sample_data.h"
 #include "report/record_writer.h"
 
@@ -10,9 +11,11 @@ namespace driver {
 inline constexpr const char* kDataFileName = "quorvantelis_data.csv";
 
 // Reads the names row (numreg + 1 names) and n rows of numreg + 1 numbers
-// each into `data`. Throws InputError, naming the file, the line and the
-// field, for input it cannot take.
-void read_data_file(InputFile& file, int n, int numreg, SampleData& data);
+// each into `data`, the first numlag regressor columns being lags of y.
+// Throws InputError, naming the file, the line and the field, for input it
+// cannot take; notes in `warnings` what it takes but finds suspicious.
+void read_data_file(InputFile& file, int n, int numreg, int numlag, SampleData& data,
+                    InputWarnings& warnings);
 
 // The first-observations block, written when 1 <= numdataprint <= 4000.
 void print_first_observations(report::RecordWriter& report, int numdataprint, int numreg,

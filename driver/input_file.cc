@@ -1,45 +1,51 @@
-// Input files: opening, line splitting and error messages.
+// Input files: opening, buffered line splitting and error messages.
 #include "driver/input_file.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace driver {
+namespace {
+
+constexpr std::size_t kBufferSize = 65536;
+constexpr std::size_t kMaxQuotedLength = 40;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::FILE* open_for_reading(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  if (f == nullptr) throw InputError(name + ": cannot be opened: " + std::strerror(errno));
+  return f;
+}
+
+bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
 
 InputError::InputError(std::string_view file, int line, std::string_view what)
     : std::runtime_error(std::string(file) + ": line " + std::to_string(line) + ": " +
                          std::string(what)) {}
 
-InputFile::InputFile(std::string name) : name_(std::move(name)) {
-  std::FILE* f = std::fopen(name_.c_str(), "rb");
-  if (f == nullptr && errno == ENOENT) {
-    was_missing_ = true;
-    std::FILE* created = std::fopen(name_.c_str(), "wb");
-    if (created != nullptr) std::fclose(created);
-    return;
-  }
-  if (f == nullptr) {
-    throw InputError(name_ + ": cannot be opened: " + std::strerror(errno));
-  }
-  char buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text_.append(buffer, got);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) throw InputError(name_ + ": cannot be read");
-  if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
-}
+InputFile::InputFile(std::string name)
+    : name_(std::move(name)), owned_(open_for_reading(name_), std::fclose), stream_(owned_.get()) {}
+
+InputFile::InputFile(std::string name, std::FILE* stream)
+    : name_(std::move(name)), owned_(nullptr, std::fclose), stream_(stream) {}
 
 bool InputFile::next_line(std::string& line) {
-  if (pos_ >= text_.size()) return false;
-  std::size_t end = text_.find_first_of("\r\n", pos_);
-  if (end == std::string::npos) end = text_.size();
-  line.assign(text_, pos_, end - pos_);
-  pos_ = end;
-  if (pos_ < text_.size()) {
-    bool cr_lf = text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n';
-    pos_ += cr_lf ? 2 : 1;
+  if (!has_bytes()) return false;
+  line.clear();
+  while (true) {
+    const char* first = buffer_.data() + begin_;
+    const char* last = buffer_.data() + end_;
+    const char* line_end = std::find_if(first, last, is_line_end);
+    append_to_line(line, first, line_end);
+    begin_ += static_cast<std::size_t>(line_end - first);
+    if (line_end != last) {
+      take_line_end();
+      break;
+    }
+    if (!has_bytes()) break;
   }
   ++line_number_;
   return true;
@@ -48,9 +54,57 @@ bool InputFile::next_line(std::string& line) {
 void InputFile::fail(std::string_view what) const { throw InputError(name_, line_number_, what); }
 
 void InputFile::fail_at_end(std::string_view wanted) const {
-  std::string what = "end of file before " + std::string(wanted);
-  if (was_missing_) what += " (the file was missing; an empty one has been created)";
-  throw InputError(name_, line_number_ + 1, what);
+  throw InputError(name_, line_number_ + 1, "end of file before " + std::string(wanted));
+}
+
+// Whether bytes are left to read, refilling the buffer when it is used up.
+bool InputFile::has_bytes() {
+  while (begin_ == end_) {
+    if (!fill_buffer()) return false;
+  }
+  return true;
+}
+
+bool InputFile::fill_buffer() {
+  if (buffer_.empty()) buffer_.resize(kBufferSize);
+  begin_ = 0;
+  end_ = std::fread(buffer_.data(), 1, buffer_.size(), stream_);
+  if (end_ == 0 && std::ferror(stream_)) {
+    throw InputError(name_ + ": cannot be read: " + std::strerror(errno));
+  }
+  if (!started_) {
+    started_ = true;
+    const std::string_view start(buffer_.data(), end_);
+    if (start.starts_with(kByteOrderMark)) begin_ = kByteOrderMark.size();
+  }
+  return end_ > 0;
+}
+
+// Takes the line end at begin_: CR, LF, or CR LF even when the buffer ends
+// between the two.
+void InputFile::take_line_end() {
+  const bool cr = buffer_[begin_++] == '\r';
+  if (cr && has_bytes() && buffer_[begin_] == '\n') ++begin_;
+}
+
+void InputFile::append_to_line(std::string& line, const char* first, const char* last) const {
+  if (line.size() + static_cast<std::size_t>(last - first) > kMaxLineLength) {
+    throw InputError(name_, line_number_ + 1,
+                     "longer than " + std::to_string(kMaxLineLength) + " characters");
+  }
+  line.append(first, last);
+}
+
+std::string quoted_input(std::string_view text) {
+  std::string quote = "'";
+  quote.append(text.substr(0, kMaxQuotedLength));
+  if (text.size() > kMaxQuotedLength) quote.append("...");
+  quote.push_back('\'');
+  return quote;
+}
+
+std::string counted(int count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
 }  // namespace driver

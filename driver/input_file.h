@@ -1,9 +1,13 @@
 // Input text files read line by line, and the error a user's bad input raises.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace driver {
 
@@ -15,14 +19,21 @@ class InputError : public std::runtime_error {
   explicit InputError(std::string_view message) : std::runtime_error(std::string(message)) {}
 };
 
-// A text file of the working directory, read forward one line at a time.
-// CR LF, a lone CR and a lone LF each end a line, so files saved by any
+// The longest line an input file may hold: no input of the program needs
+// more, and the cap keeps the memory a read takes bounded whatever the file.
+inline constexpr std::size_t kMaxLineLength = 1048576;
+
+// A text file read forward one line at a time, through a buffer of fixed
+// size. CR LF, a lone CR and a lone LF each end a line, so files saved by any
 // editor or spreadsheet read alike; a UTF-8 byte-order mark at the very start
-// is skipped. A missing file is created empty, as the program always did, and
-// the first read then fails at its end.
+// is skipped.
 class InputFile {
  public:
+  // Opens the file `name`; a file that cannot be opened is an InputError.
   explicit InputFile(std::string name);
+  // Reads `stream`, already open, under the name `name`; the stream stays the
+  // caller's to close.
+  InputFile(std::string name, std::FILE* stream);
 
   // The next line without its line end; false at the end of the file.
   bool next_line(std::string& line);
@@ -36,11 +47,26 @@ class InputFile {
   [[noreturn]] void fail_at_end(std::string_view wanted) const;
 
  private:
+  bool has_bytes();
+  bool fill_buffer();
+  void take_line_end();
+  void append_to_line(std::string& line, const char* first, const char* last) const;
+
   std::string name_;
-  std::string text_;
-  std::size_t pos_ = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned_;
+  std::FILE* stream_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool started_ = false;
   int line_number_ = 0;
-  bool was_missing_ = false;
 };
+
+// `text` in single quotes for a message, cut to its first 40 characters and
+// "..." when longer: a message never repeats a whole stray token.
+std::string quoted_input(std::string_view text);
+
+// "1 name", "3 names": a count with its noun.
+std::string counted(int count, std::string_view noun);
 
 }  // namespace driver

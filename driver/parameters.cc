@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 
 namespace driver {
 namespace {
@@ -10,20 +11,35 @@ namespace {
 using report::Layout;
 using report::RecordWriter;
 
-void stop(RecordWriter& report, const char* layout) {
+// "FILE: line N: what" for record `record`: the reason of a stop.
+std::string at_record(const RunParameters& p, Record record, std::string_view what) {
+  return p.file + ": line " + std::to_string(p.record_line[record]) + ": " + std::string(what);
+}
+
+std::string rule_broken(std::string_view rule, std::int32_t value) {
+  return std::string(rule) + ", not " + std::to_string(value);
+}
+
+[[noreturn]] void stop(RecordWriter& report, const char* layout, std::string reason) {
   report.write(Layout(layout), {});
-  throw RunStopped{1};
+  throw RunStopped{1, std::move(reason)};
 }
 
 void check_numsim(RecordWriter& report, const RunParameters& p) {
-  if (p.numsim < 1) stop(report, R"(" number of simulations must be at least 1")");
+  if (p.numsim < 1) {
+    stop(report, R"(" number of simulations must be at least 1")",
+         at_record(p, kRecordNumsim, rule_broken("numsim must be at least 1", p.numsim)));
+  }
 }
 
 // Each sample part must leave the regressors a non-negative number of
 // degrees of freedom; a negative mindf would put split points outside the
 // sample.
 void check_mindf(RecordWriter& report, const RunParameters& p) {
-  if (p.mindf < 0) stop(report, R"(" minimum number of dfs must not be negative")");
+  if (p.mindf < 0) {
+    stop(report, R"(" minimum number of dfs must not be negative")",
+         at_record(p, kRecordMindf, rule_broken("mindf must be 0 or more", p.mindf)));
+  }
 }
 
 // The restricted model omits the last numcause columns, which must be
@@ -31,65 +47,117 @@ void check_mindf(RecordWriter& report, const RunParameters& p) {
 void check_numcause(RecordWriter& report, const RunParameters& p) {
   if (p.numcause < 1 || p.numcause > p.numvarreadin) {
     stop(report,
-         R"(" number of putative causing variables must be 1 to the number of explanatory variables")");
+         R"(" number of putative causing variables must be 1 to the number of explanatory variables")",
+         at_record(p, kRecordNumcause,
+                   rule_broken("numcause must be 1 to numvarreadin (" +
+                                   std::to_string(p.numvarreadin) + " on line " +
+                                   std::to_string(p.record_line[kRecordNumvarreadin]) + ")",
+                               p.numcause)));
   }
 }
 
 // iwild stops the run after its echo line, with no message of its own.
 void check_iwild(RecordWriter&, const RunParameters& p) {
-  if (p.iwild != 0 && p.iwild != 1) throw RunStopped{1};
+  if (p.iwild != 0 && p.iwild != 1) {
+    throw RunStopped{1, at_record(p, kRecordIwild, rule_broken("iwild must be 0 or 1", p.iwild))};
+  }
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Records that read, but probably not as their writer meant: blank columns
+// 1 to 5 read as 0, and a digit in column 6 looks part of the number.
+void note_suspicious_record(const InputFile& file, std::string_view line, InputWarnings& warnings) {
+  if (line.substr(0, 5).find_first_not_of(' ') == std::string_view::npos) {
+    warnings.note(InputWarnings::Kind::kBlankRecord, file.name(), file.line_number(), 0);
+  }
+  if (line.size() > 5 && is_digit(line[4]) && is_digit(line[5])) {
+    warnings.note(InputWarnings::Kind::kColumnSixDigit, file.name(), file.line_number(), 0);
+  }
+}
+
+// Reads record `record` into `value` and keeps the line it stood on.
+void read_record(InputFile& file, RunParameters& p, Record record, const char* name,
+                 std::int32_t& value, InputWarnings& warnings) {
+  value = read_parameter_record(file, name, warnings);
+  p.record_line[record] = file.line_number();
 }
 
 // The parameters whose echo follows the same rule, a label of 40 columns and
 // the value as I5, each with the check made right after its echo line.
 struct EchoedRecord {
+  Record record;
   std::int32_t RunParameters::*field;
   const char* name;
   const char* layout;
   void (*check)(RecordWriter&, const RunParameters&);
 };
 
-void read_echoed(InputFile& file, RecordWriter& report, RunParameters& p, const EchoedRecord& r) {
-  p.*r.field = read_parameter_record(file, r.name);
+void read_echoed(InputFile& file, RecordWriter& report, RunParameters& p, const EchoedRecord& r,
+                 InputWarnings& warnings) {
+  read_record(file, p, r.record, r.name, p.*r.field, warnings);
   report.write(Layout(r.layout), {p.*r.field});
   if (r.check != nullptr) r.check(report, p);
 }
 
-void read_iseed(InputFile& file, RecordWriter& report, RunParameters& p) {
-  p.iseed = read_parameter_record(file, "iseed");
+void read_iseed(InputFile& file, RecordWriter& report, RunParameters& p, InputWarnings& warnings) {
+  read_record(file, p, kRecordIseed, "iseed", p.iseed, warnings);
   if (p.iseed <= 0) {
     report.write(Layout(R"("random number generator seed, ", I5, " must be positive integer")"),
                  {p.iseed});
-    throw RunStopped{1};
+    throw RunStopped{1,
+                     at_record(p, kRecordIseed, rule_broken("iseed must be at least 1", p.iseed))};
   }
   report.write(Layout(R"("seed for unit normal generator        = ", I5)"), {p.iseed});
 }
 
-void read_ilagdep(InputFile& file, RecordWriter& report, RunParameters& p) {
-  p.ilagdep = read_parameter_record(file, "ilagdep");
+void read_ilagdep(InputFile& file, RecordWriter& report, RunParameters& p, InputWarnings& warnings) {
+  read_record(file, p, kRecordIlagdep, "ilagdep", p.ilagdep, warnings);
   report.write(Layout(R"("parameter ilagdep                     = ", I5)"), {p.ilagdep});
   if (p.ilagdep == 1) {
     report.write(Layout(R"(5X, "--> Starting data used for lagged depe", "ndent variables in generated samples.", /)"), {});
   } else if (p.ilagdep == 0) {
     report.write(Layout(R"(5X, "--> Bootstrap used generating lagged depe", "ndent variables in generated samples.", /)"), {});
   } else {
-    stop(report, R"("parameter ilagdep must be either 0 or 1. ")");
+    stop(report, R"("parameter ilagdep must be either 0 or 1. ")",
+         at_record(p, kRecordIlagdep, rule_broken("ilagdep must be 0 or 1", p.ilagdep)));
   }
 }
 
 void check_after_records(RecordWriter& report, const RunParameters& p) {
-  if (p.n > mw) stop(report, R"(" need to increase dimension parameter mw")");
-  if (p.numlag < 0) stop(report, R"(" A negative value of numlag was read in.")");
+  if (p.n > mw) {
+    stop(report, R"(" need to increase dimension parameter mw")",
+         at_record(p, kRecordN, rule_broken("n must be at most " + std::to_string(mw), p.n)));
+  }
+  if (p.numlag < 0) {
+    stop(report, R"(" A negative value of numlag was read in.")",
+         at_record(p, kRecordNumlag, rule_broken("numlag must be 0 or more", p.numlag)));
+  }
   if (static_cast<std::int64_t>(p.n) * p.numlag >= 3000) {
     report.write(Layout(R"(/, /, "WARNING!", /, "The random number generator (irand) used here to ", "to pick random integers in [1, n] for use in ", /, "bootstrapping the lagged dependent variable(s) is", " not suitable for values of n*numlag much", /, " larger than 3000.", /, /)"), {});
   }
 }
 
+// The reason of a stop for want of split points: the sample, of `length`
+// periods, is shorter than the 2 (numreg + mindf) that one split needs.
+std::string no_split_point(const RunParameters& p, Record record, std::string_view name,
+                           std::int32_t length, std::string_view where) {
+  const std::int64_t least = 2 * static_cast<std::int64_t>(p.taumin);
+  return at_record(p, record,
+                   std::string(name) + " " + std::to_string(length) + " leaves no split point" +
+                       std::string(where) + ": tau would run from " + std::to_string(p.taumin) +
+                       " to " + std::to_string(p.taumax) + " (numreg " + std::to_string(p.numreg) +
+                       ", mindf " + std::to_string(p.mindf) + " on line " +
+                       std::to_string(p.record_line[kRecordMindf]) + "); " + std::string(name) +
+                       " must be at least 2 (numreg + mindf) = " + std::to_string(least));
+}
+
 }  // namespace
 
-std::int32_t read_parameter_record(InputFile& file, const char* field) {
+std::int32_t read_parameter_record(InputFile& file, const char* field, InputWarnings& warnings) {
   std::string line;
   if (!file.next_line(line)) file.fail_at_end(std::string("the record of ") + field);
+  note_suspicious_record(file, line, warnings);
   std::string digits;
   for (char c : line.substr(0, 5)) {
     if (c != ' ') digits.push_back(c);
@@ -100,41 +168,45 @@ std::int32_t read_parameter_record(InputFile& file, const char* field) {
   std::int32_t value = 0;
   auto result = std::from_chars(first, last, value);
   if (result.ec != std::errc() || result.ptr != last || first == last || *first == '+') {
-    file.fail(std::string("columns 1 to 5 hold no integer for ") + field + ": '" +
-              line.substr(0, 5) + "'");
+    file.fail(std::string("columns 1 to 5 hold no integer for ") + field + ": " +
+              quoted_input(line.substr(0, 5)));
   }
   return value;
 }
 
-void read_parameters(InputFile& file, RecordWriter& report, RunParameters& p) {
+void read_parameters(InputFile& file, RecordWriter& report, RunParameters& p,
+                     InputWarnings& warnings) {
   static const EchoedRecord kFirstRecords[] = {
-      {&RunParameters::n, "n", R"("sample length                         = ", I5)", nullptr},
-      {&RunParameters::numvarreadin, "numvarreadin", R"("number of explanatory variables       = ", I5)", nullptr},
-      {&RunParameters::numlag, "numlag", R"("number of lagged dependent variables  = ", I5)", nullptr},
-      {&RunParameters::numcause, "numcause", R"("number of putative causing variables  = ", I5)", check_numcause},
-      {&RunParameters::numsim, "numsim", R"("number of simulations used            = ", I5)", check_numsim},
-      {&RunParameters::numsimprint, "numsimprint", R"("number of simulations printed         = ", I5)", nullptr},
-      {&RunParameters::numdataprint, "numdataprint", R"("number of sample data printed         = ", I5)", nullptr},
-      {&RunParameters::iwild, "iwild", R"("wild (1) vs ordinary (0) bootstrap    = ", I5)", check_iwild},
-      {&RunParameters::mindf, "mindf", R"("minimum number of dfs in either model = ", I5)", check_mindf},
+      {kRecordN, &RunParameters::n, "n", R"("sample length                         = ", I5)", nullptr},
+      {kRecordNumvarreadin, &RunParameters::numvarreadin, "numvarreadin", R"("number of explanatory variables       = ", I5)", nullptr},
+      {kRecordNumlag, &RunParameters::numlag, "numlag", R"("number of lagged dependent variables  = ", I5)", nullptr},
+      {kRecordNumcause, &RunParameters::numcause, "numcause", R"("number of putative causing variables  = ", I5)", check_numcause},
+      {kRecordNumsim, &RunParameters::numsim, "numsim", R"("number of simulations used            = ", I5)", check_numsim},
+      {kRecordNumsimprint, &RunParameters::numsimprint, "numsimprint", R"("number of simulations printed         = ", I5)", nullptr},
+      {kRecordNumdataprint, &RunParameters::numdataprint, "numdataprint", R"("number of sample data printed         = ", I5)", nullptr},
+      {kRecordIwild, &RunParameters::iwild, "iwild", R"("wild (1) vs ordinary (0) bootstrap    = ", I5)", check_iwild},
+      {kRecordMindf, &RunParameters::mindf, "mindf", R"("minimum number of dfs in either model = ", I5)", check_mindf},
   };
-  for (const EchoedRecord& record : kFirstRecords) read_echoed(file, report, p, record);
-  read_iseed(file, report, p);
-  read_ilagdep(file, report, p);
+  p.file = file.name();
+  for (const EchoedRecord& record : kFirstRecords) read_echoed(file, report, p, record, warnings);
+  read_iseed(file, report, p, warnings);
+  read_ilagdep(file, report, p, warnings);
   check_after_records(report, p);
 }
 
-void read_lengthwindow(InputFile& parameters, report::RecordWriter& report, RunParameters& p) {
-  p.lengthwindow = read_parameter_record(parameters, "lengthwindow");
+void read_lengthwindow(InputFile& parameters, report::RecordWriter& report, RunParameters& p,
+                       InputWarnings& warnings) {
+  read_record(parameters, p, kRecordLengthwindow, "lengthwindow", p.lengthwindow, warnings);
   report.write(Layout(R"(/, /, /, "parameter lengthwindow                = ", I5)"), {p.lengthwindow});
   if (p.lengthwindow <= 0) {
-    report.write(Layout(R"(5X, "--> lengthwindow set too small", /)"), {});
-    throw RunStopped{1};
+    stop(report, R"(5X, "--> lengthwindow set too small", /)",
+         at_record(p, kRecordLengthwindow,
+                   rule_broken("lengthwindow must be at least 1", p.lengthwindow)));
   }
   if (p.lengthwindow > p.n) {
     // The way to ask for the full sample alone: a finished run, not a failure.
     report.write(Layout(R"(5X, "--> lengthwindow exceeds sample length,", /, 5X, "    so no windowing is done, nor csv file", /, 5X, "    created.", /)"), {});
-    throw RunStopped{0};
+    throw RunStopped{0, ""};
   }
 }
 
@@ -145,7 +217,10 @@ void set_window_split_points(report::RecordWriter& report, RunParameters& p) {
   report.write(Layout(R"("   -->  tau is in interval [", I5, " , ", I5, "] ", "for each window")"),
                {p.taumin, p.taumax});
   report.write(Layout(R"("   -->  number of sample splits is ", I5, " for each window")"), {p.nsplit});
-  if (p.nsplit <= 0) throw RunStopped{1};
+  if (p.nsplit <= 0) {
+    throw RunStopped{
+        1, no_split_point(p, kRecordLengthwindow, "lengthwindow", p.lengthwindow, " in a window")};
+  }
   fill_weights(p);
 }
 
@@ -158,13 +233,22 @@ void fill_weights(RunParameters& p) {
 
 void set_up_split_points(RecordWriter& report, RunParameters& p) {
   p.numreg = p.numvarreadin + p.numlag;
-  if (p.numreg >= numeric::kMaxColumns) stop(report, R"(" need to increase dimension parameter mxlaglim")");
+  if (p.numreg >= numeric::kMaxColumns) {
+    stop(report, R"(" need to increase dimension parameter mxlaglim")",
+         at_record(p, kRecordNumvarreadin,
+                   rule_broken("numvarreadin + numlag must be at most " +
+                                   std::to_string(numeric::kMaxColumns - 1),
+                               p.numreg) +
+                       " (numvarreadin " + std::to_string(p.numvarreadin) + ", numlag " +
+                       std::to_string(p.numlag) + " on line " +
+                       std::to_string(p.record_line[kRecordNumlag]) + ")"));
+  }
   p.taumin = p.numreg + p.mindf;
   p.taumax = p.n - p.mindf - p.numreg;
   p.nsplit = p.taumax - p.taumin + 1;
   report.write(Layout(R"("   -->  tau is in interval [", I5, " , ", I5, "] ")"), {p.taumin, p.taumax});
   report.write(Layout(R"("   -->  number of sample splits is ", I5)"), {p.nsplit});
-  if (p.nsplit <= 0) throw RunStopped{1};
+  if (p.nsplit <= 0) throw RunStopped{1, no_split_point(p, kRecordN, "n", p.n, "")};
   if (p.nsplit % 2 == 0) {
     report.write(Layout(R"~(10X, " (number of splits is even)")~"), {});
   } else {

@@ -1,13 +1,8 @@
 // Rolling windows: one test per window and the window p-value file.
 #include "driver/rolling_windows.h"
 
-#include <algorithm>
 #include <array>
 #include <iterator>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 
 #include "driver/summary_report.h"
 
@@ -45,40 +40,45 @@ constexpr std::array<int, kSummaryColumns> file_entries() {
 constexpr std::array<int, kSummaryColumns> kFileEntries = file_entries();
 static_assert(std::size(kSummaryLabels) == 3 + kSummaryColumns);
 
-// Each window's heading before its printout; its summary, its row of the
-// window file and its console line once its p-values are known.
+// Each window's heading before its printout; once its p-values are known,
+// its summary, its row of the window file and its console line.
 class WindowSink final : public engine::SampleSink {
  public:
-  WindowSink(const RunParameters& p, EngineContext& context, WindowPvalueStore& store)
-      : p_(p), context_(context), store_(store) {}
+  WindowSink(const RunParameters& p, WindowOutputs& out, WindowProgress& progress, int done)
+      : p_(p), out_(out), progress_(progress), done_(done) {}
 
   void begin(int index) override {
     static const Layout kHeading(R"~(/, /, /, "Using data for window number ", I5, " observations  (", I5, ",", I5, "):")~");
-    const int iw = index + 1;
-    context_.report.write(kHeading, {iw, iw, iw + p_.lengthwindow - 1});
+    const int iw = done_ + index + 1;
+    out_.report.write(kHeading, {iw, iw, iw + p_.lengthwindow - 1});
   }
 
   void end(int index, const engine::SplitTestResult& result) override {
     static const Layout kFinished(R"(" Finished working on window  #", I5)");
-    const int iw = index + 1;
-    write_summary(context_.report, result, p_.numsim, p_.taumin, p_.taumax);
-    store_.add(iw, iw, iw + p_.lengthwindow - 1, result, p_.taumin, p_.taumax);
-    context_.console.write(kFinished, {iw});
+    const int iw = done_ + index + 1;
+    write_summary(out_.report, result, p_.numsim, p_.taumin, p_.taumax);
+    write_row(iw, result);
+    progress_.finished(iw, result);
+    out_.console.write(kFinished, {iw});
   }
 
  private:
-  const RunParameters& p_;
-  EngineContext& context_;
-  WindowPvalueStore& store_;
-};
-
-std::unique_ptr<std::FILE, int (*)(std::FILE*)> open_output(const char* name) {
-  std::FILE* f = std::fopen(name, "wb");
-  if (f == nullptr) {
-    throw InputError(std::string(name) + ": cannot be written: " + std::strerror(errno));
+  void write_row(int iw, const engine::SplitTestResult& result) {
+    static const Layout kRow(R"(I5, ",", I5, ",", I5, ",", 129(F20.8, " , "))");
+    values_.assign({iw, iw, iw + p_.lengthwindow - 1});
+    for (int entry : kFileEntries) values_.emplace_back(result.pval[entry]);
+    for (int tau = p_.taumin; tau <= p_.taumax; ++tau) {
+      values_.emplace_back(result.pval[engine::split_entry(tau)]);
+    }
+    out_.window_file.write(kRow, values_);
   }
-  return {f, std::fclose};
-}
+
+  const RunParameters& p_;
+  WindowOutputs& out_;
+  WindowProgress& progress_;
+  int done_;
+  std::vector<Value> values_;
+};
 
 }  // namespace
 
@@ -107,49 +107,36 @@ engine::TestSettings make_settings(const RunParameters& p) {
   return s;
 }
 
-void WindowPvalueStore::add(std::int32_t window, std::int32_t start, std::int32_t end,
-                            const engine::SplitTestResult& result, int taumin, int taumax) {
-  Row row{window, start, end, {}};
-  row.pvalues.reserve(kFileEntries.size() + static_cast<std::size_t>(taumax - taumin + 1));
-  for (int entry : kFileEntries) row.pvalues.push_back(result.pval[entry]);
-  for (int tau = taumin; tau <= taumax; ++tau) row.pvalues.push_back(result.pval[engine::split_entry(tau)]);
-  rows_.push_back(std::move(row));
-}
-
-void write_window_file(const WindowPvalueStore& store, int taumin, int taumax) {
+void write_window_header(report::RecordWriter& out, int taumin, int taumax) {
   static const Layout kHeader(R"(32(A14, " , "), 132(A14, I4, " , "))");
-  static const Layout kRow(R"(I5, ",", I5, ",", I5, ",", 129(F20.8, " , "))");
-  auto file = open_output(kWindowFileName);
-  report::RecordWriter out = report::RecordWriter::file(file.get());
   std::vector<Value> values(std::begin(kSummaryLabels), std::end(kSummaryLabels));
   for (int tau = taumin; tau <= taumax; ++tau) {
     values.emplace_back(std::string_view("    tau equals"));
     values.emplace_back(tau);
   }
   out.write(kHeader, values);
-  for (const WindowPvalueStore::Row& row : store.rows()) {
-    values.assign({row.window, row.start, row.end});
-    values.insert(values.end(), row.pvalues.begin(), row.pvalues.end());
-    out.write(kRow, values);
-  }
 }
 
-void run_rolling_windows(InputFile& parameters, RunParameters& p, const SampleData& data,
-                         EngineContext& context) {
-  read_lengthwindow(parameters, context.report, p);
-  set_window_split_points(context.report, p);
+std::vector<engine::SampleTest> window_tests(const SampleData& data, const RunParameters& p) {
   const int numwindow = p.n - p.lengthwindow + 1;
   std::vector<engine::SampleTest> windows;
   windows.reserve(static_cast<std::size_t>(numwindow));
   for (int iw = 1; iw <= numwindow; ++iw) {
     windows.push_back({make_design(data, p, iw, p.lengthwindow), make_settings(p)});
   }
-  WindowPvalueStore store;
-  WindowSink sink(p, context, store);
-  context.runner.run(windows, context.generators, context.report, context.console, sink);
-  context.report.write(Layout(R"(/, "Tests were done on ", I4, " windows of ", "length ", I4, ".")"),
-                       {numwindow, p.lengthwindow});
-  write_window_file(store, p.taumin, p.taumax);
+  return windows;
+}
+
+void test_windows(const std::vector<engine::SampleTest>& windows, int done,
+                  const RunParameters& p, WindowOutputs& out, WindowProgress& progress) {
+  WindowSink sink(p, out, progress, done);
+  const std::span<const engine::SampleTest> left(windows.begin() + done, windows.end());
+  out.runner.run(left, out.generators, out.report, out.console, sink);
+}
+
+void write_windows_closing(report::RecordWriter& report, const RunParameters& p) {
+  report.write(Layout(R"(/, "Tests were done on ", I4, " windows of ", "length ", I4, ".")"),
+               {p.n - p.lengthwindow + 1, p.lengthwindow});
 }
 
 }  // namespace driver

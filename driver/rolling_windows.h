@@ -1,10 +1,8 @@
 // The rolling-window analysis and the window p-value file.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
-#include "driver/input_file.h"
 #include "driver/parameters.h"
 #include "driver/sample_data.h"
 #include "engine/test_runner.h"
@@ -15,39 +13,40 @@ namespace driver {
 
 inline constexpr const char* kWindowFileName = "quorvantelis_window_pvalues.csv";
 
-// The p-values of every window, in the column order of the window file.
-class WindowPvalueStore {
- public:
-  struct Row {
-    std::int32_t window, start, end;
-    std::vector<float> pvalues;
-  };
+// The window file's header for the split points taumin .. taumax.
+void write_window_header(report::RecordWriter& out, int taumin, int taumax);
 
-  void add(std::int32_t window, std::int32_t start, std::int32_t end,
-           const engine::SplitTestResult& result, int taumin, int taumax);
-  const std::vector<Row>& rows() const { return rows_; }
-
- private:
-  std::vector<Row> rows_;
-};
-
-// Writes the window file: its header for the split points taumin .. taumax
-// and one row per stored window.
-void write_window_file(const WindowPvalueStore& store, int taumin, int taumax);
-
-// Everything a test of a sample needs besides the sample.
-struct EngineContext {
+// Everything the windows' tests write to and draw from.
+struct WindowOutputs {
   numeric::GeneratorState& generators;
   report::RecordWriter& report;
   report::RecordWriter& console;
+  report::RecordWriter& window_file;
   engine::TestRunner& runner;
 };
 
-// Reads lengthwindow (record 12), tests every window of that length with the
-// random stream running on, writes each window's summary and finally the
-// window file. The window split points replace those of p.
-void run_rolling_windows(InputFile& parameters, RunParameters& p, const SampleData& data,
-                         EngineContext& context);
+// Told of each window once its summary is in the report and its row in the
+// window file, before its console line.
+class WindowProgress {
+ public:
+  virtual void finished(int iw, const engine::SplitTestResult& result) = 0;
+
+ protected:
+  ~WindowProgress() = default;
+};
+
+// The tests of windows 1 .. n - lengthwindow + 1, with the window split
+// points of p.
+std::vector<engine::SampleTest> window_tests(const SampleData& data, const RunParameters& p);
+
+// Tests the windows after the first `done` of `windows`, with the random
+// stream running on: each window's heading and printout, its summary, its
+// row of the window file and its console line.
+void test_windows(const std::vector<engine::SampleTest>& windows, int done,
+                  const RunParameters& p, WindowOutputs& out, WindowProgress& progress);
+
+// The report's closing line of the windows.
+void write_windows_closing(report::RecordWriter& report, const RunParameters& p);
 
 // The design of observations first .. first + n - 1 of the sample: the whole
 // sample or a rolling window, a view of the data in place.

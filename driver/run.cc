@@ -5,19 +5,32 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "driver/checkpoint.h"
 #include "driver/clock.h"
 #include "driver/data_file.h"
+#include "driver/fit_findings.h"
+#include "driver/input_warnings.h"
 #include "driver/parameters.h"
+#include "driver/process_setup.h"
 #include "driver/rolling_windows.h"
 #include "driver/summary_report.h"
+#include "engine/bootstrap.h"
 #include "engine/split_test.h"
+#include "numeric/incomplete_beta.h"
 #include "numeric/random.h"
+#include "report/output_file.h"
+#include "report/pause.h"
 
 namespace driver {
 namespace {
 
 using report::Layout;
+using report::OutputFile;
 using report::RecordWriter;
 using report::Value;
 
@@ -41,70 +54,313 @@ void write_run_end(RecordWriter& report) {
   write_time_and_date(report, R"(/, /, /, "Run Ended at: (HHMM:SS:hh) ", A4, ":", A5)");
 }
 
-std::unique_ptr<std::FILE, int (*)(std::FILE*)> open_report() {
-  std::FILE* f = std::fopen(kReportFileName, "wb");
-  if (f == nullptr) {
-    throw InputError(std::string(kReportFileName) + ": cannot be written: " + std::strerror(errno));
+// Whether `name` can be written, found before any computation and without
+// emptying a file that is there: a new file made for the check is removed.
+void check_can_write(const char* name) {
+  int fd = ::open(name, O_WRONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) ::unlink(name);
   }
-  return {f, std::fclose};
+  if (fd < 0) {
+    throw report::OutputError(std::string(name) + ": cannot be written: " + std::strerror(errno));
+  }
+  ::close(fd);
 }
 
-void read_sample(RecordWriter& report, const RunParameters& p, SampleData& data) {
-  InputFile file(kDataFileName);
-  read_data_file(file, p.n, p.numreg, data);
-  print_first_observations(report, p.numdataprint, p.numreg, data);
+// A window file left by an earlier run, which a finished run whose report
+// says that none was created must not leave in place.
+void remove_stale_window_file() {
+  if (std::remove(kWindowFileName) != 0 && errno != ENOENT) {
+    throw report::OutputError(std::string(kWindowFileName) + ": cannot be removed: " +
+                              std::strerror(errno));
+  }
 }
 
-// The full sample's summary once its p-values are known.
-class FullSampleSink final : public engine::SampleSink {
+void print_lines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+std::string pause_warning(int pauses) {
+  return "quorvantelis: warning: a continued fraction of a tail probability did not converge " +
+         std::to_string(pauses) + (pauses == 1 ? " time" : " times") +
+         " (the console shows \"" + numeric::kNoConvergence +
+         "\" there); the p-value printed uses its last estimate";
+}
+
+// Walks the random stream past `count` generated samples of `plan`, taking
+// exactly their draws, without building or testing them.
+void skip_generated_samples(const engine::DrawPlan& plan, long count,
+                            numeric::GeneratorState& generators, engine::SampleDraws& scratch) {
+  for (long r = 0; r < count; ++r) engine::draw_sample(plan, generators, scratch);
+}
+
+// One run of the program, new or resumed.
+class ProgramRun final : private WindowProgress {
  public:
-  FullSampleSink(RecordWriter& report, const RunParameters& p) : report_(report), p_(p) {}
-  void begin(int) override {}
-  void end(int, const engine::SplitTestResult& result) override {
-    write_summary(report_, result, p_.numsim, p_.taumin, p_.taumax);
+  explicit ProgramRun(const RunOptions& options) : options_(options) {}
+
+  int go() {
+    try {
+      options_.action == RunOptions::Action::kResume ? resume() : start();
+    } catch (const RunStopped& stopped) {
+      if (stopped.status == 0) finish_full_sample_only();
+      end_after_stop();
+      throw;
+    } catch (const engine::RunCancelled&) {
+      end_after_stop();
+      throw RunInterrupted{stop_signal().load(), where_stopped()};
+    } catch (...) {
+      tell_findings();
+      throw;
+    }
+    return 0;
   }
 
  private:
-  RecordWriter& report_;
-  const RunParameters& p_;
+  // A new run: the report from its start.
+  void start() {
+    remove_checkpoint();
+    report_file_.emplace(OutputFile::create(kReportFileName));
+    check_can_write(kWindowFileName);
+    report_.emplace(RecordWriter::file(*report_file_));
+    write_header(*report_);
+    read_inputs(*report_);
+    check_for_stop();
+    report_->write(Layout(R"(/, /, /, "Using data read in (after skipping ", I5, " observations:")"), {0});
+    test_full_sample();
+    if (p_.nsplit > 1) {
+      set_up_windows(*report_);
+      window_file_.emplace(OutputFile::create(kWindowFileName));
+      window_writer_.emplace(RecordWriter::file(*window_file_));
+      write_window_header(*window_writer_, p_.taumin, p_.taumax);
+      save(0);
+      test_windows_from(0);
+    } else {
+      // One split point: no window is tested, but the file gets its header.
+      window_file_.emplace(OutputFile::create(kWindowFileName));
+      RecordWriter header = RecordWriter::file(*window_file_);
+      write_window_header(header, p_.taumin, p_.taumax);
+      window_file_->close();
+    }
+    finish();
+  }
+
+  // A resumed run: the inputs as they were, the outputs cut back to the last
+  // checkpoint, the stream walked past the samples already tested.
+  void resume() {
+    const Checkpoint checkpoint = load_checkpoint();
+    if (!FitFindingsTally::from_numbers(checkpoint.findings, findings_)) {
+      throw InputError(std::string(kCheckpointFileName) + ": not a checkpoint this program can use");
+    }
+    expect_unchanged(kParameterFileName, checkpoint.parameters);
+    expect_unchanged(kDataFileName, checkpoint.data);
+    pauses_before_ = checkpoint.pauses;
+    continue_outputs(checkpoint);
+    report_.emplace(RecordWriter::file(*report_file_));
+    window_writer_.emplace(RecordWriter::file(*window_file_));
+    // What the run wrote before its checkpoint is in the report already.
+    std::string written;
+    RecordWriter again = RecordWriter::memory(written);
+    read_inputs(again);
+    engine::SampleDraws scratch(p_.n);
+    const engine::SampleTest full = full_sample_test();
+    skip_generated_samples(engine::DrawPlan(full.design, full.settings), p_.numsim, generators_,
+                           scratch);
+    samples_ended_ = 1;
+    set_up_windows(again);
+    if (checkpoint.windows_done > static_cast<int>(windows_.size())) {
+      throw InputError(std::string(kCheckpointFileName) + ": not a checkpoint of this run");
+    }
+    if (!windows_.empty()) {
+      skip_generated_samples(engine::DrawPlan(windows_[0].design, windows_[0].settings),
+                             static_cast<long>(checkpoint.windows_done) * p_.numsim, generators_,
+                             scratch);
+    }
+    samples_ended_ += checkpoint.windows_done;
+    check_for_stop();
+    test_windows_from(checkpoint.windows_done);
+    finish();
+  }
+
+  // Outputs that are not as the checkpoint left them make it unusable.
+  void continue_outputs(const Checkpoint& checkpoint) {
+    try {
+      report_file_.emplace(
+          OutputFile::resume(kReportFileName, checkpoint.report.bytes, checkpoint.report.digest));
+      window_file_.emplace(OutputFile::resume(kWindowFileName, checkpoint.window_file.bytes,
+                                              checkpoint.window_file.digest));
+    } catch (const report::OutputError& error) {
+      throw InputError(error.what());
+    }
+  }
+
+  void expect_unchanged(const char* name, const Fingerprint& before) {
+    if (fingerprint_file(name) != before) {
+      throw InputError(std::string(name) +
+                       ": not the file of the stopped run; --resume needs the same inputs");
+    }
+  }
+
+  // Parameters, seeding, split points, the threads and the data.
+  void read_inputs(RecordWriter& report) {
+    inputs_.parameters = fingerprint_file(kParameterFileName);
+    parameter_file_.emplace(kParameterFileName);
+    read_parameters(*parameter_file_, report, p_, warnings_);
+    numeric::seed_generators(generators_, p_.iseed);
+    set_up_split_points(report, p_);
+    // The threads start while the data file is read.
+    const int threads = options_.threads > 0 ? options_.threads : engine::available_cpus();
+    runner_.emplace(threads, engine::DesignSize{p_.n, p_.numreg, p_.nsplit});
+    runner_->set_stop_flag(&stop_signal());
+    inputs_.data = fingerprint_file(kDataFileName);
+    data_ = std::make_unique<SampleData>(p_.n, p_.numreg);
+    {
+      InputFile file(kDataFileName);
+      read_data_file(file, p_.n, p_.numreg, p_.numlag, *data_, warnings_);
+    }
+    print_first_observations(report, p_.numdataprint, p_.numreg, *data_);
+    print_lines(warnings_.take_lines());
+  }
+
+  engine::SampleTest full_sample_test() const {
+    return {make_design(*data_, p_, 1, p_.n), make_settings(p_)};
+  }
+
+  // The full sample's summary once its p-values are known.
+  class FullSampleSink final : public engine::SampleSink {
+   public:
+    explicit FullSampleSink(ProgramRun& run) : run_(run) {}
+    void begin(int) override {}
+    void end(int, const engine::SplitTestResult& result) override {
+      write_summary(*run_.report_, result, run_.p_.numsim, run_.p_.taumin, run_.p_.taumax);
+      run_.findings_.add(0, result.findings);
+      run_.samples_ended_ = 1;
+    }
+
+   private:
+    ProgramRun& run_;
+  };
+
+  void test_full_sample() {
+    const engine::SampleTest full = full_sample_test();
+    FullSampleSink sink(*this);
+    RecordWriter console = RecordWriter::console();
+    runner_->run({&full, 1}, generators_, *report_, console, sink);
+  }
+
+  void set_up_windows(RecordWriter& report) {
+    read_lengthwindow(*parameter_file_, report, p_, warnings_);
+    print_lines(warnings_.take_lines());
+    set_window_split_points(report, p_);
+    windows_ = window_tests(*data_, p_);
+  }
+
+  void test_windows_from(int done) {
+    RecordWriter console = RecordWriter::console();
+    WindowOutputs out{generators_, *report_, console, *window_writer_, *runner_};
+    test_windows(windows_, done, p_, out, *this);
+    write_windows_closing(*report_, p_);
+    window_file_->close();
+  }
+
+  // Each finished window is on disk, and the checkpoint says so, before its
+  // console line tells the user.
+  void finished(int iw, const engine::SplitTestResult& result) override {
+    findings_.add(iw, result.findings);
+    samples_ended_ = iw + 1;
+    save(iw);
+  }
+
+  void save(int windows_done) {
+    report_file_->flush();
+    window_file_->flush();
+    Checkpoint c;
+    c.parameters = inputs_.parameters;
+    c.data = inputs_.data;
+    c.windows_done = windows_done;
+    c.report = {report_file_->bytes(), report_file_->digest()};
+    c.window_file = {window_file_->bytes(), window_file_->digest()};
+    c.pauses = pauses();
+    c.findings = findings_.to_numbers();
+    save_checkpoint(c);
+  }
+
+  void finish() {
+    write_run_end(*report_);
+    report_file_->close();
+    remove_checkpoint();
+    tell_findings();
+  }
+
+  // lengthwindow above n: the full sample alone, a finished run.
+  void finish_full_sample_only() {
+    report_file_->close();
+    remove_stale_window_file();
+  }
+
+  // A stop keeps what was written: the report as far as it got, and the
+  // window file and checkpoint of the last finished window.
+  void end_after_stop() {
+    tell_findings();
+    if (report_file_) report_file_->close();
+    if (window_file_) window_file_->close();
+  }
+
+  void check_for_stop() const {
+    if (stop_signal().load() != 0) throw engine::RunCancelled{};
+  }
+
+  int pauses() const { return pauses_before_ + report::pauses_met(); }
+
+  // Input warnings not told yet come first: a blank record that shifted
+  // the others explains the check that then stopped the run.
+  void tell_findings() {
+    print_lines(warnings_.take_lines());
+    if (told_) return;
+    told_ = true;
+    if (pauses() > 0) print_lines({pause_warning(pauses())});
+    print_lines(findings_.warning_lines());
+  }
+
+  std::string where_stopped() const {
+    if (samples_ended_ == 0) return "before the full sample's test was finished; nothing to resume";
+    if (windows_.empty() || window_file_ == std::nullopt) {
+      return "after the full sample's test, before the windows began; nothing to resume";
+    }
+    const int done = samples_ended_ - 1;
+    return "in window " + std::to_string(done + 1) + " of " + std::to_string(windows_.size()) +
+           ", with " + std::to_string(done) +
+           (done == 1 ? " window" : " windows") +
+           " finished in the report and the window file; quorvantelis --resume goes on from there";
+  }
+
+  const RunOptions& options_;
+  RunParameters p_;
+  numeric::GeneratorState generators_;
+  InputWarnings warnings_;
+  FitFindingsTally findings_;
+  struct {
+    Fingerprint parameters, data;
+  } inputs_;
+  std::optional<OutputFile> report_file_;
+  std::optional<OutputFile> window_file_;
+  std::optional<RecordWriter> report_;
+  std::optional<RecordWriter> window_writer_;
+  std::optional<InputFile> parameter_file_;
+  std::optional<engine::TestRunner> runner_;
+  std::unique_ptr<SampleData> data_;
+  std::vector<engine::SampleTest> windows_;
+  int samples_ended_ = 0;  // the full sample, then 1 + the windows finished
+  int pauses_before_ = 0;
+  bool told_ = false;
 };
 
 }  // namespace
 
 int run_program(const RunOptions& options) {
   numeric::choose_kernels(options.kernels);
-  auto report_file = open_report();
-  RecordWriter report = RecordWriter::file(report_file.get());
-  RecordWriter console = RecordWriter::console();
-  write_header(report);
-
-  InputFile parameters(kParameterFileName);
-  RunParameters p;
-  read_parameters(parameters, report, p);
-  auto generators = std::make_unique<numeric::GeneratorState>();
-  numeric::seed_generators(*generators, p.iseed);
-  set_up_split_points(report, p);
-
-  // The threads start while the data file is read.
-  const int threads = options.threads > 0 ? options.threads : engine::available_cpus();
-  engine::TestRunner runner(threads, {p.n, p.numreg, p.nsplit});
-
-  auto data = std::make_unique<SampleData>(p.n, p.numreg);
-  read_sample(report, p, *data);
-
-  report.write(Layout(R"(/, /, /, "Using data read in (after skipping ", I5, " observations:")"), {0});
-  EngineContext context{*generators, report, console, runner};
-  const engine::SampleTest full{make_design(*data, p, 1, p.n), make_settings(p)};
-  FullSampleSink sink(report, p);
-  runner.run({&full, 1}, *generators, report, console, sink);
-
-  if (p.nsplit > 1) {
-    run_rolling_windows(parameters, p, *data, context);
-  } else {
-    write_window_file(WindowPvalueStore(), p.taumin, p.taumax);
-  }
-  write_run_end(report);
-  return 0;
+  return ProgramRun(options).go();
 }
 
 }  // namespace driver

@@ -1,22 +1,34 @@
 // The run from start to stop.
 #pragma once
 
+#include <string>
+
 #include "numeric/kernels.h"
 
 namespace driver {
 
-// What the command line may set; neither changes a byte of the outputs.
+// What the command line asks for. The threads and the kernels never change a
+// byte of the outputs.
 struct RunOptions {
+  enum class Action { kRun, kResume, kHelp, kVersion };
   int threads = 0;  // 0: every CPU the process may run on
   numeric::KernelChoice kernels = numeric::KernelChoice::kBest;
+  Action action = Action::kRun;
 };
 
 inline constexpr const char* kReportFileName = "quorvantelis.out";
 
+// SIGINT or SIGTERM stopped the run; `where` tells how far it got.
+struct RunInterrupted {
+  int signal;
+  std::string where;
+};
+
 // Runs the whole program in the working directory and returns its exit
 // status: 0 for a finished run. Throws RunStopped when a check rejects the
-// run, InputError for input it cannot take and report::OutputError when a
-// line cannot be written.
+// run, RunInterrupted, InputError for input it cannot take (a missing or
+// unusable checkpoint included) and report::OutputError when an output
+// cannot be written. A run that met any of them has told its warnings.
 int run_program(const RunOptions& options);
 
 }  // namespace driver

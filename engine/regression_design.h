@@ -41,11 +41,22 @@ struct TestSettings {
   std::int32_t nsplit() const { return taumax - taumin + 1; }
 };
 
+// What the sample's own fits showed that makes its statistics suspect. Only
+// the sample itself is examined, never its generated samples.
+struct OwnFitFindings {
+  bool exact_fit = false;              // the unrestricted whole-sample fit leaves only rounding noise
+  bool singular_whole_sample = false;  // a whole-sample fit met an exactly zero pivot
+  int singular_splits = 0;             // split points at which a part's fit met one
+  int first_singular_tau = 0;          // the first such split point (0: none)
+  int first_singular_part = 0;         // its part: 1 observations 1 .. tau, 2 tau + 1 .. n
+};
+
 // What a test of one sample hands back: its statistics and their p-values.
 struct SplitTestResult {
   float usualF = 0.0f;
   StatisticsRow stat = make_row();
   StatisticsRow pval = make_row();
+  OwnFitFindings findings;
 };
 
 }  // namespace engine

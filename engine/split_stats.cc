@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/mse_f.h"
+#include "engine/own_fit_findings.h"
 #include "numeric/incomplete_beta.h"
 #include "numeric/order_statistics.h"
 
@@ -122,6 +123,13 @@ void gather_split_lanes(const RegressionDesign& d, const TestSettings& s, int ta
 }
 
 
+// P(F > f) of the usual in-sample F. It is 1 for a negative F, where FPROB,
+// which takes |f|, would give the tail beyond -f.
+numeric::BetaResult usual_f_probability(float f, int df_num, int df_den) {
+  if (f < 0.0f) return {1.0f, true};
+  return numeric::FPROB(f, df_num, df_den);
+}
+
 void print_in_sample_test(SampleOutput& output, float usual_f, numeric::BetaResult p) {
   static const Layout kInSample(R"(/, "Usual insample test for null of ", "no Granger causality:", /, "             F =     ", F8.4, /, "             P =     ", F8.4, /, /)");
   if (!p.converged) output.pause(numeric::kNoConvergence);
@@ -225,13 +233,14 @@ void own_statistics(const RegressionDesign& design, const TestSettings& settings
                     SplitTestResult& result) {
   sample_statistics(design, settings, work, row);
   finish_own_row(design, output, row, result);
+  result.findings = own_fit_findings(design, settings, work.printout);
 }
 
 void finish_own_row(const RegressionDesign& design, SampleOutput* output, float* row,
                     SplitTestResult& result) {
   const float in_sample = row[kUsualFEntry];
   row[kUsualFTheoryEntry] = in_sample;
-  const numeric::BetaResult p = numeric::FPROB(in_sample, design.numcause, design.n - design.numreg);
+  const numeric::BetaResult p = usual_f_probability(in_sample, design.numcause, design.n - design.numreg);
   result.usualF = in_sample;
   result.pval[kUsualFTheoryEntry] = p.value;
   if (output != nullptr) print_in_sample_test(*output, in_sample, p);

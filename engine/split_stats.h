@@ -67,20 +67,23 @@ void sample_statistics(const RegressionDesign& design, const TestSettings& setti
 
 // The sample's own row (replication 0), as sample_statistics computes it,
 // with entry 28 set to the in-sample F, the restricted fit kept in `saved`
-// and `result`'s usualF and F-distribution p-value filled. With `output`
-// given, the regression printout and the in-sample test are written to it.
+// and `result`'s usualF, F-distribution p-value and findings filled. With
+// `output` given, the regression printout and the in-sample test are written
+// to it.
 void own_row(const RegressionDesign& design, const TestSettings& settings, SampleOutput* output,
              RestrictedFit& saved, SplitStatsWorkspace& work, float* row, SplitTestResult& result);
 
 // own_row in two steps: the whole-sample fits with the regression printout,
-// which is all that generating samples needs, then the statistics.
+// which is all that generating samples needs, then the statistics with the
+// findings of the sample's own fits.
 void own_fit(const RegressionDesign& design, SampleOutput* output, RestrictedFit& saved,
              SplitStatsWorkspace& work);
 void own_statistics(const RegressionDesign& design, const TestSettings& settings,
                     SampleOutput* output, SplitStatsWorkspace& work, float* row,
                     SplitTestResult& result);
-// What own_statistics adds to a row that sample_statistics computed: entry
-// 28, usualF with its F-distribution p-value, and the in-sample test's printout.
+// What own_statistics adds to a row that sample_statistics computed before
+// the findings (own_fit_findings): entry 28, usualF with its F-distribution
+// p-value (1 for a negative F), and the in-sample test's printout.
 void finish_own_row(const RegressionDesign& design, SampleOutput* output, float* row,
                     SplitTestResult& result);
 
@@ -107,9 +110,10 @@ void order_statistics_and_mean(const TestSettings& settings, SplitStatsWorkspace
 // Computes row `replication` of the statistics for the sample (y, x) of
 // `design`, as sample_statistics does. For replication 0 it also keeps the
 // restricted fit in *saved, sets entry 28 to the in-sample F and fills
-// `sample_result`'s usualF and its F-distribution p-value. With `output`
-// given it writes the regression printout, the in-sample test and every split
-// point's comparison table and F line.
+// `sample_result`'s usualF, its F-distribution p-value and the findings of
+// the sample's own fits. With `output` given it writes the regression
+// printout, the in-sample test and every split point's comparison table and
+// F line.
 void SPLITSTATS(const RegressionDesign& design, const TestSettings& settings,
                 std::int32_t replication, SampleOutput* output, RestrictedFit* saved,
                 SplitStatsWorkspace& work, float* row, SplitTestResult* sample_result = nullptr);

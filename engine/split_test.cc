@@ -15,6 +15,7 @@ class KeepResult final : public SampleSink {
   void begin(int) override {}
   void end(int, const SplitTestResult& result) override {
     result_.usualF = result.usualF;
+    result_.findings = result.findings;
     for (int i = 1; i <= kLastSummaryEntry; ++i) copy(result, i);
     for (int tau = settings_.taumin; tau <= settings_.taumax; ++tau) copy(result, split_entry(tau));
   }

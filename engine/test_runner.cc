@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/own_fit_findings.h"
+
 namespace engine {
 
 // A generated sample whose groups of split points its worker shares with
@@ -245,6 +247,7 @@ class TestRunner::Run {
     // the calling thread writes the split tables. A sample's own row comes
     // once every thread has work, since their counts wait for it.
     while (emitted_ < count) {
+      if (stop_requested()) throw RunCancelled{};
       if (may_prepare()) {
         prepare(prepared_++);
       } else if (own_row_due()) {
@@ -264,6 +267,10 @@ class TestRunner::Run {
 
  private:
   SampleState& state(int s) { return *r_.states_[s % 2]; }
+
+  bool stop_requested() const {
+    return r_.stop_flag_ != nullptr && r_.stop_flag_->load(std::memory_order_relaxed) != 0;
+  }
 
   // The next sample's own row is computed while the bootstrap of the one
   // being printed runs, once that one's printout is out of the own-row
@@ -340,6 +347,8 @@ class TestRunner::Run {
       st.row_ready = true;
     }
     r_.own_row_ready_.notify_all();
+    // Once the workers have the row: only the sample's end reads the findings.
+    st.result.findings = own_fit_findings(test.design, test.settings, own_row_work().printout);
   }
 
   // The printout, a few split tables at a time, so that handing out blocks

@@ -1,6 +1,7 @@
 // The tests of a run's samples: each sample's own row in order, the bootstrap samples on every core.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,9 @@ class SampleSink {
   ~SampleSink() = default;
 };
 
+// Thrown by TestRunner::run when the stop flag was raised.
+struct RunCancelled {};
+
 // Tests samples one after another as the report shows them, with the work
 // spread over a pool of threads started once. The random stream is walked in
 // one sequence on the calling thread (the first sample's generated samples,
@@ -52,6 +56,11 @@ class TestRunner {
 
   void run(std::span<const SampleTest> samples, numeric::GeneratorState& generators,
            report::RecordWriter& report, report::RecordWriter& console, SampleSink& sink);
+
+  // A flag that, once non-zero, makes run() stop within about one block of
+  // generated samples: the tasks under way end, and run() throws
+  // RunCancelled with every sample that was ended in the sink.
+  void set_stop_flag(const std::atomic<int>* flag) { stop_flag_ = flag; }
 
  private:
   struct SharedSample;
@@ -79,6 +88,7 @@ class TestRunner {
   std::unique_ptr<SampleState> states_[2];
   std::unique_ptr<SplitStatsWorkspace> own_row_work_;  // with more than one thread
   long next_serial_ = 0;
+  const std::atomic<int>* stop_flag_ = nullptr;
   std::mutex mutex_;  // the samples' counts, done tallies and own rows, and the free blocks
   std::condition_variable own_row_ready_;
   std::condition_variable helpers_left_;

@@ -50,7 +50,9 @@ void swap_rows(LuWorkspace& w, int p, int q, int m) {
 }
 
 // Crout's method, column by column, with implicit scaled partial pivoting.
-void decompose(int m, LuWorkspace& w) {
+// Returns whether a pivot was exactly zero.
+bool decompose(int m, LuWorkspace& w) {
+  bool zero_pivot = false;
   for (int j = 0; j < m; ++j) {
     for (int i = 0; i < j; ++i) w.a[i * kStride + j] = reduce(w, i, j, i);
     double best = 0.0;
@@ -70,12 +72,16 @@ void decompose(int m, LuWorkspace& w) {
       w.scale[pivot] = w.scale[j];
     }
     w.pivot[j] = pivot;
-    if (w.a[j * kStride + j] == 0.0) w.a[j * kStride + j] = kTinyPivot;
+    if (w.a[j * kStride + j] == 0.0) {
+      w.a[j * kStride + j] = kTinyPivot;
+      zero_pivot = true;
+    }
     if (j < m - 1) {
       double r = 1.0 / w.a[j * kStride + j];
       for (int i = j + 1; i < m; ++i) w.a[i * kStride + j] *= r;
     }
   }
+  return zero_pivot;
 }
 
 // Forward and back substitution of w.c with the recorded pivots. Leading
@@ -127,10 +133,14 @@ void form_cross_products(const double* y, const double* x, std::ptrdiff_t ld, in
   }
 }
 
-void solve_least_squares(const CrossProducts& cp, int m, LuWorkspace& work, float* coef) {
+bool factor_normal_equations(const CrossProducts& cp, int m, LuWorkspace& work) {
   copy_normal_equations(cp, m, work);
   set_row_scales(m, work);
-  decompose(m, work);
+  return decompose(m, work);
+}
+
+void solve_least_squares(const CrossProducts& cp, int m, LuWorkspace& work, float* coef) {
+  factor_normal_equations(cp, m, work);
   for (int i = 0; i < m; ++i) work.c[i] = cp.xy[i];
   substitute(m, work);
   for (int i = 0; i < m; ++i) coef[i] = static_cast<float>(work.c[i]);

@@ -40,6 +40,13 @@ struct LuWorkspace {
   double c[kMaxColumns];
 };
 
+// The LU factors of the normal equations of the first m columns (1 <= m <= 40)
+// into `work`, as solve_least_squares forms them; true when a pivot was
+// exactly zero (and replaced by the tiny pivot). The lane kernels meet the
+// same pivots on the same cross products, so this tells whether their fit
+// was singular too.
+bool factor_normal_equations(const CrossProducts& cp, int m, LuWorkspace& work);
+
 // Solves the normal equations of the first m columns (1 <= m <= 40) by Crout's
 // LU decomposition with implicit scaled partial pivoting, in double precision,
 // and writes the coefficients rounded to single into coef[0 .. m-1]. An exactly

@@ -4,17 +4,24 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
+#include <system_error>
 
 namespace report {
 namespace {
 
-// Large enough for the fixed-point expansion of the largest double.
-constexpr int kBufferSize = 400;
+// Digits before the point of the largest double, plus the point and a
+// rounding carry; the decimals come on top.
+constexpr std::size_t kIntegerRoom = 312;
+// "d.", the exponent letter and sign and three digits around the mantissa.
+constexpr std::size_t kScientificRoom = 8;
+
+void append_overflow(std::string& out, int width) { out.append(static_cast<std::size_t>(width), '*'); }
 
 // The one place where a field is padded or overflows.
 void append_padded(std::string& out, int width, std::string_view text) {
   if (static_cast<int>(text.size()) > width) {
-    out.append(static_cast<std::size_t>(width), '*');
+    append_overflow(out, width);
     return;
   }
   out.append(static_cast<std::size_t>(width) - text.size(), ' ');
@@ -34,16 +41,33 @@ void append_nonfinite(std::string& out, int width, Real value) {
 }
 
 // Writes sign and unsigned digits; a leading "0." loses its zero when only
-// that makes the field fit.
+// that makes the field fit, and a digit follows the point: a field never
+// shows no digit at all.
 void append_signed(std::string& out, int width, bool negative, std::string_view digits) {
   std::string text;
   if (negative) text.push_back('-');
   text.append(digits);
-  if (static_cast<int>(text.size()) > width && digits.size() >= 2 && digits[0] == '0' &&
+  if (static_cast<int>(text.size()) > width && digits.size() >= 3 && digits[0] == '0' &&
       digits[1] == '.') {
     text.erase(negative ? 1 : 0, 1);
   }
   append_padded(out, width, text);
+}
+
+// A field narrower than the shortest text any value can have overflows before
+// any conversion, which keeps the conversion buffers below within the field's
+// width however many decimals it asks for.
+bool never_fits(int width, std::size_t shortest) { return shortest > static_cast<std::size_t>(width); }
+
+// std::to_chars into a buffer of `room` characters; a buffer too small would
+// leave unspecified characters in it.
+template <class Real>
+std::string to_chars_text(Real value, std::chars_format format, int precision, std::size_t room) {
+  std::string text(room, '\0');
+  auto result = std::to_chars(text.data(), text.data() + text.size(), value, format, precision);
+  if (result.ec != std::errc()) throw std::logic_error("field conversion buffer too small");
+  text.resize(static_cast<std::size_t>(result.ptr - text.data()));
+  return text;
 }
 
 bool all_zero_digits(std::string_view digits) {
@@ -56,10 +80,12 @@ void fixed(std::string& out, int width, int decimals, Real value) {
     append_nonfinite(out, width, value);
     return;
   }
-  char buffer[kBufferSize];
-  auto result = std::to_chars(buffer, buffer + kBufferSize, std::fabs(value),
-                              std::chars_format::fixed, decimals);
-  std::string digits(buffer, result.ptr);
+  if (never_fits(width, static_cast<std::size_t>(decimals) + 1)) {
+    append_overflow(out, width);
+    return;
+  }
+  std::string digits = to_chars_text(std::fabs(value), std::chars_format::fixed, decimals,
+                                     kIntegerRoom + static_cast<std::size_t>(decimals));
   if (decimals == 0) digits.push_back('.');
   // A value that rounds to zero shows no minus sign, negative zero included.
   bool negative = std::signbit(value) && !all_zero_digits(digits);
@@ -72,13 +98,16 @@ void exponent(std::string& out, int width, int decimals, Real value) {
     append_nonfinite(out, width, value);
     return;
   }
+  // ".", the digits and the four characters of the exponent.
+  if (never_fits(width, static_cast<std::size_t>(decimals) + 5)) {
+    append_overflow(out, width);
+    return;
+  }
   std::string mantissa(static_cast<std::size_t>(decimals), '0');
   int power = 0;
   if (value != 0) {
-    char buffer[kBufferSize];
-    auto result = std::to_chars(buffer, buffer + kBufferSize, std::fabs(value),
-                                std::chars_format::scientific, decimals - 1);
-    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    std::string text = to_chars_text(std::fabs(value), std::chars_format::scientific, decimals - 1,
+                                     kScientificRoom + static_cast<std::size_t>(decimals));
     std::size_t e = text.find('e');
     mantissa.clear();
     for (char c : text.substr(0, e)) {

@@ -10,6 +10,7 @@ namespace report {
 // Each routine appends exactly `width` characters to `out`: the value right
 // aligned, or `width` asterisks when it does not fit. Reals are converted from
 // the exact binary value of the stored float or double, correctly rounded.
+// Ew.d needs at least one decimal (the layout parser rejects Ew.0).
 void append_integer(std::string& out, int width, std::int32_t value);
 void append_fixed(std::string& out, int width, int decimals, float value);
 void append_fixed(std::string& out, int width, int decimals, double value);

@@ -2,10 +2,15 @@
 #include "report/layout.h"
 
 #include <cctype>
+#include <limits>
 #include <stdexcept>
 
 namespace report {
 namespace {
+
+// Far more than any report needs; parsing and writing recurse once a level,
+// so an unbounded depth could overflow the stack.
+constexpr int kMaxGroupDepth = 32;
 
 class Parser {
  public:
@@ -55,14 +60,16 @@ class Parser {
       case '(':
         item.kind = LayoutItem::Kind::Group;
         item.repeat = count;
+        if (++depth_ > kMaxGroupDepth) fail("groups nested too deep");
         item.items = parse_items(true);
+        --depth_;
         return item;
       case 'I':
         return field(LayoutItem::Kind::Integer, count, false);
       case 'F':
         return field(LayoutItem::Kind::Fixed, count, true);
       case 'E':
-        return field(LayoutItem::Kind::Exponent, count, true);
+        return exponent_field(count);
       case 'A':
         // A bare A takes the value's own length.
         if (at_end() || !std::isdigit(static_cast<unsigned char>(peek()))) {
@@ -90,6 +97,13 @@ class Parser {
     return item;
   }
 
+  // The mantissa of Ew.d has d digits: with none it would show no digit at all.
+  LayoutItem exponent_field(int repeat) {
+    LayoutItem item = field(LayoutItem::Kind::Exponent, repeat, true);
+    if (item.decimals == 0) fail("E needs at least one decimal");
+    return item;
+  }
+
   std::string parse_quoted() {
     std::string text;
     ++pos_;
@@ -112,7 +126,9 @@ class Parser {
     if (at_end() || !std::isdigit(static_cast<unsigned char>(peek()))) fail("number expected");
     int value = 0;
     while (!at_end() && std::isdigit(static_cast<unsigned char>(peek()))) {
-      value = value * 10 + (s_[pos_++] - '0');
+      int digit = s_[pos_++] - '0';
+      if (value > (std::numeric_limits<int>::max() - digit) / 10) fail("number too large");
+      value = value * 10 + digit;
     }
     return value;
   }
@@ -131,12 +147,16 @@ class Parser {
 
   std::string_view s_;
   std::size_t pos_ = 0;
+  int depth_ = 0;
 };
 
-bool contains_field(const std::vector<LayoutItem>& items) {
+// A field or group repeated zero times takes no value: a layout of only such
+// fields would let a write with values left start it again and again.
+bool takes_values(const std::vector<LayoutItem>& items) {
   for (const LayoutItem& item : items) {
+    if (item.repeat == 0) continue;
     if (item.is_field()) return true;
-    if (item.kind == LayoutItem::Kind::Group && contains_field(item.items)) return true;
+    if (item.kind == LayoutItem::Kind::Group && takes_values(item.items)) return true;
   }
   return false;
 }
@@ -148,7 +168,7 @@ Layout::Layout(std::string_view notation) {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].kind == LayoutItem::Kind::Group) reuse_start_ = i;
   }
-  has_fields_ = contains_field(items_);
+  has_fields_ = takes_values(items_);
 }
 
 }  // namespace report

@@ -36,6 +36,8 @@ class Layout {
   // Where a write continues when the layout ends with values left: the
   // rightmost group at the outermost level, or the start of the layout.
   std::size_t reuse_start() const { return reuse_start_; }
+  // Whether a pass over the layout takes a value: it has a field that is not
+  // repeated zero times, nor inside a group that is.
   bool has_fields() const { return has_fields_; }
 
  private:

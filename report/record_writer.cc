@@ -128,13 +128,22 @@ void RecordWriter::write(const Layout& layout, std::span<const Value> values) {
 }
 
 void RecordWriter::write_text(std::string_view text) {
-  if (text_ != nullptr) {
-    text_->append(text);
-    return;
-  }
-  if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size() ||
-      (flush_ && std::fflush(stream_) != 0)) {
-    throw OutputError("cannot write a line");
+  switch (kind_) {
+    case Kind::Checked:
+      file_->write(text);
+      break;
+    case Kind::Memory:
+      text_->append(text);
+      break;
+    case Kind::Stream:
+      if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) {
+        throw OutputError("cannot write a line");
+      }
+      break;
+    case Kind::Console:
+      std::fwrite(text.data(), 1, text.size(), stream_);
+      if (std::fflush(stream_) != 0) std::clearerr(stream_);
+      break;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "report/layout.h"
+#include "report/output_file.h"
 
 namespace report {
 
@@ -25,15 +26,17 @@ using Value = std::variant<std::int32_t, float, double, std::string_view>;
 std::string format_records(const Layout& layout, std::span<const Value> values,
                            std::string_view line_end);
 
-// A destination of formatted writes: an open file with CR LF line ends, the
-// console with its own line break (flushed after every write, so that
-// progress lines show at once), or text in memory laid out as a file's, to
-// be written to one later.
+// A destination of formatted writes: a file with CR LF line ends, the
+// console with its own line break, or text in memory laid out as a file's,
+// to be written to one later. The console is flushed after every write, so
+// that progress lines show at once, and it is for progress only: a console
+// that cannot be written (a closed pipe, a full disk) never stops the run.
 class RecordWriter {
  public:
-  static RecordWriter file(std::FILE* stream) { return RecordWriter(stream, nullptr, "\r\n", false); }
-  static RecordWriter console() { return RecordWriter(stdout, nullptr, "\n", true); }
-  static RecordWriter memory(std::string& text) { return RecordWriter(nullptr, &text, "\r\n", false); }
+  static RecordWriter file(OutputFile& file) { return RecordWriter(Kind::Checked, nullptr, &file, nullptr, "\r\n"); }
+  static RecordWriter file(std::FILE* stream) { return RecordWriter(Kind::Stream, stream, nullptr, nullptr, "\r\n"); }
+  static RecordWriter console() { return RecordWriter(Kind::Console, stdout, nullptr, nullptr, "\n"); }
+  static RecordWriter memory(std::string& text) { return RecordWriter(Kind::Memory, nullptr, nullptr, &text, "\r\n"); }
 
   void write(const Layout& layout, std::initializer_list<Value> values) {
     write(layout, std::span<const Value>(values.begin(), values.size()));
@@ -43,19 +46,16 @@ class RecordWriter {
   void write_text(std::string_view text);
 
  private:
-  RecordWriter(std::FILE* stream, std::string* text, const char* line_end, bool flush)
-      : stream_(stream), text_(text), line_end_(line_end), flush_(flush) {}
+  enum class Kind { Checked, Stream, Console, Memory };
+  RecordWriter(Kind kind, std::FILE* stream, OutputFile* file, std::string* text,
+               const char* line_end)
+      : kind_(kind), stream_(stream), file_(file), text_(text), line_end_(line_end) {}
 
+  Kind kind_;
   std::FILE* stream_;
+  OutputFile* file_;
   std::string* text_;
   const char* line_end_;
-  bool flush_;
-};
-
-// A destination that cannot take a write (a full disk, a closed stream).
-class OutputError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 }  // namespace report

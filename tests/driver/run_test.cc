@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,182 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "run_support.h"
+
 namespace {
 
-constexpr const char* kMissing = "missing";
-
-// The twelve parameter records; the defaults make a small complete run with
-// rolling windows (numreg 3, full-sample splits [8, 32], 11 windows of 30).
-struct Params {
-  int n = 40;
-  int numvarreadin = 2;
-  int numlag = 1;
-  int numcause = 1;
-  int numsim = 50;
-  int numsimprint = 0;
-  int numdataprint = 0;
-  int iwild = 0;
-  int mindf = 5;
-  int iseed = 12345;
-  int ilagdep = 1;
-  int lengthwindow = 30;
-};
-
-// The first `count` records, each value in columns 1 to 5.
-std::string records(const Params& p, int count = 12) {
-  const int values[] = {p.n,        p.numvarreadin, p.numlag,       p.numcause,
-                        p.numsim,   p.numsimprint,  p.numdataprint, p.iwild,
-                        p.mindf,    p.iseed,        p.ilagdep,      p.lengthwindow};
-  std::string text;
-  for (int i = 0; i < count; ++i) {
-    char record[16];
-    std::snprintf(record, sizeof record, "%5d\n", values[i]);
-    text += record;
-  }
-  return text;
-}
-
-// A data file of `rows` periods: y(t), its lags 1 .. `lags`, a constant and
-// `causes` lags of a causing variable, generated from smooth functions so that
-// every run sees the same numbers.
-std::string sample_data(int rows, int lags = 1, int causes = 1) {
-  auto x = [](int t) { return std::sin(0.7 * t) + 0.3 * std::cos(1.9 * t); };
-  std::vector<double> y(static_cast<std::size_t>(rows + lags + 1), 0.1);
-  for (int t = lags + 1; t < rows + lags + 1; ++t) {
-    const auto i = static_cast<std::size_t>(t);
-    y[i] = 0.3 * y[i - 1] + 0.4 * x(t - 1) + 0.5 * std::cos(0.37 * t * t);
-  }
-  std::string text = "y";
-  for (int j = 1; j <= lags; ++j) text += ",ylag" + std::to_string(j);
-  text += ",const";
-  for (int j = 1; j <= causes; ++j) text += ",xlag" + std::to_string(j);
-  text += "\n";
-  for (int t = lags + 1; t < rows + lags + 1; ++t) {
-    char value[32];
-    for (int j = 0; j <= lags; ++j) {
-      std::snprintf(value, sizeof value, "%.10g,", y[static_cast<std::size_t>(t - j)]);
-      text += value;
-    }
-    text += "1";
-    for (int j = 1; j <= causes; ++j) {
-      std::snprintf(value, sizeof value, ",%.10g", x(t - j));
-      text += value;
-    }
-    text += "\n";
-  }
-  return text;
-}
-
-const std::string& default_data() {
-  static const std::string data = sample_data(120);
-  return data;
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kMissing;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-struct Outcome {
-  int status = -1;
-  std::string report, out, err, window;
-  // The input files as the run left them.
-  std::string parameters, data;
-};
-
-// Runs the program with `arguments` in a fresh directory holding the given
-// input files (none when nullopt) and collects everything it leaves.
-Outcome run(const std::optional<std::string>& parameters, const std::optional<std::string>& data,
-            const std::string& arguments = "") {
-  std::string pattern = testing::TempDir() + "/run_XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  const std::filesystem::path dir = pattern;
-  if (parameters) write_file(dir / "quorvantelis.inp", *parameters);
-  if (data) write_file(dir / "quorvantelis_data.csv", *data);
-  const std::string command = "cd '" + pattern + "' && '" QUORVANTELIS_EXE "' " + arguments +
-                              " >stdout 2>stderr </dev/null";
-  const int raw = std::system(command.c_str());
-  Outcome o;
-  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  o.report = read_file(dir / "quorvantelis.out");
-  o.out = read_file(dir / "stdout");
-  o.err = read_file(dir / "stderr");
-  o.window = read_file(dir / "quorvantelis_window_pvalues.csv");
-  o.parameters = read_file(dir / "quorvantelis.inp");
-  o.data = read_file(dir / "quorvantelis_data.csv");
-  std::filesystem::remove_all(dir);
-  return o;
-}
-
-Outcome run(const Params& p, const std::string& data = default_data()) {
-  return run(records(p), data);
-}
-
-// The lines of a file whose every line ends in CR LF.
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  for (std::size_t end; (end = text.find("\r\n", pos)) != std::string::npos; pos = end + 2) {
-    lines.push_back(text.substr(pos, end - pos));
-    EXPECT_EQ(lines.back().find_first_of("\r\n"), std::string::npos)
-        << "line " << lines.size() << " holds a stray line end";
-  }
-  EXPECT_EQ(pos, text.size()) << "the text does not end in CR LF";
-  return lines;
-}
-
-// Replaces the digits of the start and end times and dates, leaving the
-// lines' literal text, so that whole reports compare.
-std::string mask_clock(const std::string& text) {
-  static const std::regex time(
-      R"(Run (Started|Ended) at: \(HHMM:SS:hh\) ([01]\d|2[0-3])[0-5]\d:[0-5]\d\.\d\d\r\n)");
-  static const std::regex date(
-      R"(Current Date: \(MM/DD/YYYY\) (0[1-9]|1[0-2])/(0[1-9]|[12]\d|3[01])/\d{4}\r\n)");
-  const std::string times =
-      std::regex_replace(text, time, "Run $1 at: (HHMM:SS:hh) hhmm:ss.hh\r\n");
-  return std::regex_replace(times, date, "Current Date: (MM/DD/YYYY) mm/dd/yyyy\r\n");
-}
-
-const std::string kStartedLine = "Run Started at: (HHMM:SS:hh) hhmm:ss.hh";
-const std::string kEndedLine = "Run Ended at: (HHMM:SS:hh) hhmm:ss.hh";
-const std::string kDateLine = "Current Date: (MM/DD/YYYY) mm/dd/yyyy";
-
-// The last `count` lines of the masked report.
-std::vector<std::string> last_lines(const std::string& report, std::size_t count) {
-  std::vector<std::string> lines = lines_of(mask_clock(report));
-  if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<long>(count));
-  return lines;
-}
-
-bool has_line_starting(const std::string& report, const std::string& start) {
-  for (const std::string& line : lines_of(report)) {
-    if (line.starts_with(start)) return true;
-  }
-  return false;
-}
-
-std::string local_clock(const char* format) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, format, &local);
-  return text;
-}
-
-// The last line of a full-sample or window summary of fewer than 100 periods.
-const std::string kNoHundredPeriods =
-    "McCracken MSE-F (100 postsample periods) =            NaN       NaN";
-
-const std::string kStartingData =
-    "     --> Starting data used for lagged dependent variables in generated samples.";
+using namespace run_support;
 
 TEST(Run, WritesHeaderEchoAndSplitPoints) {
   struct Case {
@@ -281,6 +111,9 @@ struct StopCase {
   Params params;
   std::vector<std::string> tail;  // the last lines of the report
   int status;
+  // After "quorvantelis: quorvantelis.inp: ", the line on standard error of
+  // a stop by a check; nothing for a finished run or an input error.
+  std::string reason = "";
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.label; }
@@ -296,7 +129,7 @@ TEST_P(RunStops, EndsWithItsLinesAndNoRunEnd) {
   EXPECT_EQ(o.window, kMissing);
   EXPECT_EQ(o.out, "");
   if (c.status != 2) {
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.err, c.reason.empty() ? "" : "quorvantelis: quorvantelis.inp: " + c.reason + "\n");
   }
 }
 
@@ -308,35 +141,35 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"iwild_2", Params{.iwild = 2},
                  {"number of sample data printed         =     0",
                   "wild (1) vs ordinary (0) bootstrap    =     2"},
-                 1},
+                 1, "line 8: iwild must be 0 or 1, not 2"},
         StopCase{"iwild_negative", Params{.iwild = -1},
                  {"number of sample data printed         =     0",
                   "wild (1) vs ordinary (0) bootstrap    =    -1"},
-                 1},
+                 1, "line 8: iwild must be 0 or 1, not -1"},
         StopCase{"iseed_0", Params{.iseed = 0},
                  {"minimum number of dfs in either model =     5",
                   "random number generator seed,     0 must be positive integer"},
-                 1},
+                 1, "line 10: iseed must be at least 1, not 0"},
         StopCase{"iseed_negative", Params{.iseed = -5},
                  {"minimum number of dfs in either model =     5",
                   "random number generator seed,    -5 must be positive integer"},
-                 1},
+                 1, "line 10: iseed must be at least 1, not -5"},
         StopCase{"ilagdep_2", Params{.ilagdep = 2},
                  {"seed for unit normal generator        = 12345",
                   "parameter ilagdep                     =     2",
                   "parameter ilagdep must be either 0 or 1. "},
-                 1},
+                 1, "line 11: ilagdep must be 0 or 1, not 2"},
         StopCase{"n_4001", Params{.n = 4001},
                  {"seed for unit normal generator        = 12345", kIlagdepOne, kStartingData, "",
                   " need to increase dimension parameter mw"},
-                 1},
+                 1, "line 1: n must be at most 4000, not 4001"},
         StopCase{"n_4001_before_negative_numlag", Params{.n = 4001, .numlag = -1},
-                 {kIlagdepOne, kStartingData, "", " need to increase dimension parameter mw"}, 1},
+                 {kIlagdepOne, kStartingData, "", " need to increase dimension parameter mw"}, 1, "line 1: n must be at most 4000, not 4001"},
         StopCase{"numlag_negative", Params{.numlag = -1},
-                 {kIlagdepOne, kStartingData, "", " A negative value of numlag was read in."}, 1},
+                 {kIlagdepOne, kStartingData, "", " A negative value of numlag was read in."}, 1, "line 3: numlag must be 0 or more, not -1"},
         StopCase{"numreg_40", Params{.numvarreadin = 39},
                  {kIlagdepOne, kStartingData, "", " need to increase dimension parameter mxlaglim"},
-                 1},
+                 1, "line 2: numvarreadin + numlag must be at most 39, not 40 (numvarreadin 39, numlag 1 on line 3)"},
         StopCase{"numreg_39_accepted", Params{.n = 100, .numvarreadin = 38, .mindf = 0},
                  {kStartingData, "", "   -->  tau is in interval [   39 ,    61] ",
                   "   -->  number of sample splits is    23",
@@ -345,41 +178,41 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"nsplit_0", Params{.n = 41, .mindf = 18},
                  {kStartingData, "", "   -->  tau is in interval [   21 ,    20] ",
                   "   -->  number of sample splits is     0"},
-                 1},
+                 1, "line 1: n 41 leaves no split point: tau would run from 21 to 20 (numreg 3, mindf 18 on line 9); n must be at least 2 (numreg + mindf) = 42"},
         StopCase{"nsplit_negative", Params{.mindf = 19},
                  {kStartingData, "", "   -->  tau is in interval [   22 ,    18] ",
                   "   -->  number of sample splits is    -3"},
-                 1},
+                 1, "line 1: n 40 leaves no split point: tau would run from 22 to 18 (numreg 3, mindf 19 on line 9); n must be at least 2 (numreg + mindf) = 44"},
         StopCase{"numsim_0", Params{.numsim = 0},
                  {"number of putative causing variables  =     1",
                   "number of simulations used            =     0",
                   " number of simulations must be at least 1"},
-                 1},
+                 1, "line 5: numsim must be at least 1, not 0"},
         StopCase{"numcause_0", Params{.numcause = 0},
                  {"number of lagged dependent variables  =     1",
                   "number of putative causing variables  =     0",
                   " number of putative causing variables must be 1 to the number of explanatory "
                   "variables"},
-                 1},
+                 1, "line 4: numcause must be 1 to numvarreadin (2 on line 2), not 0"},
         StopCase{"numcause_above_numvarreadin", Params{.numcause = 3},
                  {"number of lagged dependent variables  =     1",
                   "number of putative causing variables  =     3",
                   " number of putative causing variables must be 1 to the number of explanatory "
                   "variables"},
-                 1},
+                 1, "line 4: numcause must be 1 to numvarreadin (2 on line 2), not 3"},
         StopCase{"mindf_negative", Params{.mindf = -1},
                  {"wild (1) vs ordinary (0) bootstrap    =     0",
                   "minimum number of dfs in either model =    -1",
                   " minimum number of dfs must not be negative"},
-                 1},
+                 1, "line 9: mindf must be 0 or more, not -1"},
         StopCase{"lengthwindow_0", Params{.lengthwindow = 0},
                  {kNoHundredPeriods, "", "", "", "parameter lengthwindow                =     0",
                   "     --> lengthwindow set too small", ""},
-                 1},
+                 1, "line 12: lengthwindow must be at least 1, not 0"},
         StopCase{"lengthwindow_negative", Params{.lengthwindow = -30},
                  {kNoHundredPeriods, "", "", "", "parameter lengthwindow                =   -30",
                   "     --> lengthwindow set too small", ""},
-                 1},
+                 1, "line 12: lengthwindow must be at least 1, not -30"},
         StopCase{"lengthwindow_above_n", Params{.lengthwindow = 41},
                  {kNoHundredPeriods, "", "", "", "parameter lengthwindow                =    41",
                   "     --> lengthwindow exceeds sample length,",
@@ -389,12 +222,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {kNoHundredPeriods, "", "", "", "parameter lengthwindow                =    15",
                   "   -->  tau is in interval [    8 ,     7] for each window",
                   "   -->  number of sample splits is     0 for each window"},
-                 1},
+                 1, "line 12: lengthwindow 15 leaves no split point in a window: tau would run from 8 to 7 (numreg 3, mindf 5 on line 9); lengthwindow must be at least 2 (numreg + mindf) = 16"},
         StopCase{"window_nsplit_negative", Params{.lengthwindow = 1},
                  {"parameter lengthwindow                =     1",
                   "   -->  tau is in interval [    8 ,    -7] for each window",
                   "   -->  number of sample splits is   -14 for each window"},
-                 1}),
+                 1, "line 12: lengthwindow 1 leaves no split point in a window: tau would run from 8 to -7 (numreg 3, mindf 5 on line 9); lengthwindow must be at least 2 (numreg + mindf) = 16"}),
     case_label<StopCase>);
 
 struct WarningCase {
@@ -480,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, RunInputError,
     testing::Values(
         InputErrorCase{"missing_parameter_file", std::nullopt, default_data(),
-                       {"quorvantelis.inp", "line 1", "missing"}, ""},
+                       {"quorvantelis.inp: cannot be opened: No such file or directory"}, ""},
         InputErrorCase{"record_not_an_integer", "   40\n    2\n  x1 \n", default_data(),
                        {"quorvantelis.inp", "line 3"},
                        "number of explanatory variables       =     2"},
@@ -494,20 +327,24 @@ INSTANTIATE_TEST_SUITE_P(
         InputErrorCase{"no_record_12", records(Params{}, 11), default_data(),
                        {"quorvantelis.inp", "line 12"}, kNoHundredPeriods},
         InputErrorCase{"missing_data_file", records(Params{}), std::nullopt,
-                       {"quorvantelis_data.csv", "line 1", "missing"},
+                       {"quorvantelis_data.csv: cannot be opened: No such file or directory"},
                        "           (number of splits is odd)"},
         InputErrorCase{"too_few_data_rows", records(Params{}), sample_data(10),
                        {"quorvantelis_data.csv", "line 12"},
                        "           (number of splits is odd)"}),
     case_label<InputErrorCase>);
 
-TEST(Run, MissingInputFilesAreCreatedEmpty) {
+// Nothing is created in place of a missing input file, and no message says so.
+TEST(Run, MissingInputFilesAreNotCreated) {
   const Outcome no_parameters = run(std::nullopt, default_data());
-  EXPECT_EQ(no_parameters.parameters, "");
+  EXPECT_EQ(no_parameters.parameters, kMissing);
   EXPECT_EQ(lines_of(mask_clock(no_parameters.report)),
             (std::vector<std::string>{"Version  5- 4-2016", kStartedLine, kDateLine, "", ""}));
   const Outcome no_data = run(records(Params{}), std::nullopt);
-  EXPECT_EQ(no_data.data, "");
+  EXPECT_EQ(no_data.data, kMissing);
+  for (const Outcome* o : {&no_parameters, &no_data}) {
+    EXPECT_EQ(o->err.find("created"), std::string::npos) << o->err;
+  }
 }
 
 // What the window file's header holds for the split points taumin .. taumax.
@@ -760,7 +597,7 @@ TEST(Run, WindowRowOf101SplitPointsRunsOntoASecondLine) {
 
 TEST(Run, RefusedArgumentsEndWithOneLineOnStandardErrorBeforeAnyFile) {
   for (const char* arguments : {"--threads 0", "--threads -1", "--threads x", "--threads",
-                                "--kernels fast"}) {
+                                "--kernels fast", "--bogus", "-h"}) {
     SCOPED_TRACE(arguments);
     const Outcome o = run(records(Params{}), default_data(), arguments);
     EXPECT_EQ(o.status, 2);
@@ -769,6 +606,31 @@ TEST(Run, RefusedArgumentsEndWithOneLineOnStandardErrorBeforeAnyFile) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.report, kMissing);
     EXPECT_EQ(o.window, kMissing);
+  }
+}
+
+// --help and --version answer on stdout and touch no file: not even a
+// missing input file appears.
+TEST(Run, HelpAndVersionTouchNoFile) {
+  struct Case {
+    const char* arguments;
+    std::string starts;
+  };
+  const Case cases[] = {{"--help", "usage: quorvantelis [--threads N] [--resume]\n"},
+                        {"--version", "quorvantelis " QUORVANTELIS_VERSION "\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    RunFolder folder;
+    const Outcome o = folder.run(c.arguments);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.out.starts_with(c.starts)) << o.out;
+    EXPECT_EQ(o.err, "");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"stderr", "stdout"}));
   }
 }
 

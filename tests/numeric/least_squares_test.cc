@@ -163,6 +163,48 @@ TEST(OlsTest, SingularDesignsCompleteWithDefinedNumbers) {
   EXPECT_EQ(fit.result->coef[1], 0.0f);
 }
 
+// Whether the factorisation meets an exactly zero pivot, on a constant, a
+// column c and a column that is 0 or equal to the constant, and on the
+// leading columns alone; its factors are those the solve goes on with.
+TEST(OlsTest, FactorisationTellsAnExactlyZeroPivot) {
+  struct Case {
+    const char* name;
+    double third;  // the third column, or < 0 for an ordinary one
+    int m;
+    bool zero_pivot;
+  };
+  const Case cases[] = {
+      {"ordinary", -1.0, 3, false},
+      {"a zero column", 0.0, 3, true},
+      {"the constant twice", 1.0, 3, true},
+      {"without the duplicate", 1.0, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Design d;
+    const int n = 9;
+    for (int t = 1; t <= n; ++t) {
+      d.at(t, 1) = 1.0;
+      d.at(t, 2) = (t * 5) % 7 - 3.0;
+      d.at(t, 3) = c.third >= 0.0 ? c.third : (t * t) % 5 - 1.5;
+      d.y[t - 1] = 0.5 * t;
+    }
+    CrossProducts cp;
+    form_cross_products(d.y.data(), d.x.data(), Design::kLd, n, c.m, cp);
+    auto factored = std::make_unique<LuWorkspace>();
+    EXPECT_EQ(factor_normal_equations(cp, c.m, *factored), c.zero_pivot);
+    auto solved = std::make_unique<LuWorkspace>();
+    float coef[kMaxColumns];
+    solve_least_squares(cp, c.m, *solved, coef);
+    for (int i = 0; i < c.m; ++i) {
+      EXPECT_EQ(factored->pivot[i], solved->pivot[i]);
+      for (int j = 0; j < c.m; ++j) {
+        EXPECT_EQ(factored->a[i * kMaxColumns + j], solved->a[i * kMaxColumns + j]);
+      }
+    }
+  }
+}
+
 TEST(OlsTest, RepeatedCallsAreBitIdenticalAndLeaveInputsAlone) {
   Design d;
   const int n = 50;
