@@ -634,4 +634,36 @@ TEST(Run, HelpAndVersionTouchNoFile) {
   }
 }
 
+// A data file written with a row-number column in front (as R's write.csv
+// does) is read as it always was, shifted, and says so on standard error
+// once the files are read; a blank parameter line that shifts the records
+// is told before the check it then trips.
+TEST(Run, SuspiciousInputIsToldOnStandardError) {
+  std::string numbered;
+  std::istringstream rows(default_data());
+  int row = 0;
+  for (std::string line; std::getline(rows, line); ++row) {
+    numbered += (row == 0 ? std::string("\"\"") : std::to_string(row)) + "," + line + "\n";
+  }
+  const Outcome shifted = run(records(Params{.lengthwindow = 999}), numbered);
+  EXPECT_EQ(shifted.status, 0);
+  EXPECT_TRUE(shifted.err.starts_with(
+      "quorvantelis: warning: quorvantelis_data.csv: line 1, field 5: 41 lines hold more values "
+      "than the model uses"))
+      << shifted.err;
+  EXPECT_NE(shifted.err.find("quorvantelis: warning: quorvantelis_data.csv: line 3, field 2: "),
+            std::string::npos)
+      << shifted.err;
+  EXPECT_EQ(std::count(shifted.err.begin(), shifted.err.end(), '\n'), 2) << shifted.err;
+
+  std::string blank_line = records(Params{});
+  blank_line.insert(blank_line.find('\n', 20) + 1, "\n");
+  const Outcome stopped = run(blank_line, default_data());
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_EQ(stopped.err,
+            "quorvantelis: warning: quorvantelis.inp: line 5: 1 parameter record is blank in "
+            "columns 1 to 5 and read as 0 (a blank line shifts every record after it)\n"
+            "quorvantelis: quorvantelis.inp: line 5: numsim must be at least 1, not 0\n");
+}
+
 }  // namespace
