@@ -62,6 +62,8 @@ bool parse_checkpoint(const std::string& text, Checkpoint& c) {
   return !(in >> rest) && c.windows_done >= 0 && c.report.bytes >= 0 && c.window_file.bytes >= 0;
 }
 
+std::string aside_name() { return std::string(kCheckpointFileName) + ".new"; }
+
 [[noreturn]] void fail_unusable(const std::string& why) {
   throw InputError(std::string(kCheckpointFileName) + ": " + why);
 }
@@ -85,7 +87,7 @@ Fingerprint fingerprint_file(const std::string& name) {
 }
 
 void save_checkpoint(const Checkpoint& checkpoint) {
-  const std::string aside = std::string(kCheckpointFileName) + ".new";
+  const std::string aside = aside_name();
   report::OutputFile file = report::OutputFile::create(aside);
   file.write(checkpoint_text(checkpoint));
   file.close();
@@ -114,9 +116,11 @@ Checkpoint load_checkpoint() {
 }
 
 void remove_checkpoint() {
-  if (std::remove(kCheckpointFileName) != 0 && errno != ENOENT) {
-    throw report::OutputError(std::string(kCheckpointFileName) + ": cannot be removed: " +
-                              std::strerror(errno));
+  // One being written aside when the run was killed goes too.
+  for (const std::string name : {aside_name(), std::string(kCheckpointFileName)}) {
+    if (std::remove(name.c_str()) != 0 && errno != ENOENT) {
+      throw report::OutputError(name + ": cannot be removed: " + std::strerror(errno));
+    }
   }
 }
 

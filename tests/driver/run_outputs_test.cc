@@ -68,7 +68,8 @@ TEST(OutputFailure, WindowFileThatCannotBeWrittenIsFoundBeforeAnyTest) {
   EXPECT_EQ(o.out, "");
 }
 
-// The console is for progress only: whatever becomes of it, the report and
+// The console is for progress only: whatever becomes of it (or of standard
+// input), the report and
 // the window file are those of a run with a console, and the run finishes.
 TEST(Console, LostConsoleNeverTouchesTheReport) {
   RunFolder reference(kWindows);
@@ -79,6 +80,7 @@ TEST(Console, LostConsoleNeverTouchesTheReport) {
       "\"$Q\" </dev/null >/dev/full 2>stderr",
       "{ \"$Q\" </dev/null 2>stderr; echo $? >status; } | head -n 1 >stdout",
       "\"$Q\" </dev/null >&- 2>stderr",
+      "\"$Q\" <&- >stdout 2>stderr",
   };
   for (const char* shell : shells) {
     SCOPED_TRACE(shell);
