@@ -69,8 +69,8 @@ TEST(OutputFailure, WindowFileThatCannotBeWrittenIsFoundBeforeAnyTest) {
 }
 
 // The console is for progress only: whatever becomes of it (or of standard
-// input), the report and
-// the window file are those of a run with a console, and the run finishes.
+// input), the report and the window file are those of a run with a console,
+// and the run finishes.
 TEST(Console, LostConsoleNeverTouchesTheReport) {
   RunFolder reference(kWindows);
   const Outcome expected = reference.run();
