@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "driver/input_file.h"
+#include "files/input_file.h"
 #include "report/output_file.h"
 
 namespace driver {
@@ -65,14 +65,14 @@ bool parse_checkpoint(const std::string& text, Checkpoint& c) {
 std::string aside_name() { return std::string(kCheckpointFileName) + ".new"; }
 
 [[noreturn]] void fail_unusable(const std::string& why) {
-  throw InputError(std::string(kCheckpointFileName) + ": " + why);
+  throw files::InputError(std::string(kCheckpointFileName) + ": " + why);
 }
 
 }  // namespace
 
 Fingerprint fingerprint_file(const std::string& name) {
   std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (f == nullptr) throw InputError(name + ": cannot be opened: " + std::strerror(errno));
+  if (f == nullptr) throw files::InputError(name + ": cannot be opened: " + std::strerror(errno));
   Fingerprint print{0, report::kEmptyDigest};
   char buffer[65536];
   std::size_t got;
@@ -82,7 +82,7 @@ Fingerprint fingerprint_file(const std::string& name) {
   }
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
-  if (failed) throw InputError(name + ": cannot be read");
+  if (failed) throw files::InputError(name + ": cannot be read");
   return print;
 }
 

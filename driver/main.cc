@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "driver/command_line.h"
-#include "driver/input_file.h"
+#include "files/input_file.h"
 #include "driver/parameters.h"
 #include "driver/process_setup.h"
 #include "driver/run.h"

@@ -169,7 +169,7 @@ std::int32_t read_parameter_record(InputFile& file, const char* field, InputWarn
   auto result = std::from_chars(first, last, value);
   if (result.ec != std::errc() || result.ptr != last || first == last || *first == '+') {
     file.fail(std::string("columns 1 to 5 hold no integer for ") + field + ": " +
-              quoted_input(line.substr(0, 5)));
+              files::quoted_input(line.substr(0, 5)));
   }
   return value;
 }

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/input_file.h"
-#include "driver/input_warnings.h"
+#include "files/input_file.h"
+#include "files/input_warnings.h"
 #include "numeric/dimensions.h"
 #include "report/record_writer.h"
 
 namespace driver {
+
+using files::InputError;
+using files::InputFile;
+using files::InputWarnings;
 
 inline constexpr const char* kParameterFileName = "quorvantelis.inp";
 // Sample length the storage holds.

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "driver/parameters.h"
-#include "driver/sample_data.h"
+#include "files/sample_data.h"
 #include "engine/test_runner.h"
 #include "numeric/random.h"
 #include "report/record_writer.h"
 
 namespace driver {
+
+using files::SampleData;
 
 inline constexpr const char* kWindowFileName = "quorvantelis_window_pvalues.csv";
 

@@ -12,9 +12,9 @@
 
 #include "driver/checkpoint.h"
 #include "driver/clock.h"
-#include "driver/data_file.h"
+#include "files/data_file.h"
 #include "driver/fit_findings.h"
-#include "driver/input_warnings.h"
+#include "files/input_warnings.h"
 #include "driver/parameters.h"
 #include "driver/process_setup.h"
 #include "driver/rolling_windows.h"
@@ -154,7 +154,7 @@ class ProgramRun final : private WindowProgress {
       throw InputError(std::string(kCheckpointFileName) + ": not a checkpoint this program can use");
     }
     expect_unchanged(kParameterFileName, checkpoint.parameters);
-    expect_unchanged(kDataFileName, checkpoint.data);
+    expect_unchanged(files::kDataFileName, checkpoint.data);
     pauses_before_ = checkpoint.pauses;
     continue_outputs(checkpoint);
     report_.emplace(RecordWriter::file(*report_file_));
@@ -213,13 +213,13 @@ class ProgramRun final : private WindowProgress {
     const int threads = options_.threads > 0 ? options_.threads : engine::available_cpus();
     runner_.emplace(threads, engine::DesignSize{p_.n, p_.numreg, p_.nsplit});
     runner_->set_stop_flag(&stop_signal());
-    inputs_.data = fingerprint_file(kDataFileName);
+    inputs_.data = fingerprint_file(files::kDataFileName);
     data_ = std::make_unique<SampleData>(p_.n, p_.numreg);
     {
-      InputFile file(kDataFileName);
-      read_data_file(file, p_.n, p_.numreg, p_.numlag, *data_, warnings_);
+      InputFile file(files::kDataFileName);
+      files::read_data_file(file, p_.n, p_.numreg, p_.numlag, *data_, warnings_);
     }
-    print_first_observations(report, p_.numdataprint, p_.numreg, *data_);
+    files::print_first_observations(report, p_.numdataprint, p_.numreg, *data_);
     print_lines(warnings_.take_lines());
   }
 

@@ -1,5 +1,5 @@
 // Reading the data file in free format, and writing its first observations.
-#include "driver/data_file.h"
+#include "files/data_file.h"
 
 #include <bit>
 #include <charconv>
@@ -13,7 +13,7 @@
 #include "numeric/dimensions.h"
 #include "report/layout.h"
 
-namespace driver {
+namespace files {
 namespace {
 
 // What one step of a free-format read yields.
@@ -359,4 +359,4 @@ void print_first_observations(report::RecordWriter& report, int numdataprint, in
   }
 }
 
-}  // namespace driver
+}  // namespace files

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace driver {
+namespace files {
 
 class InputWarnings {
  public:
@@ -42,4 +42,4 @@ class InputWarnings {
   std::array<Finding, kKinds> findings_;
 };
 
-}  // namespace driver
+}  // namespace files

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace driver {
+namespace files {
 
 // Input the program cannot take: names the file and the line. The run ends
 // with this message on standard error and exit status 2.
@@ -69,4 +69,4 @@ std::string quoted_input(std::string_view text);
 // "1 name", "3 names": a count with its noun.
 std::string counted(int count, std::string_view noun);
 
-}  // namespace driver
+}  // namespace files

@@ -1,5 +1,5 @@
 // Tests of the buffered line reader, its errors and the quoting of input in messages.
-#include "driver/input_file.h"
+#include "files/input_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace driver {
+namespace files {
 namespace {
 
 std::string temp_dir() {
@@ -145,4 +145,4 @@ TEST(QuotedInput, CutsTextAfterFortyCharacters) {
 }
 
 }  // namespace
-}  // namespace driver
+}  // namespace files

@@ -1,11 +1,11 @@
 // Input files: opening, buffered line splitting and error messages.
-#include "driver/input_file.h"
+#include "files/input_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-namespace driver {
+namespace files {
 namespace {
 
 constexpr std::size_t kBufferSize = 65536;
@@ -107,4 +107,4 @@ std::string counted(int count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
-}  // namespace driver
+}  // namespace files

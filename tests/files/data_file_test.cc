@@ -1,5 +1,5 @@
 // Tests of the data file reader and the first-observations block.
-#include "driver/data_file.h"
+#include "files/data_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace driver {
+namespace files {
 namespace {
 
 // Every slot starts as this, so a value that was never filled shows.
@@ -275,4 +275,4 @@ TEST(PrintFirstObservations, RowNumbersFrom100PrintAsAsterisks) {
 }
 
 }  // namespace
-}  // namespace driver
+}  // namespace files

@@ -1,9 +1,9 @@
 // The findings on accepted input and their warning lines.
-#include "driver/input_warnings.h"
+#include "files/input_warnings.h"
 
-#include "driver/input_file.h"
+#include "files/input_file.h"
 
-namespace driver {
+namespace files {
 namespace {
 
 std::string_view agreeing(int count, std::string_view one, std::string_view many) {
@@ -73,4 +73,4 @@ std::vector<std::string> InputWarnings::take_lines() {
   return lines;
 }
 
-}  // namespace driver
+}  // namespace files

@@ -7,7 +7,7 @@
 #include "numeric/dimensions.h"
 #include "numeric/sample_storage.h"
 
-namespace driver {
+namespace files {
 
 // Names are always exactly this long, padded with blanks on the right.
 inline constexpr std::size_t kNameLength = 8;
@@ -38,4 +38,4 @@ struct SampleData {
   }
 };
 
-}  // namespace driver
+}  // namespace files

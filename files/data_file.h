@@ -1,12 +1,12 @@
 // The data file: free-format names and observations, and the first-observations block.
 #pragma once
 
-#include "driver/input_file.h"
-#include "driver/input_warnings.h"
-#include "driver/sample_data.h"
+#include "files/input_file.h"
+#include "files/input_warnings.h"
+#include "files/sample_data.h"
 #include "report/record_writer.h"
 
-namespace driver {
+namespace files {
 
 inline constexpr const char* kDataFileName = "quorvantelis_data.csv";
 
@@ -21,4 +21,4 @@ void read_data_file(InputFile& file, int n, int numreg, int numlag, SampleData& 
 void print_first_observations(report::RecordWriter& report, int numdataprint, int numreg,
                               const SampleData& data);
 
-}  // namespace driver
+}  // namespace files
