@@ -63,45 +63,23 @@ void check_iwild(RecordWriter&, const RunParameters& p) {
   }
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Records that read, but probably not as their writer meant: blank columns
-// 1 to 5 read as 0, and a digit in column 6 looks part of the number.
-void note_suspicious_record(const InputFile& file, std::string_view line, InputWarnings& warnings) {
-  if (line.substr(0, 5).find_first_not_of(' ') == std::string_view::npos) {
-    warnings.note(InputWarnings::Kind::kBlankRecord, file.name(), file.line_number(), 0);
-  }
-  if (line.size() > 5 && is_digit(line[4]) && is_digit(line[5])) {
-    warnings.note(InputWarnings::Kind::kColumnSixDigit, file.name(), file.line_number(), 0);
-  }
-}
-
-// Reads record `record` into `value` and keeps the line it stood on.
-void read_record(InputFile& file, RunParameters& p, Record record, const char* name,
-                 std::int32_t& value, InputWarnings& warnings) {
-  value = read_parameter_record(file, name, warnings);
-  p.record_line[record] = file.line_number();
-}
-
 // The parameters whose echo follows the same rule, a label of 40 columns and
 // the value as I5, each with the check made right after its echo line.
 struct EchoedRecord {
   Record record;
-  std::int32_t RunParameters::*field;
-  const char* name;
   const char* layout;
   void (*check)(RecordWriter&, const RunParameters&);
 };
 
 void read_echoed(InputFile& file, RecordWriter& report, RunParameters& p, const EchoedRecord& r,
                  InputWarnings& warnings) {
-  read_record(file, p, r.record, r.name, p.*r.field, warnings);
-  report.write(Layout(r.layout), {p.*r.field});
+  files::read_record(file, p, r.record, warnings);
+  report.write(Layout(r.layout), {p.*files::parameter_record(r.record).field});
   if (r.check != nullptr) r.check(report, p);
 }
 
 void read_iseed(InputFile& file, RecordWriter& report, RunParameters& p, InputWarnings& warnings) {
-  read_record(file, p, kRecordIseed, "iseed", p.iseed, warnings);
+  files::read_record(file, p, kRecordIseed, warnings);
   if (p.iseed <= 0) {
     report.write(Layout(R"("random number generator seed, ", I5, " must be positive integer")"),
                  {p.iseed});
@@ -112,7 +90,7 @@ void read_iseed(InputFile& file, RecordWriter& report, RunParameters& p, InputWa
 }
 
 void read_ilagdep(InputFile& file, RecordWriter& report, RunParameters& p, InputWarnings& warnings) {
-  read_record(file, p, kRecordIlagdep, "ilagdep", p.ilagdep, warnings);
+  files::read_record(file, p, kRecordIlagdep, warnings);
   report.write(Layout(R"("parameter ilagdep                     = ", I5)"), {p.ilagdep});
   if (p.ilagdep == 1) {
     report.write(Layout(R"(5X, "--> Starting data used for lagged depe", "ndent variables in generated samples.", /)"), {});
@@ -154,38 +132,18 @@ std::string no_split_point(const RunParameters& p, Record record, std::string_vi
 
 }  // namespace
 
-std::int32_t read_parameter_record(InputFile& file, const char* field, InputWarnings& warnings) {
-  std::string line;
-  if (!file.next_line(line)) file.fail_at_end(std::string("the record of ") + field);
-  note_suspicious_record(file, line, warnings);
-  std::string digits;
-  for (char c : line.substr(0, 5)) {
-    if (c != ' ') digits.push_back(c);
-  }
-  if (digits.empty()) return 0;
-  const char* first = digits.data() + (digits[0] == '+' ? 1 : 0);
-  const char* last = digits.data() + digits.size();
-  std::int32_t value = 0;
-  auto result = std::from_chars(first, last, value);
-  if (result.ec != std::errc() || result.ptr != last || first == last || *first == '+') {
-    file.fail(std::string("columns 1 to 5 hold no integer for ") + field + ": " +
-              files::quoted_input(line.substr(0, 5)));
-  }
-  return value;
-}
-
 void read_parameters(InputFile& file, RecordWriter& report, RunParameters& p,
                      InputWarnings& warnings) {
   static const EchoedRecord kFirstRecords[] = {
-      {kRecordN, &RunParameters::n, "n", R"("sample length                         = ", I5)", nullptr},
-      {kRecordNumvarreadin, &RunParameters::numvarreadin, "numvarreadin", R"("number of explanatory variables       = ", I5)", nullptr},
-      {kRecordNumlag, &RunParameters::numlag, "numlag", R"("number of lagged dependent variables  = ", I5)", nullptr},
-      {kRecordNumcause, &RunParameters::numcause, "numcause", R"("number of putative causing variables  = ", I5)", check_numcause},
-      {kRecordNumsim, &RunParameters::numsim, "numsim", R"("number of simulations used            = ", I5)", check_numsim},
-      {kRecordNumsimprint, &RunParameters::numsimprint, "numsimprint", R"("number of simulations printed         = ", I5)", nullptr},
-      {kRecordNumdataprint, &RunParameters::numdataprint, "numdataprint", R"("number of sample data printed         = ", I5)", nullptr},
-      {kRecordIwild, &RunParameters::iwild, "iwild", R"("wild (1) vs ordinary (0) bootstrap    = ", I5)", check_iwild},
-      {kRecordMindf, &RunParameters::mindf, "mindf", R"("minimum number of dfs in either model = ", I5)", check_mindf},
+      {kRecordN, R"("sample length                         = ", I5)", nullptr},
+      {kRecordNumvarreadin, R"("number of explanatory variables       = ", I5)", nullptr},
+      {kRecordNumlag, R"("number of lagged dependent variables  = ", I5)", nullptr},
+      {kRecordNumcause, R"("number of putative causing variables  = ", I5)", check_numcause},
+      {kRecordNumsim, R"("number of simulations used            = ", I5)", check_numsim},
+      {kRecordNumsimprint, R"("number of simulations printed         = ", I5)", nullptr},
+      {kRecordNumdataprint, R"("number of sample data printed         = ", I5)", nullptr},
+      {kRecordIwild, R"("wild (1) vs ordinary (0) bootstrap    = ", I5)", check_iwild},
+      {kRecordMindf, R"("minimum number of dfs in either model = ", I5)", check_mindf},
   };
   p.file = file.name();
   for (const EchoedRecord& record : kFirstRecords) read_echoed(file, report, p, record, warnings);
@@ -196,7 +154,7 @@ void read_parameters(InputFile& file, RecordWriter& report, RunParameters& p,
 
 void read_lengthwindow(InputFile& parameters, report::RecordWriter& report, RunParameters& p,
                        InputWarnings& warnings) {
-  read_record(parameters, p, kRecordLengthwindow, "lengthwindow", p.lengthwindow, warnings);
+  files::read_record(parameters, p, kRecordLengthwindow, warnings);
   report.write(Layout(R"(/, /, /, "parameter lengthwindow                = ", I5)"), {p.lengthwindow});
   if (p.lengthwindow <= 0) {
     stop(report, R"(5X, "--> lengthwindow set too small", /)",
