@@ -2,7 +2,6 @@
 #include "driver/rolling_windows.h"
 
 #include <array>
-#include <iterator>
 
 #include "driver/summary_report.h"
 
@@ -12,19 +11,11 @@ namespace {
 using report::Layout;
 using report::Value;
 
-constexpr const char* kSummaryLabels[] = {
-    "  window num  ", "  start obs.  ", "   end obs.   ", "   minimum    ", "quantile 5    ",
-    "quantile 10   ", "quantile 15   ", "quantile 20   ", "quantile 25   ", "quantile 30   ",
-    "quantile 35   ", "quantile 40   ", "quantile 45   ", "    median    ", "quantile 55   ",
-    "quantile 60   ", "quantile 65   ", "quantile 70   ", "quantile 75   ", "quantile 80   ",
-    "quantile 85   ", "quantile 90   ", "quantile 95   ", "   maximum    ", "    mean      ",
-    "usual F boot  ", "usual F theory", "  MSE-F 5     ", "  MSE-F 10    ", "  MSE-F 20    ",
-    "  MSE-F 40    ", "  MSE-F 100   "};
-
 // Summary entries in the order of the window file's columns 4 to 32: the
 // order statistics, the mean, the usual F (bootstrap, then F theory) and the
 // MSE-F statistics by ascending horizon.
 constexpr int kSummaryColumns = engine::kNumQuantiles + 3 + engine::kNumHorizons;
+static_assert(kSummaryColumns == files::kWindowSummaryColumns);
 
 constexpr std::array<int, kSummaryColumns> file_entries() {
   std::array<int, kSummaryColumns> entries{};
@@ -38,7 +29,6 @@ constexpr std::array<int, kSummaryColumns> file_entries() {
 }
 
 constexpr std::array<int, kSummaryColumns> kFileEntries = file_entries();
-static_assert(std::size(kSummaryLabels) == 3 + kSummaryColumns);
 
 // Each window's heading before its printout; once its p-values are known,
 // its summary, its row of the window file and its console line.
@@ -64,20 +54,22 @@ class WindowSink final : public engine::SampleSink {
 
  private:
   void write_row(int iw, const engine::SplitTestResult& result) {
-    static const Layout kRow(R"(I5, ",", I5, ",", I5, ",", 129(F20.8, " , "))");
-    values_.assign({iw, iw, iw + p_.lengthwindow - 1});
-    for (int entry : kFileEntries) values_.emplace_back(result.pval[entry]);
+    row_.window = iw;
+    row_.start = iw;
+    row_.end = iw + p_.lengthwindow - 1;
+    row_.pvalues.clear();
+    for (int entry : kFileEntries) row_.pvalues.push_back(result.pval[entry]);
     for (int tau = p_.taumin; tau <= p_.taumax; ++tau) {
-      values_.emplace_back(result.pval[engine::split_entry(tau)]);
+      row_.pvalues.push_back(result.pval[engine::split_entry(tau)]);
     }
-    out_.window_file.write(kRow, values_);
+    files::write_window_row(out_.window_file, row_);
   }
 
   const RunParameters& p_;
   WindowOutputs& out_;
   WindowProgress& progress_;
   int done_;
-  std::vector<Value> values_;
+  files::WindowRow row_;
 };
 
 }  // namespace
@@ -105,16 +97,6 @@ engine::TestSettings make_settings(const RunParameters& p) {
   s.iwild = p.iwild;
   s.ilagdep = p.ilagdep;
   return s;
-}
-
-void write_window_header(report::RecordWriter& out, int taumin, int taumax) {
-  static const Layout kHeader(R"(32(A14, " , "), 132(A14, I4, " , "))");
-  std::vector<Value> values(std::begin(kSummaryLabels), std::end(kSummaryLabels));
-  for (int tau = taumin; tau <= taumax; ++tau) {
-    values.emplace_back(std::string_view("    tau equals"));
-    values.emplace_back(tau);
-  }
-  out.write(kHeader, values);
 }
 
 std::vector<engine::SampleTest> window_tests(const SampleData& data, const RunParameters& p) {

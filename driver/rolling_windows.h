@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "driver/parameters.h"
-#include "files/sample_data.h"
 #include "engine/test_runner.h"
+#include "files/sample_data.h"
+#include "files/window_file.h"
 #include "numeric/random.h"
 #include "report/record_writer.h"
 
@@ -13,10 +14,7 @@ namespace driver {
 
 using files::SampleData;
 
-inline constexpr const char* kWindowFileName = "quorvantelis_window_pvalues.csv";
-
-// The window file's header for the split points taumin .. taumax.
-void write_window_header(report::RecordWriter& out, int taumin, int taumax);
+using files::kWindowFileName;
 
 // Everything the windows' tests write to and draw from.
 struct WindowOutputs {

@@ -133,14 +133,14 @@ class ProgramRun final : private WindowProgress {
       set_up_windows(*report_);
       window_file_.emplace(OutputFile::create(kWindowFileName));
       window_writer_.emplace(RecordWriter::file(*window_file_));
-      write_window_header(*window_writer_, p_.taumin, p_.taumax);
+      files::write_window_header(*window_writer_, p_.taumin, p_.taumax);
       save(0);
       test_windows_from(0);
     } else {
       // One split point: no window is tested, but the file gets its header.
       window_file_.emplace(OutputFile::create(kWindowFileName));
       RecordWriter header = RecordWriter::file(*window_file_);
-      write_window_header(header, p_.taumin, p_.taumax);
+      files::write_window_header(header, p_.taumin, p_.taumax);
       window_file_->close();
     }
     finish();
