@@ -28,6 +28,7 @@ std::string checkpoint_text(const Checkpoint& c) {
       << "windows " << c.windows_done << '\n'
       << "report " << c.report << '\n'
       << "window_file " << c.window_file << '\n'
+      << "results " << c.results << '\n'
       << "pauses " << c.pauses << '\n'
       << "findings " << c.findings.size();
   for (std::int64_t v : c.findings) out << ' ' << v;
@@ -50,7 +51,8 @@ bool parse_checkpoint(const std::string& text, Checkpoint& c) {
   if (!(expect_key(in, "parameters") && in >> c.parameters && expect_key(in, "data") &&
         in >> c.data && expect_key(in, "windows") && in >> c.windows_done &&
         expect_key(in, "report") && in >> c.report && expect_key(in, "window_file") &&
-        in >> c.window_file && expect_key(in, "pauses") && in >> c.pauses &&
+        in >> c.window_file && expect_key(in, "results") && in >> c.results &&
+        expect_key(in, "pauses") && in >> c.pauses &&
         expect_key(in, "findings") && in >> count && count <= 64)) {
     return false;
   }
@@ -59,7 +61,8 @@ bool parse_checkpoint(const std::string& text, Checkpoint& c) {
     if (!(in >> v)) return false;
   }
   std::string rest;
-  return !(in >> rest) && c.windows_done >= 0 && c.report.bytes >= 0 && c.window_file.bytes >= 0;
+  return !(in >> rest) && c.windows_done >= 0 && c.report.bytes >= 0 && c.window_file.bytes >= 0 &&
+         c.results.bytes >= 0;
 }
 
 std::string aside_name() { return std::string(kCheckpointFileName) + ".new"; }

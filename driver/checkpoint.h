@@ -30,6 +30,7 @@ struct Checkpoint {
   int windows_done = 0;
   Fingerprint report;
   Fingerprint window_file;
+  Fingerprint results;
   int pauses = 0;
   // What the finished samples' own fits showed, as the run tallies it.
   std::vector<std::int64_t> findings;

@@ -17,10 +17,12 @@
 #include "files/input_warnings.h"
 #include "driver/parameters.h"
 #include "driver/process_setup.h"
+#include "driver/results_rows.h"
 #include "driver/rolling_windows.h"
 #include "driver/summary_report.h"
 #include "engine/bootstrap.h"
 #include "engine/split_test.h"
+#include "files/results_table.h"
 #include "numeric/incomplete_beta.h"
 #include "numeric/random.h"
 #include "report/output_file.h"
@@ -123,6 +125,7 @@ class ProgramRun final : private WindowProgress {
     remove_checkpoint();
     report_file_.emplace(OutputFile::create(kReportFileName));
     check_can_write(kWindowFileName);
+    check_can_write(files::kResultsFileName);
     report_.emplace(RecordWriter::file(*report_file_));
     write_header(*report_);
     read_inputs(*report_);
@@ -190,6 +193,8 @@ class ProgramRun final : private WindowProgress {
           OutputFile::resume(kReportFileName, checkpoint.report.bytes, checkpoint.report.digest));
       window_file_.emplace(OutputFile::resume(kWindowFileName, checkpoint.window_file.bytes,
                                               checkpoint.window_file.digest));
+      results_file_.emplace(OutputFile::resume(files::kResultsFileName, checkpoint.results.bytes,
+                                               checkpoint.results.digest));
     } catch (const report::OutputError& error) {
       throw InputError(error.what());
     }
@@ -235,6 +240,9 @@ class ProgramRun final : private WindowProgress {
     void end(int, const engine::SplitTestResult& result) override {
       write_summary(*run_.report_, result, run_.p_.numsim, run_.p_.taumin, run_.p_.taumax);
       run_.findings_.add(0, result.findings);
+      run_.results_file_.emplace(OutputFile::create(files::kResultsFileName));
+      run_.results_file_->write(files::kResultsHeader);
+      run_.write_results(0, 1, run_.p_.n, result);
       run_.samples_ended_ = 1;
     }
 
@@ -268,8 +276,16 @@ class ProgramRun final : private WindowProgress {
   // console line tells the user.
   void finished(int iw, const engine::SplitTestResult& result) override {
     findings_.add(iw, result.findings);
+    write_results(iw, iw, iw + p_.lengthwindow - 1, result);
     samples_ended_ = iw + 1;
     save(iw);
+  }
+
+  void write_results(int window, int first, int last, const engine::SplitTestResult& result) {
+    rows_.clear();
+    append_result_rows(rows_, window, first, last, result, p_.taumin, p_.taumax);
+    results_file_->write(rows_);
+    results_file_->flush();
   }
 
   void save(int windows_done) {
@@ -281,6 +297,7 @@ class ProgramRun final : private WindowProgress {
     c.windows_done = windows_done;
     c.report = {report_file_->bytes(), report_file_->digest()};
     c.window_file = {window_file_->bytes(), window_file_->digest()};
+    c.results = {results_file_->bytes(), results_file_->digest()};
     c.pauses = pauses();
     c.findings = findings_.to_numbers();
     save_checkpoint(c);
@@ -289,6 +306,7 @@ class ProgramRun final : private WindowProgress {
   void finish() {
     write_run_end(*report_);
     report_file_->close();
+    results_file_->close();
     remove_checkpoint();
     tell_findings();
   }
@@ -296,6 +314,7 @@ class ProgramRun final : private WindowProgress {
   // lengthwindow above n: the full sample alone, a finished run.
   void finish_full_sample_only() {
     report_file_->close();
+    if (results_file_) results_file_->close();
     remove_stale_window_file();
   }
 
@@ -305,6 +324,7 @@ class ProgramRun final : private WindowProgress {
     tell_findings();
     if (report_file_) report_file_->close();
     if (window_file_) window_file_->close();
+    if (results_file_) results_file_->close();
   }
 
   void check_for_stop() const {
@@ -345,6 +365,8 @@ class ProgramRun final : private WindowProgress {
   } inputs_;
   std::optional<OutputFile> report_file_;
   std::optional<OutputFile> window_file_;
+  std::optional<OutputFile> results_file_;
+  std::string rows_;  // the results rows of one sample
   std::optional<RecordWriter> report_;
   std::optional<RecordWriter> window_writer_;
   std::optional<InputFile> parameter_file_;

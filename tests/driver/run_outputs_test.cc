@@ -162,8 +162,9 @@ TEST_P(StopAndResume, EndsWithTheFilesOfAnUninterruptedRun) {
   if (!c.message.empty()) expect_one_line_with(stopped.err, c.message);
   // The report may end inside a line when the process was killed.
   EXPECT_EQ(stopped.report.find("Run Ended at"), std::string::npos);
-  // Every finished window is in the window file.
+  // Every finished window is in the window file and the results table.
   EXPECT_TRUE(expected.window.starts_with(stopped.window));
+  EXPECT_TRUE(expected.results.starts_with(stopped.results));
   EXPECT_GE(std::count(stopped.window.begin(), stopped.window.end(), '\n'), 4);
   EXPECT_LT(stopped.window.size(), expected.window.size());
 
@@ -173,6 +174,7 @@ TEST_P(StopAndResume, EndsWithTheFilesOfAnUninterruptedRun) {
   EXPECT_EQ(resumed.err, "");
   EXPECT_EQ(mask_clock(resumed.report), mask_clock(expected.report));
   EXPECT_EQ(resumed.window, expected.window);
+  EXPECT_EQ(resumed.results, expected.results);
   EXPECT_FALSE(std::filesystem::exists(folder / "quorvantelis.checkpoint"));
 }
 
@@ -207,6 +209,7 @@ TEST(StopAndResume, AfterTheFileSizeLimit) {
   EXPECT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_EQ(mask_clock(resumed.report), mask_clock(expected.report));
   EXPECT_EQ(resumed.window, expected.window);
+  EXPECT_EQ(resumed.results, expected.results);
 }
 
 struct RefusedResume {

@@ -104,7 +104,7 @@ inline void write_file(const std::filesystem::path& path, const std::string& tex
 
 struct Outcome {
   int status = -1;
-  std::string report, out, err, window;
+  std::string report, out, err, window, results;
   // The input files as the run left them.
   std::string parameters, data;
 };
@@ -145,6 +145,7 @@ class RunFolder {
     o.out = read_file(path_ / "stdout");
     o.err = read_file(path_ / "stderr");
     o.window = read_file(path_ / "quorvantelis_window_pvalues.csv");
+    o.results = read_file(path_ / "quorvantelis_results.csv");
     o.parameters = read_file(path_ / "quorvantelis.inp");
     o.data = read_file(path_ / "quorvantelis_data.csv");
     return o;

@@ -9,7 +9,7 @@
 # NAME/expected/: quorvantelis.out without its clock lines,
 # quorvantelis_window_pvalues.csv (a file missing on one side is a
 # mismatch), stdout, stderr and status (the exit status). Any other file the
-# run leaves behind is a mismatch too.
+# run leaves behind is a mismatch too, but for the results table.
 #
 # GOLDEN_JOBS sets how many cases run at once (default: the number of
 # processors), GOLDEN_TIMEOUT the seconds one run may take (default 300).
@@ -50,11 +50,13 @@ golden_run_case() {
     cp "$work/quorvantelis_window_pvalues.csv" "$out_dir/"
   fi
   # Anything else the run wrote is kept under its own name, to be reported.
+  # The results table came after these cases were recorded: its numbers are
+  # checked against the report's by the results tests, not here.
   local path base
   for path in "$work"/* "$work"/.[!.]*; do
     [[ -e "$path" ]] || continue
     base=${path##*/}
-    case " ${golden_inputs[*]} quorvantelis.out quorvantelis_window_pvalues.csv " in
+    case " ${golden_inputs[*]} quorvantelis.out quorvantelis_window_pvalues.csv quorvantelis_results.csv " in
       *" $base "*) ;;
       *) cp -r "$path" "$out_dir/extra.$base" ;;
     esac

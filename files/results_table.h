@@ -1,0 +1,38 @@
+// The results table: one row per window and statistic, its value and p-values, as CSV.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/input_file.h"
+
+namespace files {
+
+inline constexpr const char* kResultsFileName = "quorvantelis_results.csv";
+inline constexpr const char* kResultsHeader =
+    "window,first,last,statistic,value,p_bootstrap,p_theory\n";
+
+struct ResultRow {
+  int window = 0, first = 0, last = 0;  // window 0 is the full sample; first/last are period numbers
+  // usual_F, F_tau_mean, F_tau_min, F_tau_q05 .. F_tau_q95, F_tau_max,
+  // MSE_F_5 .. MSE_F_100, F_tau_<tau>
+  std::string statistic;
+  float value = 0, p_bootstrap = 0;
+  std::optional<float> p_theory;  // usual_F only
+};
+
+// The shortest decimal that reads back as the same single-precision number;
+// NaN, Inf and -Inf for the values that are not finite, which pandas and R
+// both read as numbers.
+std::string shortest_text(float value);
+
+// The row as one line of the file, LF-terminated; an empty last field when
+// p_theory is missing.
+std::string result_row_text(const ResultRow& row);
+
+// Reads a results file, header checked. Throws InputError naming the file,
+// the line and the column for a file this program did not write.
+std::vector<ResultRow> read_results(InputFile& file);
+
+}  // namespace files
