@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the build BUILD_DIR into a fresh prefix and checks what a user gets:
+# the three programs answer --version and --help, their manual pages format
+# without a warning, and the installed example runs.
+#
+#   check_install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/quorvantelis-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+
+fail() {
+  echo "check_install: $*" >&2
+  exit 1
+}
+
+if ! command -v man >/dev/null; then
+  command -v apt-get >/dev/null || { echo "check_install: no man and no apt-get"; exit 77; }
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends man-db >/dev/null
+fi
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for program in quorvantelis quorvantelis-prepare quorvantelis-plot; do
+  binary="$prefix/bin/$program"
+  [[ -x "$binary" ]] || fail "$program was not installed"
+  "$binary" --version | grep -qE "^$program [0-9]+\.[0-9]+\.[0-9]+$" || fail "$program --version"
+  "$binary" --help | grep -q "^usage: $program" || fail "$program --help"
+  page="$prefix/share/man/man1/$program.1"
+  [[ -f "$page" ]] || fail "no manual page for $program"
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [[ -z "$warnings" ]] || fail "$page: $warnings"
+  MANWIDTH=80 man -l "$page" | grep -q "^NAME" || fail "$page has no NAME section"
+done
+
+examples="$prefix/share/doc/quorvantelis/examples"
+work="$prefix/run"
+mkdir "$work"
+cp "$examples/quorvantelis.inp" "$examples/quorvantelis_data.csv" "$work/"
+(cd "$work" && "$prefix/bin/quorvantelis" --threads 2 </dev/null >/dev/null) || fail "the installed example does not run"
+[[ -s "$work/quorvantelis_results.csv" ]] || fail "the installed example wrote no results table"
+echo "check_install: three programs, three manual pages and the example installed in $prefix"
