@@ -1,11 +1,13 @@
-// Run control, input and reporting.
+// Run control: the command line, the run, its checks, summaries, windows and checkpoint.
 #pragma once
 
+#include "driver/checkpoint.h"
 #include "driver/clock.h"
-#include "files/data_file.h"
-#include "files/input_file.h"
+#include "driver/command_line.h"
+#include "driver/fit_findings.h"
 #include "driver/parameters.h"
+#include "driver/process_setup.h"
+#include "driver/results_rows.h"
 #include "driver/rolling_windows.h"
 #include "driver/run.h"
-#include "files/sample_data.h"
 #include "driver/summary_report.h"
