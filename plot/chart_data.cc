@@ -1,0 +1,114 @@
+// Picking the chosen statistics' p-values out of the results rows.
+#include "plot/chart_data.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace plot {
+namespace {
+
+constexpr std::string_view kSplitPrefix = "F_tau_";
+
+// The split point of "F_tau_17", or -1 for another statistic.
+int split_point(const std::string& statistic) {
+  if (!statistic.starts_with(kSplitPrefix) || statistic.size() == kSplitPrefix.size()) return -1;
+  const std::string digits = statistic.substr(kSplitPrefix.size());
+  if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoi(digits);
+}
+
+Series series_of(const std::vector<files::ResultRow>& rows, const std::string& statistic,
+                 const std::string& results_file) {
+  Series series{statistic, {}, std::nullopt};
+  bool found = false;
+  for (const files::ResultRow& row : rows) {
+    if (row.statistic != statistic) continue;
+    found = true;
+    if (row.window == 0) {
+      series.full_sample = row.p_bootstrap;
+    } else {
+      series.points.push_back({row.last, row.p_bootstrap});
+    }
+  }
+  if (!found) {
+    throw ChartError("unknown statistic '" + statistic + "': " + results_file + " holds " +
+                     known_statistics(rows));
+  }
+  std::stable_sort(series.points.begin(), series.points.end(),
+                   [](const WindowPoint& a, const WindowPoint& b) { return a.last < b.last; });
+  return series;
+}
+
+void take_sample_and_window(const std::vector<files::ResultRow>& rows, ChartData& chart) {
+  int first_window = INT_MAX;
+  for (const files::ResultRow& row : rows) {
+    if (row.window == 0) {
+      chart.sample_first = row.first;
+      chart.sample_last = row.last;
+    } else if (row.window < first_window) {
+      first_window = row.window;
+      chart.window_length = row.last - row.first + 1;
+    }
+  }
+}
+
+int last_period(const std::vector<files::ResultRow>& rows) {
+  int last = 0;
+  for (const files::ResultRow& row : rows) last = std::max(last, row.last);
+  return last;
+}
+
+}  // namespace
+
+std::string ChartData::period_label(int period) const {
+  if (labels.empty()) return std::to_string(period);
+  return labels[static_cast<std::size_t>(period - 1)];
+}
+
+ChartData chart_data(const std::vector<files::ResultRow>& rows, const std::vector<std::string>& statistics,
+                     const std::string& results_file, std::vector<std::string> labels,
+                     const std::string& periods_file) {
+  if (rows.empty()) throw ChartError(results_file + ": holds no results");
+  const int last = last_period(rows);
+  if (!labels.empty() && static_cast<std::size_t>(last) > labels.size()) {
+    throw ChartError(periods_file + ": has labels for " + std::to_string(labels.size()) +
+                     " periods, but the results reach period " + std::to_string(last));
+  }
+  ChartData chart;
+  chart.labels = std::move(labels);
+  take_sample_and_window(rows, chart);
+  for (const std::string& statistic : statistics) {
+    chart.series.push_back(series_of(rows, statistic, results_file));
+  }
+  return chart;
+}
+
+std::string known_statistics(const std::vector<files::ResultRow>& rows) {
+  std::vector<std::string> names;
+  int tau_min = INT_MAX, tau_max = -1;
+  for (const files::ResultRow& row : rows) {
+    const int tau = split_point(row.statistic);
+    if (tau >= 0) {
+      if (tau_max < 0) names.emplace_back();  // where the split points are told
+      tau_min = std::min(tau_min, tau);
+      tau_max = std::max(tau_max, tau);
+    } else if (std::find(names.begin(), names.end(), row.statistic) == names.end()) {
+      names.push_back(row.statistic);
+    }
+  }
+  std::string text;
+  for (const std::string& name : names) {
+    if (!text.empty()) text += ", ";
+    if (!name.empty()) {
+      text += name;
+    } else if (tau_min == tau_max) {
+      text += std::string(kSplitPrefix) + std::to_string(tau_min);
+    } else {
+      text += std::string(kSplitPrefix) + std::to_string(tau_min) + " .. " +
+              std::string(kSplitPrefix) + std::to_string(tau_max);
+    }
+  }
+  return text;
+}
+
+}  // namespace plot

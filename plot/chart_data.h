@@ -1,0 +1,60 @@
+// What a chart shows: each chosen statistic's p-values through the windows and in the full sample.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "files/results_table.h"
+
+namespace plot {
+
+// Results that cannot be drawn as asked: an unknown statistic, date labels
+// that stop short of the windows.
+class ChartError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A window's p-value, at the window's last period; NaN when the statistic
+// could not be formed.
+struct WindowPoint {
+  int last = 0;
+  float p = 0;
+};
+
+struct Series {
+  std::string statistic;
+  std::vector<WindowPoint> points;  // by last period
+  std::optional<float> full_sample;
+};
+
+struct ChartData {
+  std::vector<Series> series;
+  // The first window's length; 0 when the results have no windows.
+  int window_length = 0;
+  // The full sample's first and last period; 0 when the results lack it.
+  int sample_first = 0, sample_last = 0;
+  // Period t's date label is labels[t - 1]; empty without a periods file.
+  std::vector<std::string> labels;
+
+  bool has_windows() const { return window_length > 0; }
+  // Period t's date label, or its number without labels.
+  std::string period_label(int period) const;
+};
+
+// The chart of `statistics` from the rows of the results file `results_file`,
+// with the labels of the periods file `periods_file` (both named in
+// messages). Throws ChartError for results without rows, for a statistic
+// they do not hold (listing those they hold), and for labels that do not
+// reach every period of the results.
+ChartData chart_data(const std::vector<files::ResultRow>& rows, const std::vector<std::string>& statistics,
+                     const std::string& results_file, std::vector<std::string> labels,
+                     const std::string& periods_file);
+
+// The statistics the rows hold, in their first order, a run of split points
+// told as one entry: "usual_F, F_tau_mean, ..., F_tau_8 .. F_tau_30".
+std::string known_statistics(const std::vector<files::ResultRow>& rows);
+
+}  // namespace plot

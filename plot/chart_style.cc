@@ -1,0 +1,55 @@
+// Series colours and the reader's names of statistics.
+#include "plot/chart_style.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace plot {
+namespace {
+
+// Okabe and Ito's palette, the yellow (hard to see on white) last.
+constexpr std::array<std::string_view, 8> kPalette = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
+                                                      "#e69f00", "#56b4e9", "#000000", "#f0e442"};
+constexpr std::array<std::string_view, 3> kSeriesDashes = {"", "8 3", "2 3"};
+
+bool all_digits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::string quantile_label(std::string_view percent) {
+  if (percent == "50") return "median of F(tau)";
+  if (percent.starts_with('0')) percent.remove_prefix(1);
+  return std::string(percent) + " % quantile of F(tau)";
+}
+
+}  // namespace
+
+Stroke series_stroke(std::size_t index) {
+  return {kPalette[index % kPalette.size()], 2,
+          kSeriesDashes[index / kPalette.size() % kSeriesDashes.size()]};
+}
+
+std::string statistic_label(const std::string& statistic) {
+  const std::string_view name = statistic;
+  if (name == "usual_F") return "usual F";
+  if (name == "F_tau_mean") return "mean of F(tau)";
+  if (name == "F_tau_min") return "minimum of F(tau)";
+  if (name == "F_tau_max") return "maximum of F(tau)";
+  if (name.starts_with("F_tau_q") && all_digits(name.substr(7))) return quantile_label(name.substr(7));
+  if (name.starts_with("F_tau_") && all_digits(name.substr(6))) {
+    return "F(tau = " + std::string(name.substr(6)) + ")";
+  }
+  if (name.starts_with("MSE_F_") && all_digits(name.substr(6))) {
+    return "MSE-F, " + std::string(name.substr(6)) + " periods";
+  }
+  return statistic;
+}
+
+std::string pvalue_text(float p) {
+  if (std::isnan(p)) return "NaN";
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, p, std::chars_format::fixed, 4);
+  return std::string(text, result.ptr);
+}
+
+}  // namespace plot

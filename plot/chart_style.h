@@ -1,0 +1,40 @@
+// The look the charts share: series colours, reference lines, the text of names and p-values.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "plot/svg_document.h"
+
+namespace plot {
+
+// A series' line: colours that stay apart for colour-blind readers (blue,
+// vermillion, bluish green, reddish purple, orange, sky blue, black, yellow),
+// then the same colours dashed.
+Stroke series_stroke(std::size_t index);
+
+// A p-value the axis marks, and its label.
+struct PValueMark {
+  double p;
+  std::string_view label;
+};
+// The grid, and the dashed lines at the usual levels of a test.
+inline constexpr std::array<PValueMark, 6> kGridLines = {
+    {{0.0, "0"}, {0.2, "0.2"}, {0.4, "0.4"}, {0.6, "0.6"}, {0.8, "0.8"}, {1.0, "1"}}};
+inline constexpr std::array<PValueMark, 2> kReferenceLines = {{{0.05, "0.05"}, {0.10, "0.10"}}};
+inline constexpr Stroke kReferenceStroke = {"#555555", 1, "6 4"};
+inline constexpr Stroke kGridStroke = {"#e3e3e3", 1};
+inline constexpr Stroke kAxisStroke = {"#333333", 1};
+
+inline constexpr std::string_view kBackground = "#ffffff";
+inline constexpr std::string_view kMutedText = "#444444";
+
+// A statistic's name for a reader: "usual F", "median of F(tau)",
+// "MSE-F, 40 periods", "F(tau = 17)"; another name as it is.
+std::string statistic_label(const std::string& statistic);
+
+// A p-value to four decimals, as the report shows it; "NaN" for none.
+std::string pvalue_text(float p);
+
+}  // namespace plot

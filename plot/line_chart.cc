@@ -1,0 +1,181 @@
+// Drawing the rolling windows' p-values: axes, reference lines, a line per statistic, a legend.
+#include "plot/line_chart.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "plot/chart_style.h"
+#include "plot/period_ticks.h"
+#include "plot/svg_document.h"
+
+namespace plot {
+namespace {
+
+constexpr double kWidth = 900, kLeastHeight = 500;
+constexpr double kLeft = 64, kTop = 56, kBelowPlot = 64, kRightMargin = 12;
+constexpr double kLegendEntry = 36, kLegendSwatch = 24;
+constexpr double kFullSampleColumn = 80;  // between the plot and the legend
+constexpr double kTickSize = 11, kLegendSize = 12;
+
+// Where everything goes: the plot area, the full sample's column, the
+// legend, and the mapping of periods and p-values to pixels.
+struct Layout {
+  double width = kWidth, height = kLeastHeight;
+  double left = kLeft, top = kTop, right = 0, bottom = 0;
+  double full_sample_x = 0, legend_x = 0;
+  int first = 0, last = 0;
+
+  double x(int period) const {
+    if (first == last) return (left + right) / 2;
+    return left + (right - left) * (period - first) / (last - first);
+  }
+  double y(double p) const { return bottom - (bottom - top) * std::clamp(p, 0.0, 1.0); }
+};
+
+std::string legend_name(const Series& series) { return statistic_label(series.statistic); }
+
+bool has_window_value(const Series& series) {
+  return std::any_of(series.points.begin(), series.points.end(),
+                     [](const WindowPoint& point) { return !std::isnan(point.p); });
+}
+
+double legend_entry_height(const Series& series) {
+  return has_window_value(series) ? kLegendEntry : kLegendEntry + 12;
+}
+
+// The windows' last periods from first to last; 0 to 0 when the chosen
+// statistics have no windows.
+void set_period_range(const ChartData& chart, Layout& layout) {
+  layout.first = INT_MAX;
+  layout.last = INT_MIN;
+  for (const Series& series : chart.series) {
+    for (const WindowPoint& point : series.points) {
+      layout.first = std::min(layout.first, point.last);
+      layout.last = std::max(layout.last, point.last);
+    }
+  }
+  if (layout.first > layout.last) layout.first = layout.last = 0;
+}
+
+Layout layout_of(const ChartData& chart) {
+  Layout layout;
+  double legend_width = 140, legend_height = 0;
+  for (const Series& series : chart.series) {
+    legend_width = std::max(legend_width, kLegendSwatch + 8 + estimated_text_width(legend_name(series), kLegendSize));
+    legend_height += legend_entry_height(series);
+  }
+  layout.height = std::max(kLeastHeight, kTop + legend_height + kBelowPlot);
+  layout.bottom = layout.height - kBelowPlot;
+  layout.legend_x = kWidth - kRightMargin - legend_width;
+  layout.full_sample_x = layout.legend_x - kFullSampleColumn / 2;
+  layout.right = layout.legend_x - kFullSampleColumn;
+  set_period_range(chart, layout);
+  return layout;
+}
+
+void draw_p_axis(SvgDocument& svg, const Layout& layout) {
+  for (const PValueMark& grid : kGridLines) {
+    const double y = layout.y(grid.p);
+    svg.line({layout.left, y}, {layout.right, y}, kGridStroke);
+    svg.text({layout.left - 6, y + 4}, grid.label, {kTickSize, "end"});
+  }
+  for (const PValueMark& reference : kReferenceLines) {
+    const double y = layout.y(reference.p);
+    svg.line({layout.left, y}, {layout.right, y}, kReferenceStroke);
+    svg.text({layout.right - 4, y - 3}, reference.label, {10, "end", kMutedText});
+  }
+  svg.text({18, (layout.top + layout.bottom) / 2}, "bootstrap p-value",
+           {12, "middle", "#000000", false, -90});
+}
+
+void draw_period_axis(SvgDocument& svg, const Layout& layout, const ChartData& chart) {
+  double label_width = 0;
+  for (int period = layout.first; period <= layout.last; ++period) {
+    label_width = std::max(label_width, estimated_text_width(chart.period_label(period), kTickSize));
+  }
+  const double pixels_per_period =
+      layout.last == layout.first ? 0 : (layout.right - layout.left) / (layout.last - layout.first);
+  for (int period : period_ticks(layout.first, layout.last, pixels_per_period, label_width)) {
+    const double x = layout.x(period);
+    svg.line({x, layout.bottom}, {x, layout.bottom + 5}, kAxisStroke);
+    svg.text({x, layout.bottom + 18}, chart.period_label(period), {kTickSize, "middle"});
+  }
+  svg.text({(layout.left + layout.right) / 2, layout.bottom + 42}, "last period of the window",
+           {12, "middle"});
+  svg.line({layout.left, layout.bottom}, {layout.right, layout.bottom}, kAxisStroke);
+  svg.line({layout.left, layout.top}, {layout.left, layout.bottom}, kAxisStroke);
+}
+
+// The series' line, broken where a p-value is NaN; a point alone between
+// gaps is a dot.
+void draw_series(SvgDocument& svg, const Layout& layout, const Series& series, const Stroke& stroke) {
+  svg.begin_group(series.statistic + ": bootstrap p-value by window");
+  std::vector<Point> run;
+  const auto end_run = [&] {
+    if (run.size() == 1) svg.circle(run.front(), 2.5, stroke.colour);
+    if (run.size() > 1) svg.polyline(run, stroke);
+    run.clear();
+  };
+  for (const WindowPoint& point : series.points) {
+    if (std::isnan(point.p)) {
+      end_run();
+    } else {
+      run.push_back({layout.x(point.last), layout.y(point.p)});
+    }
+  }
+  end_run();
+  svg.end_group();
+}
+
+// A marker per statistic at the full sample's p-value, side by side so that
+// equal values stay visible.
+void draw_full_sample(SvgDocument& svg, const Layout& layout, const ChartData& chart) {
+  svg.begin_group("full sample: bootstrap p-values");
+  svg.text({layout.full_sample_x, layout.top - 8}, "full sample", {11, "middle", kMutedText});
+  const double count = static_cast<double>(chart.series.size());
+  const double spacing = count > 1 ? std::min(8.0, (kFullSampleColumn - 24) / (count - 1)) : 0;
+  for (std::size_t i = 0; i < chart.series.size(); ++i) {
+    const std::optional<float> p = chart.series[i].full_sample;
+    if (!p || std::isnan(*p)) continue;
+    const double x = layout.full_sample_x + (static_cast<double>(i) - (count - 1) / 2) * spacing;
+    svg.circle({x, layout.y(*p)}, 5, series_stroke(i).colour);
+  }
+  svg.end_group();
+}
+
+void draw_legend(SvgDocument& svg, const Layout& layout, const ChartData& chart) {
+  double y = layout.top + 8;
+  for (std::size_t i = 0; i < chart.series.size(); ++i) {
+    const Series& series = chart.series[i];
+    const double text_x = layout.legend_x + kLegendSwatch + 8;
+    svg.line({layout.legend_x, y}, {layout.legend_x + kLegendSwatch, y}, series_stroke(i));
+    svg.text({text_x, y + 4}, legend_name(series), {kLegendSize});
+    const std::string full = series.full_sample ? pvalue_text(*series.full_sample) : "none";
+    svg.text({text_x, y + 18}, "full sample " + full, {10, "start", kMutedText});
+    // Else a reader looks in vain for the line.
+    if (!has_window_value(series)) svg.text({text_x, y + 30}, "NaN in every window", {10, "start", kMutedText});
+    y += legend_entry_height(series);
+  }
+}
+
+}  // namespace
+
+std::string line_chart_svg(const ChartData& chart, const std::string& title) {
+  const Layout layout = layout_of(chart);
+  SvgDocument svg(layout.width, layout.height);
+  svg.rect({0, 0}, layout.width, layout.height, kBackground);
+  svg.rect({layout.left, layout.top}, layout.right - layout.left, layout.bottom - layout.top,
+           kBackground, "plot-area");
+  if (!title.empty()) svg.text({layout.width / 2, 30}, title, {17, "middle", "#000000", true});
+  draw_p_axis(svg, layout);
+  draw_period_axis(svg, layout, chart);
+  for (std::size_t i = 0; i < chart.series.size(); ++i) {
+    draw_series(svg, layout, chart.series[i], series_stroke(i));
+  }
+  draw_full_sample(svg, layout, chart);
+  draw_legend(svg, layout, chart);
+  return svg.finish();
+}
+
+}  // namespace plot

@@ -1,0 +1,13 @@
+// The chart of rolling windows: a line of p-values per statistic, the full sample beside them.
+#pragma once
+
+#include <string>
+
+#include "plot/chart_data.h"
+
+namespace plot {
+
+// The chart of `chart`, which has windows, under `title` (none when empty).
+std::string line_chart_svg(const ChartData& chart, const std::string& title);
+
+}  // namespace plot

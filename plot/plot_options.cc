@@ -1,0 +1,129 @@
+// Parsing the command line of quorvantelis-plot.
+#include "plot/plot_options.h"
+
+#include <string_view>
+
+#include "files/results_table.h"
+
+namespace plot {
+namespace {
+
+const std::vector<std::string> kDefaultStatistics = {"usual_F", "F_tau_mean", "F_tau_q50", "MSE_F_40"};
+
+[[noreturn]] void usage_error(const std::string& what) {
+  throw UsageError(what + " (see quorvantelis-plot --help)");
+}
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// "usual_F, MSE_F_40" as its names; blanks around a name are dropped.
+std::vector<std::string> statistics_list(const std::string& list) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    std::string name = trimmed(list.substr(start, comma - start));
+    if (name.empty()) {
+      usage_error("--statistics takes names separated by commas, not '" + list + "'");
+    }
+    names.push_back(std::move(name));
+    if (comma == list.size()) return names;
+    start = comma + 1;
+  }
+}
+
+// The options that take a value, and what the value is called in a message.
+struct ValueOption {
+  std::string_view name;
+  std::string_view value;
+};
+constexpr ValueOption kValueOptions[] = {{"--results", "a file name"},
+                                         {"--periods", "a file name"},
+                                         {"--statistics", "a list of statistics"},
+                                         {"--out", "a file name"},
+                                         {"--title", "a title"}};
+
+void set_option(PlotOptions& options, std::string_view name, const std::string& value) {
+  if (name == "--results") {
+    options.results = value;
+  } else if (name == "--periods") {
+    options.periods = value;
+  } else if (name == "--statistics") {
+    options.statistics = statistics_list(value);
+  } else if (name == "--out") {
+    options.out = value;
+  } else {
+    options.title = value;
+  }
+}
+
+// Takes the option at args[i] with its value, moving i past what it used;
+// false when args[i] is no option with a value.
+bool take_value_option(PlotOptions& options, const std::vector<std::string>& args, std::size_t& i) {
+  const std::string_view arg = args[i];
+  for (const ValueOption& option : kValueOptions) {
+    std::string value;
+    if (arg == option.name) {
+      if (i + 1 == args.size()) usage_error(std::string(option.name) + " needs " + std::string(option.value));
+      value = args[++i];
+    } else if (arg.starts_with(option.name) && arg.substr(option.name.size()).starts_with('=')) {
+      value = arg.substr(option.name.size() + 1);
+    } else {
+      continue;
+    }
+    if (value.empty() && option.name != "--title") {
+      usage_error(std::string(option.name) + " needs " + std::string(option.value));
+    }
+    set_option(options, option.name, value);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const char* const kPlotUsage =
+    "usage: quorvantelis-plot [--results FILE] [--periods FILE] [--statistics LIST]\n"
+    "                         [--out FILE.svg] [--title TEXT]\n"
+    "       quorvantelis-plot --help | --version\n"
+    "\n"
+    "Draws the bootstrap p-values of a quorvantelis run through its rolling\n"
+    "windows as an SVG chart: a line per statistic against each window's last\n"
+    "period, the full sample's p-values at the right, reference lines at 0.05\n"
+    "and 0.10. A run without windows gives a dot chart of the full sample.\n"
+    "\n"
+    "  --results FILE     the results table (default quorvantelis_results.csv)\n"
+    "  --periods FILE     the periods' date labels (default\n"
+    "                     quorvantelis_periods.csv, when there is one)\n"
+    "  --statistics LIST  statistics separated by commas (default\n"
+    "                     usual_F,F_tau_mean,F_tau_q50,MSE_F_40)\n"
+    "  --out FILE.svg     the chart (default quorvantelis_pvalues.svg)\n"
+    "  --title TEXT       the chart's title\n"
+    "  --help             show this text\n"
+    "  --version          show the program's version\n"
+    "\n"
+    "Exit status: 0 done, 2 input or usage error, 3 output that cannot be\n"
+    "written.\n";
+
+PlotOptions::PlotOptions() : results(files::kResultsFileName), statistics(kDefaultStatistics) {}
+
+PlotOptions parse_plot_command_line(const std::vector<std::string>& args) {
+  PlotOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (take_value_option(options, args, i)) continue;
+    if (args[i] == "--help") {
+      options.action = PlotOptions::Action::kHelp;
+    } else if (args[i] == "--version") {
+      options.action = PlotOptions::Action::kVersion;
+    } else {
+      usage_error("unknown argument '" + args[i] + "'");
+    }
+  }
+  return options;
+}
+
+}  // namespace plot

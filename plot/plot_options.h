@@ -1,0 +1,41 @@
+// The command line of quorvantelis-plot: which files to read and write, and what to draw.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace plot {
+
+// An option the program does not take, or a value it cannot use.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kChartFileName = "quorvantelis_pvalues.svg";
+
+struct PlotOptions {
+  enum class Action { kPlot, kHelp, kVersion };
+  Action action = Action::kPlot;
+  std::string results;
+  // Unset: the default periods file when the folder has one.
+  std::optional<std::string> periods;
+  std::vector<std::string> statistics;
+  std::string out = kChartFileName;
+  // Unset: a title that tells the windows' length.
+  std::optional<std::string> title;
+
+  PlotOptions();
+};
+
+// Reads `--results FILE`, `--periods FILE`, `--statistics LIST` (names
+// separated by commas), `--out FILE`, `--title TEXT` (each also as
+// `--option=value`), `--help` and `--version`.
+PlotOptions parse_plot_command_line(const std::vector<std::string>& args);
+
+// The text `--help` prints.
+extern const char* const kPlotUsage;
+
+}  // namespace plot

@@ -1,0 +1,159 @@
+// Writing SVG elements with escaped text and fixed-precision coordinates.
+#include "plot/svg_document.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace plot {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// The length of the UTF-8 sequence at text[i] that XML allows, or 0.
+std::size_t xml_char_length(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead < 0x80) return lead >= 0x20 || lead == '\t' ? 1 : 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
+  for (std::size_t k = i + 2; k < i + length; ++k) {
+    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+  }
+  // U+FFFE and U+FFFF are no characters of XML.
+  if (length == 3 && lead == 0xEF && byte(i + 1) == 0xBF && byte(i + 2) >= 0xBE) return 0;
+  return length;
+}
+
+std::string attribute(std::string_view name, std::string_view value) {
+  std::string text(" ");
+  text.append(name).append("=\"").append(value).push_back('"');
+  return text;
+}
+
+std::string attribute(std::string_view name, double value) { return attribute(name, coordinate(value)); }
+
+std::string stroke_attributes(const Stroke& stroke) {
+  std::string text = attribute("stroke", stroke.colour) + attribute("stroke-width", stroke.width);
+  if (!stroke.dashes.empty()) text += attribute("stroke-dasharray", stroke.dashes);
+  return text;
+}
+
+}  // namespace
+
+std::string coordinate(double value) {
+  char text[32];
+  const double rounded = std::round(value * 100) / 100;
+  const auto result = std::to_chars(text, text + sizeof text, rounded == 0 ? 0.0 : rounded,
+                                    std::chars_format::fixed, 2);
+  std::string_view digits(text, static_cast<std::size_t>(result.ptr - text));
+  while (digits.ends_with('0')) digits.remove_suffix(1);
+  if (digits.ends_with('.')) digits.remove_suffix(1);
+  return std::string(digits);
+}
+
+std::string xml_text(std::string_view text) {
+  std::string escaped;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = xml_char_length(text, i);
+    if (length == 0) {
+      escaped += text[i] == '\n' || text[i] == '\r' ? std::string_view(" ") : kReplacement;
+      ++i;
+      continue;
+    }
+    switch (text[i]) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&apos;"; break;
+      default: escaped.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  return escaped;
+}
+
+double estimated_text_width(std::string_view text, double size) {
+  std::size_t characters = 0;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  }
+  return static_cast<double>(characters) * size * 0.6;
+}
+
+SvgDocument::SvgDocument(double width, double height) {
+  text_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"" +
+          attribute("version", "1.1") + attribute("width", width) + attribute("height", height) +
+          attribute("viewBox", "0 0 " + coordinate(width) + " " + coordinate(height)) +
+          attribute("font-family", "sans-serif") + ">\n";
+}
+
+void SvgDocument::rect(Point corner, double width, double height, std::string_view fill,
+                       std::string_view id) {
+  text_ += "<rect";
+  if (!id.empty()) text_ += attribute("id", id);
+  text_ += attribute("x", corner.x) + attribute("y", corner.y) + attribute("width", width) +
+           attribute("height", height) + attribute("fill", fill) + "/>\n";
+}
+
+void SvgDocument::line(Point from, Point to, const Stroke& stroke) {
+  text_ += "<line" + attribute("x1", from.x) + attribute("y1", from.y) + attribute("x2", to.x) +
+           attribute("y2", to.y) + stroke_attributes(stroke) + "/>\n";
+}
+
+void SvgDocument::polyline(const std::vector<Point>& points, const Stroke& stroke) {
+  std::string list;
+  for (const Point& p : points) {
+    if (!list.empty()) list.push_back(' ');
+    list += coordinate(p.x) + "," + coordinate(p.y);
+  }
+  text_ += "<polyline" + attribute("points", list) + attribute("fill", "none") +
+           stroke_attributes(stroke) + attribute("stroke-linejoin", "round") + "/>\n";
+}
+
+void SvgDocument::circle(Point centre, double radius, std::string_view fill) {
+  text_ += "<circle" + attribute("cx", centre.x) + attribute("cy", centre.y) +
+           attribute("r", radius) + attribute("fill", fill) + attribute("stroke", "#ffffff") +
+           attribute("stroke-width", 1) + "/>\n";
+}
+
+void SvgDocument::text(Point anchor, std::string_view content, const TextStyle& style) {
+  text_ += "<text" + attribute("x", anchor.x) + attribute("y", anchor.y) +
+           attribute("font-size", style.size) + attribute("text-anchor", style.anchor) +
+           attribute("fill", style.colour);
+  if (style.bold) text_ += attribute("font-weight", "bold");
+  if (style.rotate != 0) {
+    text_ += attribute("transform", "rotate(" + coordinate(style.rotate) + " " +
+                                        coordinate(anchor.x) + " " + coordinate(anchor.y) + ")");
+  }
+  text_.push_back('>');
+  text_ += xml_text(content);
+  text_ += "</text>\n";
+}
+
+void SvgDocument::begin_group(std::string_view description) {
+  text_ += "<g>\n<desc>" + xml_text(description) + "</desc>\n";
+}
+
+void SvgDocument::end_group() { text_ += "</g>\n"; }
+
+std::string SvgDocument::finish() {
+  text_ += "</svg>\n";
+  return std::move(text_);
+}
+
+}  // namespace plot

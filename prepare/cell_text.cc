@@ -1,0 +1,43 @@
+// Classifying the fields of a series.
+#include "prepare/cell_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace prepare {
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+CellKind cell_kind(std::string_view text) {
+  text = trimmed(text);
+  if (text.empty() || text == "NA" || text == "NaN" || text == ".") return CellKind::kMissing;
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+  double value = 0.0;
+  const char* last = text.data() + text.size();
+  const auto [end, ec] = std::from_chars(text.data(), last, value);
+  if (ec == std::errc::result_out_of_range && end == last) return CellKind::kOutOfRange;
+  if (ec != std::errc() || end != last || !std::isfinite(value)) return CellKind::kNotANumber;
+  return CellKind::kNumber;
+}
+
+void check_numeric_column(const files::SeriesTable& table, int column) {
+  const std::string_view name = trimmed(table.names[column]);
+  for (const files::SeriesRecord& record : table.records) {
+    const std::string& text = record.fields[column];
+    const CellKind kind = cell_kind(text);
+    if (kind == CellKind::kNumber || kind == CellKind::kMissing) continue;
+    throw files::InputError(table.file, record.line,
+                            "column " + files::quoted_input(name) + ": " +
+                                files::quoted_input(text) + " is not a number" +
+                                (kind == CellKind::kOutOfRange
+                                     ? " (outside the double-precision range)"
+                                     : ""));
+  }
+}
+
+}  // namespace prepare

@@ -1,0 +1,25 @@
+// What a field of a series holds: a number, a missing value, or neither.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "files/series_csv.h"
+
+namespace prepare {
+
+enum class CellKind { kNumber, kMissing, kOutOfRange, kNotANumber };
+
+// `text` without the blanks and tabs around it.
+std::string_view trimmed(std::string_view text);
+
+// An empty field, NA, NaN or "." is missing; a number is what std::from_chars
+// reads whole as a finite double, a plus sign allowed in front, which the
+// data file's reader takes as the same value.
+CellKind cell_kind(std::string_view text);
+
+// Throws InputError naming the file, the line and the column at the first
+// field of column `column` that is neither a number nor missing.
+void check_numeric_column(const files::SeriesTable& table, int column);
+
+}  // namespace prepare

@@ -1,0 +1,53 @@
+// The command line of quorvantelis-prepare.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace prepare {
+
+inline constexpr int kDefaultNumsim = 999;
+inline constexpr int kDefaultSeed = 12345;
+// The least degrees of freedom in each part of a split unless --mindf says;
+// lowered for a sample or window too short for it (prepare/run_parameters.h).
+inline constexpr int kDefaultMindf = 10;
+
+// What the command asks for.
+struct PrepareOptions {
+  enum class Action { kPrepare, kHelp, kVersion };
+  Action action = Action::kPrepare;
+  std::string series;
+  std::string dependent;
+  std::vector<std::string> causes;
+  std::vector<std::string> exog;
+  int lags = 0;
+  std::optional<int> cause_lags;
+  bool constant = true;
+  std::string date;  // empty: periods are labelled by row number
+  std::optional<std::string> from;
+  std::optional<std::string> to;
+  std::optional<int> window;
+  int numsim = kDefaultNumsim;
+  bool wild = false;
+  int seed = kDefaultSeed;
+  std::optional<int> mindf;
+  bool lags_from_draws = false;
+  std::string out = ".";
+  bool force = false;
+
+  // Q: the lags of each causing series.
+  int cause_lag_count() const { return cause_lags.value_or(lags); }
+};
+
+// Reads the arguments; throws PrepareError naming the option and pointing to
+// --help. --help and --version end the reading.
+PrepareOptions parse_command_line(int argc, const char* const* argv);
+
+// The text --help prints.
+extern const char* const kUsage;
+
+// The version, set in the build.
+extern const char* const kVersion;
+
+}  // namespace prepare

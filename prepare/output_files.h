@@ -1,0 +1,28 @@
+// Writing the three prepared files into the output folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace prepare {
+
+// What a preparation writes: the parameter file's text, the data file's
+// names and rows, and each period's label.
+struct PreparedFiles {
+  std::string parameters;
+  std::vector<std::string> names;
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> labels;
+};
+
+// Where `name` goes in `dir`: the bare name for the working folder.
+std::string output_path(const std::string& dir, const std::string& name);
+
+// Writes quorvantelis.inp, quorvantelis_data.csv and quorvantelis_periods.csv
+// into `dir`, creating it when missing. Without `force` it refuses, before
+// writing anything, when one of them exists. All are written aside first and
+// then renamed, so that a failed write leaves no file cut short. Throws
+// PrepareError or report::OutputError naming the file.
+void write_prepared_files(const std::string& dir, const PreparedFiles& prepared, bool force);
+
+}  // namespace prepare

@@ -1,0 +1,119 @@
+// A preparation from the series to the written files.
+#include "prepare/prepare.h"
+
+#include <new>
+#include <set>
+
+#include "files/data_file.h"
+#include "files/input_file.h"
+#include "files/parameter_file.h"
+#include "files/periods_file.h"
+#include "files/series_csv.h"
+#include "prepare/cell_text.h"
+#include "prepare/design.h"
+#include "prepare/output_files.h"
+#include "prepare/prepare_error.h"
+#include "prepare/run_parameters.h"
+#include "prepare/sample_range.h"
+#include "report/output_file.h"
+
+namespace prepare {
+namespace {
+
+constexpr int kFailure = 2;
+
+void check_numeric_columns(const files::SeriesTable& table, const Design& design) {
+  std::set<int> checked;
+  for (const DesignColumn& column : design.columns) {
+    if (column.source >= 0 && checked.insert(column.source).second) {
+      check_numeric_column(table, column.source);
+    }
+  }
+}
+
+// Each value is the text the series file has: no digit is lost on the way.
+std::vector<std::vector<std::string>> data_rows(const files::SeriesTable& table,
+                                                const Design& design, const SampleRange& range) {
+  std::vector<std::vector<std::string>> rows;
+  for (int r = range.first; r <= range.last; ++r) {
+    std::vector<std::string>& row = rows.emplace_back();
+    for (const DesignColumn& column : design.columns) {
+      row.emplace_back(column.source < 0
+                           ? "1"
+                           : trimmed(table.records[r - column.lag].fields[column.source]));
+    }
+  }
+  return rows;
+}
+
+std::vector<std::string> column_names(const Design& design) {
+  std::vector<std::string> names;
+  for (const DesignColumn& column : design.columns) names.push_back(column.name);
+  return names;
+}
+
+std::string split_points(int taumin, int taumax) {
+  return "tau " + std::to_string(taumin) + " to " + std::to_string(taumax);
+}
+
+std::string summary_line(const PrepareOptions& options, const files::RunParameters& p,
+                         const std::vector<std::string>& labels) {
+  std::string line = "wrote " + output_path(options.out, files::kParameterFileName) + ", " +
+                     output_path(options.out, files::kDataFileName) + " and " +
+                     output_path(options.out, files::kPeriodsFileName) + ": periods " +
+                     labels.front() + " to " + labels.back() + ", n " + std::to_string(p.n) +
+                     ", k " + std::to_string(p.numreg) + ", mindf " + std::to_string(p.mindf) +
+                     ", " + split_points(p.taumin, p.taumax);
+  if (options.window) {
+    line += "; windows of " + std::to_string(p.lengthwindow) + ": " +
+            split_points(p.taumin, p.lengthwindow - p.mindf - p.numreg);
+  }
+  return line;
+}
+
+int fail(std::FILE* err, const char* message) {
+  std::fprintf(err, "quorvantelis-prepare: %s\n", message);
+  return kFailure;
+}
+
+}  // namespace
+
+std::string prepare_inputs(const PrepareOptions& options) {
+  files::InputFile input(options.series);
+  const files::SeriesTable table = files::read_series_csv(input);
+  const Design design = build_design(table, options);
+  const int date_column = options.date.empty() ? -1 : find_column(table, options.date, "--date");
+  check_numeric_columns(table, design);
+  const std::vector<std::string> labels = record_labels(table, date_column);
+  const SampleRange range = find_sample(table, design, labels, options);
+  const files::RunParameters p = run_parameters(design, range.n(), options);
+  PreparedFiles prepared{files::parameter_file_text(p), column_names(design),
+                         data_rows(table, design, range),
+                         {labels.begin() + range.first, labels.begin() + range.last + 1}};
+  write_prepared_files(options.out, prepared, options.force);
+  return summary_line(options, p, prepared.labels);
+}
+
+int run_command(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+  try {
+    const PrepareOptions options = parse_command_line(argc, argv);
+    if (options.action == PrepareOptions::Action::kHelp) {
+      std::fputs(kUsage, out);
+    } else if (options.action == PrepareOptions::Action::kVersion) {
+      std::fprintf(out, "quorvantelis-prepare %s\n", kVersion);
+    } else {
+      std::fprintf(out, "%s\n", prepare_inputs(options).c_str());
+    }
+    return 0;
+  } catch (const PrepareError& error) {
+    return fail(err, error.what());
+  } catch (const files::InputError& error) {
+    return fail(err, error.what());
+  } catch (const report::OutputError& error) {
+    return fail(err, error.what());
+  } catch (const std::bad_alloc&) {
+    return fail(err, "out of memory");
+  }
+}
+
+}  // namespace prepare

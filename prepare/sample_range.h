@@ -1,0 +1,33 @@
+// The periods of the regression within the records of the series.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "files/series_csv.h"
+#include "prepare/command_line.h"
+#include "prepare/design.h"
+
+namespace prepare {
+
+// Records first..last of the table (counted from 0) are the periods.
+struct SampleRange {
+  int first = 0;
+  int last = -1;
+  int n() const { return last - first + 1; }
+};
+
+// Each record's label: the text of column `date_column`, or with -1 the row
+// number counted from 1.
+std::vector<std::string> record_labels(const files::SeriesTable& table, int date_column);
+
+// The periods from --from, or else the first whose value and lags all hold
+// numbers, to --to, or else the last such. A missing value before or after
+// them shortens the sample; one that the periods or their lags need is an
+// InputError naming the line and the column. Throws PrepareError naming
+// --from or --to for a label no record has, or one that leaves no period or
+// no room for the lags.
+SampleRange find_sample(const files::SeriesTable& table, const Design& design,
+                        const std::vector<std::string>& labels, const PrepareOptions& options);
+
+}  // namespace prepare

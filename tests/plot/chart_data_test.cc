@@ -1,0 +1,98 @@
+// Picking a chart's series out of the results rows, and the errors of a chart that cannot be drawn.
+#include "plot/chart_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace plot {
+namespace {
+
+using files::ResultRow;
+
+// Two windows of 10 periods, given out of order, and the full sample of 20,
+// with split points 4 to 6.
+std::vector<ResultRow> rows_of_a_run() {
+  std::vector<ResultRow> rows;
+  for (const int window : {0, 2, 1}) {
+    const int first = window == 0 ? 1 : window;
+    const int last = window == 0 ? 20 : window + 9;
+    const float p = 0.1f * static_cast<float>(window + 1);
+    rows.push_back({window, first, last, "usual_F", 3.0f, p, 0.01f});
+    rows.push_back({window, first, last, "MSE_F_40", NAN, window == 0 ? 0.5f : NAN, std::nullopt});
+    for (int tau = 4; tau <= 6; ++tau) {
+      rows.push_back({window, first, last, "F_tau_" + std::to_string(tau), 1.0f, p, std::nullopt});
+    }
+    rows.push_back({window, first, last, "F_tau_mean", 1.0f, p, std::nullopt});
+  }
+  return rows;
+}
+
+TEST(ChartData, SeriesHoldTheWindowsInPeriodOrderAndTheFullSampleApart) {
+  const ChartData chart = chart_data(rows_of_a_run(), {"F_tau_mean", "MSE_F_40"}, "r.csv", {}, "");
+  ASSERT_EQ(chart.series.size(), 2u);
+  const Series& mean = chart.series[0];
+  EXPECT_EQ(mean.statistic, "F_tau_mean");
+  ASSERT_EQ(mean.points.size(), 2u);
+  EXPECT_EQ(mean.points[0].last, 10);
+  EXPECT_FLOAT_EQ(mean.points[0].p, 0.2f);
+  EXPECT_EQ(mean.points[1].last, 11);
+  EXPECT_FLOAT_EQ(mean.points[1].p, 0.3f);
+  EXPECT_FLOAT_EQ(mean.full_sample.value(), 0.1f);
+  EXPECT_TRUE(std::isnan(chart.series[1].points[0].p));
+  EXPECT_EQ(chart.window_length, 10);
+  EXPECT_TRUE(chart.has_windows());
+  EXPECT_EQ(chart.sample_first, 1);
+  EXPECT_EQ(chart.sample_last, 20);
+  EXPECT_EQ(chart.period_label(11), "11");
+}
+
+TEST(ChartData, LabelsNameThePeriodsAndMustReachTheLastOne) {
+  std::vector<std::string> years;
+  for (int year = 1961; year <= 1980; ++year) years.push_back(std::to_string(year));
+  const ChartData chart = chart_data(rows_of_a_run(), {"usual_F"}, "r.csv", years, "p.csv");
+  EXPECT_EQ(chart.period_label(1), "1961");
+  EXPECT_EQ(chart.period_label(20), "1980");
+  years.pop_back();
+  EXPECT_THROW(
+      {
+        try {
+          chart_data(rows_of_a_run(), {"usual_F"}, "r.csv", years, "p.csv");
+        } catch (const ChartError& error) {
+          EXPECT_STREQ(error.what(), "p.csv: has labels for 19 periods, but the results reach period 20");
+          throw;
+        }
+      },
+      ChartError);
+}
+
+TEST(ChartData, FullSampleAloneHasNoWindows) {
+  std::vector<ResultRow> rows = rows_of_a_run();
+  std::erase_if(rows, [](const ResultRow& row) { return row.window != 0; });
+  const ChartData chart = chart_data(rows, {"usual_F"}, "r.csv", {}, "");
+  EXPECT_FALSE(chart.has_windows());
+  EXPECT_TRUE(chart.series[0].points.empty());
+  EXPECT_FLOAT_EQ(chart.series[0].full_sample.value(), 0.1f);
+}
+
+TEST(ChartData, ChartsThatCannotBeDrawnSayWhy) {
+  const std::pair<std::vector<ResultRow>, std::string> cases[] = {
+      {rows_of_a_run(),
+       "unknown statistic 'F_tau_q50': r.csv holds usual_F, MSE_F_40, F_tau_4 .. F_tau_6, F_tau_mean"},
+      {{{0, 1, 9, "F_tau_7", 1, 0.5f, std::nullopt}}, "unknown statistic 'usual_F': r.csv holds F_tau_7"},
+      {{}, "r.csv: holds no results"},
+  };
+  for (const auto& [rows, message] : cases) {
+    try {
+      chart_data(rows, {"usual_F", "F_tau_q50"}, "r.csv", {}, "");
+      ADD_FAILURE() << "no error";
+    } catch (const ChartError& error) {
+      EXPECT_EQ(std::string(error.what()), message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace plot

@@ -1,0 +1,168 @@
+// The charts drawn: lines broken at NaN, axes that map p from the bottom up, the full sample's dots.
+#include "plot/chart.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "plot/chart_style.h"
+
+namespace plot {
+namespace {
+
+// The text of the group whose description starts with `description`.
+std::string group(const std::string& svg, const std::string& description) {
+  const std::size_t start = svg.find("<desc>" + description);
+  if (start == std::string::npos) return {};
+  return svg.substr(start, svg.find("</g>", start) - start);
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+double attribute(const std::string& element, const std::string& name) {
+  std::smatch match;
+  if (!std::regex_search(element, match, std::regex(" " + name + "=\"([-0-9.]+)\""))) return NAN;
+  return std::stod(match[1]);
+}
+
+struct PlotArea {
+  double left, top, right, bottom;
+};
+
+PlotArea plot_area(const std::string& svg) {
+  const std::size_t start = svg.find("<rect id=\"plot-area\"");
+  const std::string rect = svg.substr(start, svg.find("/>", start) - start);
+  const double x = attribute(rect, "x"), y = attribute(rect, "y");
+  return {x, y, x + attribute(rect, "width"), y + attribute(rect, "height")};
+}
+
+std::vector<Point> polyline_points(const std::string& text) {
+  std::smatch match;
+  std::regex_search(text, match, std::regex("points=\"([^\"]*)\""));
+  std::vector<Point> points;
+  const std::string list = match[1];
+  const std::regex pair("([-0-9.]+),([-0-9.]+)");
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), pair); it != std::sregex_iterator(); ++it) {
+    points.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+  }
+  return points;
+}
+
+Series series(const std::string& statistic, int first_last, const std::vector<float>& p, float full) {
+  Series s{statistic, {}, full};
+  for (std::size_t i = 0; i < p.size(); ++i) s.points.push_back({first_last + static_cast<int>(i), p[i]});
+  return s;
+}
+
+ChartData windows_chart() {
+  ChartData chart;
+  chart.window_length = 40;
+  chart.sample_first = 1;
+  chart.sample_last = 45;
+  chart.series = {series("usual_F", 40, {0, 1, NAN, 0.5f, 0.25f, 0.75f}, 0.0f),
+                  series("F_tau_mean", 40, {0.5f, NAN, 0.4f, 0.3f, NAN, 0.2f}, NAN)};
+  return chart;
+}
+
+TEST(Chart, LinesMapPFromTheBottomUpAndBreakAtNaN) {
+  const std::string svg = chart_svg(windows_chart(), std::nullopt);
+  const PlotArea area = plot_area(svg);
+  const std::string usual = group(svg, "usual_F:");
+  ASSERT_EQ(count(usual, "<polyline"), 2);
+  const std::vector<Point> first = polyline_points(usual);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_DOUBLE_EQ(first[0].x, area.left);   // period 40, the first window's end
+  EXPECT_DOUBLE_EQ(first[0].y, area.bottom);  // p = 0
+  EXPECT_DOUBLE_EQ(first[1].y, area.top);     // p = 1
+  const std::vector<Point> second = polyline_points(usual.substr(usual.find("<polyline", usual.find("<polyline") + 1)));
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_DOUBLE_EQ(second[2].x, area.right);  // period 45, the last window's end
+  EXPECT_NEAR(second[0].y, (area.top + area.bottom) / 2, 0.01);
+  // A point alone between NaNs is a dot.
+  const std::string mean = group(svg, "F_tau_mean:");
+  EXPECT_EQ(count(mean, "<polyline"), 1);
+  EXPECT_EQ(count(mean, "<circle"), 2);
+}
+
+TEST(Chart, ReferenceLinesStandAtFiveAndTenPercent) {
+  const std::string svg = chart_svg(windows_chart(), std::nullopt);
+  const PlotArea area = plot_area(svg);
+  std::vector<double> heights;
+  const std::regex dashed("<line[^>]*stroke-dasharray=\"6 4\"[^>]*/>");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), dashed); it != std::sregex_iterator(); ++it) {
+    const std::string line = it->str();
+    EXPECT_EQ(attribute(line, "y1"), attribute(line, "y2"));
+    heights.push_back((area.bottom - attribute(line, "y1")) / (area.bottom - area.top));
+  }
+  ASSERT_EQ(heights.size(), 2u);
+  EXPECT_NEAR(heights[0], 0.05, 1e-4);
+  EXPECT_NEAR(heights[1], 0.10, 1e-4);
+}
+
+TEST(Chart, FullSampleHasAMarkerPerKnownPValueAndALegendLine) {
+  const std::string svg = chart_svg(windows_chart(), std::nullopt);
+  const std::string full = group(svg, "full sample:");
+  EXPECT_EQ(count(full, "<circle"), 1);  // F_tau_mean's full-sample p-value is NaN
+  EXPECT_NE(full.find("fill=\"" + std::string(series_stroke(0).colour) + "\""), std::string::npos);
+  EXPECT_NE(svg.find(">full sample 0.0000</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">full sample NaN</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">usual F</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">mean of F(tau)</text>"), std::string::npos);
+}
+
+TEST(Chart, TitlesAndLabelsAreTheirsToChoose) {
+  ChartData chart = windows_chart();
+  EXPECT_NE(chart_svg(chart, std::nullopt).find(">Bootstrap p-values, rolling windows of 40 periods</text>"),
+            std::string::npos);
+  for (int t = 0; t < 45; ++t) chart.labels.push_back("Q" + std::to_string(t + 1) + "&");
+  const std::string svg = chart_svg(chart, "Eggs & chickens");
+  EXPECT_NE(svg.find(">Eggs &amp; chickens</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">Q40&amp;</text>"), std::string::npos);
+  EXPECT_EQ(svg.find(">Bootstrap p-values"), std::string::npos);
+  EXPECT_EQ(count(chart_svg(chart, ""), "font-weight=\"bold\""), 0);
+}
+
+TEST(Chart, FullSampleAloneIsADotChart) {
+  ChartData chart;
+  chart.sample_first = 1;
+  chart.sample_last = 52;
+  chart.series = {{"usual_F", {}, 0.0f}, {"F_tau_q50", {}, 0.752f}, {"MSE_F_100", {}, NAN}};
+  const std::string svg = chart_svg(chart, std::nullopt);
+  EXPECT_NE(svg.find(">Bootstrap p-values, full sample of 52 periods</text>"), std::string::npos);
+  EXPECT_EQ(count(svg, "<polyline"), 0);
+  const PlotArea area = plot_area(svg);
+  const std::string median = group(svg, "F_tau_q50:");
+  ASSERT_EQ(count(median, "<circle"), 1);
+  const std::string dot = median.substr(median.find("<circle"));
+  EXPECT_NEAR((attribute(dot, "cx") - area.left) / (area.right - area.left), 0.752, 1e-4);
+  EXPECT_NE(median.find(">0.7520</text>"), std::string::npos);
+  EXPECT_EQ(count(group(svg, "MSE_F_100:"), "<circle"), 0);
+  EXPECT_NE(group(svg, "MSE_F_100:").find(">NaN</text>"), std::string::npos);
+}
+
+TEST(Chart, SeriesStrokesStayDistinct) {
+  std::set<std::pair<std::string_view, std::string_view>> strokes;
+  for (std::size_t i = 0; i < 24; ++i) strokes.insert({series_stroke(i).colour, series_stroke(i).dashes});
+  EXPECT_EQ(strokes.size(), 24u);
+}
+
+TEST(Chart, StatisticsHaveReadersNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"usual_F", "usual F"},           {"F_tau_mean", "mean of F(tau)"},
+      {"F_tau_min", "minimum of F(tau)"}, {"F_tau_max", "maximum of F(tau)"},
+      {"F_tau_q05", "5 % quantile of F(tau)"}, {"F_tau_q50", "median of F(tau)"},
+      {"F_tau_q95", "95 % quantile of F(tau)"}, {"F_tau_17", "F(tau = 17)"},
+      {"MSE_F_100", "MSE-F, 100 periods"}, {"F_tau_qx", "F_tau_qx"}};
+  for (const auto& [statistic, label] : cases) EXPECT_EQ(statistic_label(statistic), label);
+}
+
+}  // namespace
+}  // namespace plot

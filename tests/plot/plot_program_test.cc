@@ -1,0 +1,126 @@
+// quorvantelis-plot end to end: the files it reads and writes, its exit statuses and one-line messages.
+#include "plot/plot_program.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/periods_file.h"
+#include "files/results_table.h"
+
+namespace plot {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Each test runs in a folder of its own, holding a results file of two
+// windows of 3 periods in a sample of 4.
+class PlotProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "/plot_program_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+    std::string text = files::kResultsHeader;
+    for (const int window : {0, 1, 2}) {
+      const int first = window == 0 ? 1 : window, last = window == 0 ? 4 : window + 2;
+      for (const char* statistic : {"usual_F", "F_tau_mean", "F_tau_q50", "MSE_F_40"}) {
+        text += files::result_row_text({window, first, last, statistic, 1.5f, 0.25f, std::nullopt});
+      }
+    }
+    std::ofstream(files::kResultsFileName, std::ios::binary) << text;
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
+
+  // Runs the program; its standard output and error are kept.
+  int run(const std::vector<std::string>& args) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = run_plot(args, out, err);
+    out_ = read_all(out);
+    err_ = read_all(err);
+    return status;
+  }
+
+  static std::string read_all(std::FILE* f) {
+    std::rewind(f);
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;) text.push_back(static_cast<char>(c));
+    std::fclose(f);
+    return text;
+  }
+
+  fs::path folder_, previous_;
+  std::string out_, err_;
+};
+
+TEST_F(PlotProgram, DrawsTheDefaultFilesWithTheirDateLabels) {
+  EXPECT_EQ(run({}), kPlotDone);
+  EXPECT_EQ(err_, "");
+  const std::string plain = contents("quorvantelis_pvalues.svg");
+  EXPECT_NE(plain.find(">3</text>"), std::string::npos);
+  files::write_periods(files::kPeriodsFileName, {"2001", "2002", "2003", "2004"});
+  EXPECT_EQ(run({"--out", "dated.svg"}), kPlotDone);
+  const std::string dated = contents("dated.svg");
+  EXPECT_NE(dated.find(">2003</text>"), std::string::npos);
+  EXPECT_NE(dated.find(">2004</text>"), std::string::npos);
+}
+
+TEST_F(PlotProgram, HelpAndVersionTouchNoFile) {
+  EXPECT_EQ(run({"--help"}), kPlotDone);
+  EXPECT_TRUE(out_.starts_with("usage: quorvantelis-plot "));
+  EXPECT_EQ(run({"--version", "--results", "none.csv"}), kPlotDone);
+  EXPECT_EQ(out_, std::string("quorvantelis-plot ") + QUORVANTELIS_VERSION + "\n");
+  EXPECT_EQ(err_, "");
+  EXPECT_FALSE(fs::exists("quorvantelis_pvalues.svg"));
+}
+
+TEST_F(PlotProgram, FailuresAreOneLineWithTheirStatus) {
+  std::ofstream("bad.csv") << files::kResultsHeader << "1,1,3,usual_F,1.5,0.25\n";
+  std::ofstream("bad_periods.csv") << "period,label\n1,2001\n3,2003\n";
+  fs::create_directory("folder");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{"--results", "none.csv"}, kPlotInputError, "none.csv: cannot be opened: No such file or directory"},
+      {{"--results", "bad.csv"}, kPlotInputError, "bad.csv: line 2: 6 fields, not 7"},
+      {{"--periods", "none.csv"}, kPlotInputError, "none.csv: cannot be opened: No such file or directory"},
+      {{"--periods", "bad_periods.csv"}, kPlotInputError, "bad_periods.csv: line 3: period '3' where period 2 belongs"},
+      {{"--statistics", "usual_F,F_tau_q99"}, kPlotInputError,
+       "unknown statistic 'F_tau_q99': quorvantelis_results.csv holds usual_F, F_tau_mean, F_tau_q50, MSE_F_40"},
+      {{"--colour"}, kPlotInputError, "unknown argument '--colour' (see quorvantelis-plot --help)"},
+      {{"--out", "folder"}, kPlotOutputError, "folder: cannot be written: Is a directory"},
+      {{"--out", "no/chart.svg"}, kPlotOutputError, "no/chart.svg: cannot be written: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(run(c.args), c.status);
+    EXPECT_EQ(err_, "quorvantelis-plot: " + c.message + "\n");
+    EXPECT_EQ(out_, "");
+  }
+  EXPECT_FALSE(fs::exists("quorvantelis_pvalues.svg"));
+}
+
+}  // namespace
+}  // namespace plot

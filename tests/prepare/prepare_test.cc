@@ -1,0 +1,350 @@
+// The command from a series file to the written inputs: the columns, names
+// and rows of the data file, the parameter records, the periods file, and one
+// line naming the option, or the file, line and column, for each mistake.
+#include "prepare/prepare.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/periods_file.h"
+
+namespace prepare {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Twelve years of y, x and w; one x is written with an exponent, which the
+// data file must keep as written.
+const std::string kSeries =
+    "t,y,x,w\n"
+    "2001,0.5,10,0.1\n"
+    "2002,1.25,11,0.2\n"
+    "2003,2,12,0.3\n"
+    "2004,3.75,1.3e1,0.4\n"
+    "2005,4,14,0.5\n"
+    "2006,5.5,15,0.6\n"
+    "2007,6,16,0.7\n"
+    "2008,7.25,17,0.8\n"
+    "2009,8,18,0.9\n"
+    "2010,9.5,19,1.0\n"
+    "2011,10,20,1.1\n"
+    "2012,11.75,21,1.2\n";
+
+// kSeries with line `line` (1: the header) replaced.
+std::string with_line(int line, const std::string& text) {
+  std::istringstream in(kSeries);
+  std::string series;
+  std::string current;
+  for (int l = 1; std::getline(in, current); ++l) series += (l == line ? text : current) + "\n";
+  return series;
+}
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class PrepareCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = fs::temp_directory_path() /
+           ("quorvantelis-prepare-" + test + "-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    series_ = (dir_ / "series.csv").string();
+    out_ = (dir_ / "out").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void write_series(const std::string& text) const { std::ofstream(series_) << text; }
+
+  // {series} and {out} in an argument stand for the series file and the
+  // output folder.
+  std::string expanded(std::string text) const {
+    for (const auto& [mark, value] : {std::pair{"{series}", series_}, std::pair{"{out}", out_}}) {
+      for (std::size_t at; (at = text.find(mark)) != std::string::npos;) {
+        text.replace(at, std::string(mark).size(), value);
+      }
+    }
+    return text;
+  }
+
+  Outcome run(const std::vector<std::string>& args) const {
+    std::vector<std::string> words = {"quorvantelis-prepare"};
+    for (const std::string& arg : args) words.push_back(expanded(arg));
+    std::vector<const char*> argv;
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    char* out = nullptr;
+    char* err = nullptr;
+    std::size_t out_size = 0;
+    std::size_t err_size = 0;
+    std::FILE* out_stream = open_memstream(&out, &out_size);
+    std::FILE* err_stream = open_memstream(&err, &err_size);
+    const int status = run_command(static_cast<int>(argv.size()), argv.data(), out_stream, err_stream);
+    std::fclose(out_stream);
+    std::fclose(err_stream);
+    Outcome outcome{status, std::string(out, out_size), std::string(err, err_size)};
+    std::free(out);
+    std::free(err);
+    return outcome;
+  }
+
+  // Runs on the series file into the output folder.
+  Outcome prepare(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"{series}", "--out", "{out}"});
+    return run(args);
+  }
+
+  std::string output(const char* name) const {
+    std::ifstream in(fs::path(out_) / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::vector<std::string> data_lines() const {
+    std::istringstream in(output("quorvantelis_data.csv"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // The value of each parameter record, from its first five columns.
+  std::vector<int> records() const {
+    std::istringstream in(output("quorvantelis.inp"));
+    std::vector<int> values;
+    for (std::string line; std::getline(in, line);) values.push_back(std::stoi(line.substr(0, 5)));
+    return values;
+  }
+
+  bool wrote_nothing() const { return !fs::exists(out_) || fs::is_empty(out_); }
+
+  fs::path dir_;
+  std::string series_;
+  std::string out_;
+};
+
+TEST_F(PrepareCommand, BuildsTheColumnsAndRowsAsked) {
+  struct Case {
+    const char* what;
+    std::string series;
+    std::vector<std::string> args;
+    const char* names;
+    const char* first_row;
+    const char* last_row;
+    std::vector<int> counts;  // n, numvarreadin, numlag, numcause
+    const char* first_label;
+    const char* last_label;
+  };
+  const std::vector<std::string> y_on_x = {"--dependent", "y", "--cause", "x", "--lags", "1",
+                                           "--mindf", "0"};
+  auto args = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), y_on_x.begin(), y_on_x.end());
+    return more;
+  };
+  const Case cases[] = {
+      {"a lag of each and the constant", kSeries, args({"--date", "t"}),
+       R"("y","y_1","const","x_1")", "1.25,0.5,1,10", "11.75,10,1,20", {11, 2, 1, 1}, "2002",
+       "2012"},
+      {"more cause lags, --exog, --no-constant", kSeries,
+       args({"--cause-lags", "2", "--exog", "w", "--no-constant", "--date", "t"}),
+       R"("y","y_1","w","x_1","x_2")", "2,1.25,0.3,11,10", "11.75,10,1.2,20,19", {10, 3, 1, 2},
+       "2003", "2012"},
+      {"two causing series, each lagged in turn",
+       kSeries,
+       {"--dependent", "y", "--cause", "x,w", "--lags", "1", "--cause-lags", "2", "--no-constant",
+        "--mindf", "0", "--date", "t"},
+       R"("y","y_1","x_1","x_2","w_1","w_2")", "2,1.25,11,10,0.2,0.1", "11.75,10,20,19,1.1,1.0",
+       {10, 4, 1, 4}, "2003", "2012"},
+      {"--from and --to, the lags reaching before --from", kSeries,
+       args({"--no-constant", "--date", "t", "--from", "2005", "--to", "2010"}),
+       R"("y","y_1","x_1")", "4,3.75,1.3e1", "9.5,8,18", {6, 1, 1, 1}, "2005", "2010"},
+      {"missing values at either end shorten the sample",
+       "t,y,x,w\n2001,NaN,10,n/a\n2002,1.25,11,\n2003,2,12,\n2004,3.75,13,\n2005,4,14,\n"
+       "2006,5.5,15,\n2007,6,16,\n2008,7.25,17,\n2009,8,18,\n2010,9.5,19,\n2011,10,,\n"
+       "2012,.,NA,\n",
+       args({"--date", "t"}), R"("y","y_1","const","x_1")", "2,1.25,1,11", "10,9.5,1,19",
+       {9, 2, 1, 1}, "2003", "2011"},
+      {"row numbers without --date, quoted values, long names cut",
+       "lnchicken,eggproduction\n1,5\n2,6\n3,7\n\" 4 \",\"8\"\n5,9\n6,10\n",
+       {"--dependent", "lnchicken", "--cause", "eggproduction", "--lags", "1", "--no-constant",
+        "--mindf", "0", "--from", "3"},
+       R"("lnchicke","lnchic_1","eggpro_1")", "3,2,6", "6,5,9", {4, 1, 1, 1}, "3", "6"},
+  };
+  for (const Case& c : cases) {
+    write_series(c.series);
+    std::vector<std::string> case_args = c.args;
+    case_args.push_back("--force");
+    const Outcome outcome = prepare(case_args);
+    ASSERT_EQ(outcome.status, 0) << c.what << ": " << outcome.err;
+    EXPECT_EQ(outcome.err, "") << c.what;
+    const std::vector<std::string> lines = data_lines();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.counts[0]) + 1) << c.what;
+    EXPECT_EQ(lines.front(), c.names) << c.what;
+    EXPECT_EQ(lines[1], c.first_row) << c.what;
+    EXPECT_EQ(lines.back(), c.last_row) << c.what;
+    const std::vector<int> values = records();
+    ASSERT_EQ(values.size(), 12u) << c.what;
+    EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + 4), c.counts) << c.what;
+    const std::vector<std::string> labels =
+        files::read_periods((fs::path(out_) / files::kPeriodsFileName).string());
+    ASSERT_EQ(labels.size(), static_cast<std::size_t>(c.counts[0])) << c.what;
+    EXPECT_EQ(labels.front(), c.first_label) << c.what;
+    EXPECT_EQ(labels.back(), c.last_label) << c.what;
+  }
+}
+
+TEST_F(PrepareCommand, WritesTheDefaultsAndTellsWhatItWrote) {
+  write_series(kSeries);
+  const Outcome outcome =
+      prepare({"--dependent", "y", "--cause", "x", "--lags", "1", "--date", "t", "--mindf", "0",
+               "--window", "8"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, expanded("wrote {out}/quorvantelis.inp, {out}/quorvantelis_data.csv and "
+                                  "{out}/quorvantelis_periods.csv: periods 2002 to 2012, n 11, "
+                                  "k 3, mindf 0, tau 3 to 8; windows of 8: tau 3 to 5\n"));
+  const std::vector<int> expected = {11, 2, 1, 1, kDefaultNumsim, 0, 5, 0, 0, kDefaultSeed, 1, 8};
+  EXPECT_EQ(records(), expected);
+}
+
+TEST_F(PrepareCommand, PeriodsFileKeepsEachLabelWhole) {
+  write_series("date,y,x\n\"Jan, 01\",1,5\n\"Feb \"\"01\"\"\",2,6\n\"Mar, 01\",3,7\n"
+               "\"Apr, 01\",4,8\n\"May, 01\",5,9\n");
+  const Outcome outcome = prepare({"--dependent", "y", "--cause", "x", "--lags", "1",
+                                   "--no-constant", "--mindf", "0", "--date", "date"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::vector<std::string> expected = {"Feb \"01\"", "Mar, 01", "Apr, 01", "May, 01"};
+  EXPECT_EQ(files::read_periods((fs::path(out_) / files::kPeriodsFileName).string()), expected);
+}
+
+TEST_F(PrepareCommand, EachMistakeIsOneLineAndWritesNothing) {
+  struct Case {
+    std::string series;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<std::string> base = {"{series}", "--dependent", "y", "--cause", "x",
+                                         "--lags", "1", "--date", "t", "--mindf", "0"};
+  auto args = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), base.begin(), base.end());
+    return more;
+  };
+  const std::string see_help = " (see quorvantelis-prepare --help)";
+  const std::string long_names = "abcdefghi,abcdefghj,c\n1,2,3\n2,3,4\n3,4,5\n4,5,6\n5,6,7\n";
+  const std::string collide = " in the data file, whose names keep at most 8 characters";
+  const Case cases[] = {
+      {with_line(7, "2006,NA,15,0.6"), args({}),
+       "{series}: line 7: column 'y': a missing value inside the sample (2002 to 2012, with its lags)"},
+      {with_line(5, "2004,,1.3e1,0.4"), args({"--from", "2005"}),
+       "{series}: line 5: column 'y': a missing value inside the sample (2005 to 2012, with its lags)"},
+      {with_line(9, "2008,7.25,.,0.8"), args({}),
+       "{series}: line 9: column 'x': a missing value inside the sample (2002 to 2012, with its lags)"},
+      {with_line(6, "2005,4,abc,0.5"), args({}), "{series}: line 6: column 'x': 'abc' is not a number"},
+      {with_line(6, "2005,4,1e999,0.5"), args({}),
+       "{series}: line 6: column 'x': '1e999' is not a number (outside the double-precision range)"},
+      {with_line(6, "2005,4,14"), args({}), "{series}: line 6: 3 fields where the header has 4"},
+      {kSeries, {"{series}", "--dependent", "y", "--cause", "z", "--lags", "1"},
+       "--cause: no column 'z' in {series}, which has t, y, x, w"},
+      {kSeries, {"{series}", "--dependent", "y", "--cause", "x", "--lags", "1", "--date", "year"},
+       "--date: no column 'year' in {series}, which has t, y, x, w"},
+      {long_names, {"{series}", "--dependent", "abcdefghi", "--cause", "abcdefghj", "--lags", "1"},
+       "lag 1 of 'abcdefghi' and lag 1 of 'abcdefghj' would both be named 'abcdef_1'" + collide},
+      {long_names,
+       {"{series}", "--dependent", "abcdefghi", "--exog", "abcdefghj", "--cause", "c", "--lags", "0",
+        "--cause-lags", "1"},
+       "column 'abcdefghi' and column 'abcdefghj' would both be named 'abcdefgh'" + collide},
+      {"y,const,x\n1,2,3\n", {"{series}", "--dependent", "y", "--exog", "const", "--cause", "x",
+                              "--lags", "1"},
+       "the constant and column 'const' would both be named 'const'" + collide},
+      {"y,y_1,x\n1,2,3\n", {"{series}", "--dependent", "y", "--exog", "y_1", "--cause", "x",
+                            "--lags", "1"},
+       "lag 1 of 'y' and column 'y_1' would both be named 'y_1'" + collide},
+      {kSeries, {"{series}", "--dependent", "y", "--cause", "w,y", "--lags", "1"},
+       "column 'y' is given to both --dependent and --cause"},
+      {kSeries, args({"--from", "1999"}),
+       "--from: no period '1999' in {series}, whose periods run from '2001' to '2012'"},
+      {kSeries, args({"--from", "2001"}),
+       "--from '2001' leaves no room for 1 lag before it in {series} (the earliest --from is '2002')"},
+      {kSeries, args({"--from", "2008", "--to", "2005"}), "--from '2008' comes after --to '2005'"},
+      {kSeries, args({"--window", "5"}),
+       "--window 5 leaves no split point in a window: it must be at least 2 (numreg + mindf) = 6 "
+       "(numreg 3, mindf 0)"},
+      {kSeries, args({"--lags", "2"}), "--lags is given twice" + see_help},
+      {kSeries, {"{series}", "--dependent", "y", "--cause", "x", "--lags", "x"},
+       "--lags takes a whole number from 0 to 39, not 'x'" + see_help},
+      {kSeries, args({"--numsim", "0"}), "--numsim takes a whole number from 1 to 99999, not '0'" + see_help},
+      {kSeries, args({"--seed=100000"}),
+       "--seed takes a whole number from 1 to 99999, not '100000'" + see_help},
+      {kSeries, args({"--lag", "1"}), "unknown option '--lag'" + see_help},
+      {kSeries, args({"--force=yes"}), "--force takes no value" + see_help},
+      {kSeries, args({"--window"}), "--window needs a value" + see_help},
+      {kSeries, {"{series}", "--dependent", "y", "--lags", "1"}, "--cause is required" + see_help},
+      {kSeries, {"--dependent", "y", "--cause", "x", "--lags", "1"}, "no series file given" + see_help},
+      {kSeries, {"{series}", "--dependent", "y", "--cause", "x", "--lags", "0"},
+       "--lags 0 needs --cause-lags 1 or more: the causing series need a lag" + see_help},
+      {kSeries, {"{series}", "--dependent", "y", "--cause", ",x", "--lags", "1"},
+       "--cause has an empty name in ',x'" + see_help},
+      {kSeries, {"{series}x", "--dependent", "y", "--cause", "x", "--lags", "1"},
+       "{series}x: cannot be opened: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    write_series(c.series);
+    std::vector<std::string> case_args = c.args;
+    case_args.insert(case_args.begin(), {"--out", "{out}"});
+    const Outcome outcome = run(case_args);
+    EXPECT_EQ(outcome.status, 2) << c.message;
+    EXPECT_EQ(outcome.err, "quorvantelis-prepare: " + expanded(c.message) + "\n");
+    EXPECT_EQ(outcome.out, "") << c.message;
+    EXPECT_TRUE(wrote_nothing()) << c.message;
+  }
+}
+
+TEST_F(PrepareCommand, RefusesToOverwriteAnyOfItsFilesWithoutForce) {
+  write_series(kSeries);
+  const std::vector<std::string> args = {"--dependent", "y", "--cause", "x", "--lags", "1",
+                                         "--mindf", "0"};
+  ASSERT_EQ(prepare(args).status, 0);
+  const std::string first_data = output("quorvantelis_data.csv");
+  std::vector<std::string> two_lags = args;
+  two_lags[5] = "2";
+  for (const char* kept : {"quorvantelis.inp", "quorvantelis_data.csv", "quorvantelis_periods.csv"}) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(out_)) {
+      if (entry.path().filename() != kept) fs::remove(entry.path());
+    }
+    std::ofstream(fs::path(out_) / kept) << "kept\n";
+    const Outcome refused = prepare(two_lags);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "quorvantelis-prepare: " + expanded("{out}/") + kept +
+                               " exists: give --force to overwrite it\n");
+    EXPECT_EQ(output(kept), "kept\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 1) << kept;
+  }
+  two_lags.push_back("--force");
+  ASSERT_EQ(prepare(two_lags).status, 0);
+  EXPECT_NE(output("quorvantelis_data.csv"), first_data);
+  EXPECT_EQ(records()[2], 2);
+}
+
+TEST_F(PrepareCommand, HelpAndVersionTouchNoFile) {
+  const Outcome help = run({"--out", "{out}", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, kUsage);
+  const Outcome version = run({"--out", "{out}", "--version", "--lags", "x"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("quorvantelis-prepare ") + QUORVANTELIS_VERSION + "\n");
+  EXPECT_EQ(help.err + version.err, "");
+  EXPECT_FALSE(fs::exists(out_));
+}
+
+}  // namespace
+}  // namespace prepare

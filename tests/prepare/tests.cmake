@@ -1,0 +1,11 @@
+# The in-sample F test of quorvantelis on files quorvantelis-prepare made from
+# the chicken and egg series, against R's lmtest::grangertest (installed from
+# Debian's packages when missing; skipped without apt-get).
+add_test(NAME prepare_grangertest
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/grangertest_check.sh
+                 $<TARGET_FILE:quorvantelis-prepare> $<TARGET_FILE:quorvantelis>
+                 ${CMAKE_CURRENT_LIST_DIR}/chickegg.csv
+                 ${CMAKE_CURRENT_LIST_DIR}/grangertest_reference.R
+                 ${CMAKE_CURRENT_BINARY_DIR}/prepare_grangertest)
+# Installing R may take minutes; once it is there the test takes seconds.
+set_tests_properties(prepare_grangertest PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
