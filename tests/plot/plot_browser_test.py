@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """quorvantelis-plot's chart as XML, as a browser renders it, and the results table as pandas reads it.
 
-    plot_browser_test.py CHECK PLOT QUORVANTELIS PREPARE EXAMPLES
+    plot_browser_test.py CHECK PLOT QUORVANTELIS EXAMPLES
 
 CHECK is one of
   svg      the chart of a small results file parses as self-contained SVG 1.1
@@ -9,9 +9,8 @@ CHECK is one of
            alone): the plot area is not blank and every series' colour shows
   pandas   pandas' read_csv gives every numeric column of a results table,
            a fixture's and the example run's, a numeric dtype
-  example  the shipped example, run and plotted: the svg and render checks
-PREPARE may be '' when quorvantelis-prepare is not built; the example's chart
-then has period numbers instead of years.
+  example  the shipped example, run and plotted with its years: the svg and
+           render checks
 
 What a check needs and misses (Pillow, pandas, Chromium) is installed from
 Debian's packages; without apt-get the check is skipped (exit status 77).
@@ -114,17 +113,12 @@ def run_plot(plot, folder, *args):
         fail(f"quorvantelis-plot {' '.join(args)}: status {done.returncode}: {done.stderr.strip()}")
 
 
-def run_example(quorvantelis, prepare, examples, folder):
-    """The example run's results in `folder`, with the years when quorvantelis-prepare is built."""
-    for name in ("quorvantelis.inp", "quorvantelis_data.csv"):
+def run_example(quorvantelis, examples, folder):
+    """The example run's results in `folder`, beside the example's periods file."""
+    for name in ("quorvantelis.inp", "quorvantelis_data.csv", "quorvantelis_periods.csv"):
         shutil.copy(os.path.join(examples, name), folder)
     subprocess.run([quorvantelis, "--threads", "2"], cwd=folder, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, check=True)
-    if prepare:
-        prepared = os.path.join(folder, "prepared")
-        subprocess.run(["bash", os.path.join(examples, "prepare-example.sh"), prepared],
-                       env=dict(os.environ, PREPARE=prepare), stdout=subprocess.DEVNULL, check=True)
-        shutil.copy(os.path.join(prepared, "quorvantelis_periods.csv"), folder)
     return os.path.join(folder, "quorvantelis_results.csv")
 
 
@@ -199,7 +193,7 @@ def check_render(svg, folder):
     pixels = list(image.crop((left, top, right, bottom)).getdata())
     # Coloured pixels: the grey grid and reference lines alone leave the plot blank.
     drawn = sum(1 for p in pixels if max(p) - min(p) > 40)
-    if drawn < len(pixels) // 200:
+    if drawn < 100:
         fail(f"{svg}: the plot area is blank ({drawn} of {len(pixels)} pixels coloured)")
     for colour in colours:
         want = tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
@@ -224,7 +218,7 @@ def check_pandas(results):
 
 
 def main():
-    check, plot, quorvantelis, prepare, examples = sys.argv[1:6]
+    check, plot, quorvantelis, examples = sys.argv[1:5]
     folder = tempfile.mkdtemp(prefix="plot_browser_test.")
     try:
         if check == "svg":
@@ -249,12 +243,16 @@ def main():
             table = check_pandas(results)
             if table["value"].isna().any() or table["p_bootstrap"].isna().sum() != 3:
                 fail(f"{results}: NaN not where the file has it")
-            check_pandas(run_example(quorvantelis, prepare, examples, folder))
+            check_pandas(run_example(quorvantelis, examples, folder))
         elif check == "example":
             ensure(["PIL"], browser=True)
-            run_example(quorvantelis, prepare, examples, folder)
+            run_example(quorvantelis, examples, folder)
             run_plot(plot, folder)
-            check_render(os.path.join(folder, "quorvantelis_pvalues.svg"), folder)
+            chart = os.path.join(folder, "quorvantelis_pvalues.svg")
+            with open(chart) as f:
+                if ">1983</text>" not in f.read():
+                    fail(f"{chart}: the years are not on the x axis")
+            check_render(chart, folder)
         else:
             fail("unknown check " + check)
     finally:

@@ -4,16 +4,11 @@
 find_program(QUORVANTELIS_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(QUORVANTELIS_PYTHON3 python3)
 if(QUORVANTELIS_PYTHON3)
-  if(TARGET quorvantelis-prepare)
-    set(plot_test_prepare $<TARGET_FILE:quorvantelis-prepare>)
-  else()
-    set(plot_test_prepare "")
-  endif()
   foreach(check svg render pandas example)
     add_test(NAME plot_browser_test.${check}
              COMMAND ${QUORVANTELIS_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/plot_browser_test.py ${check}
                      $<TARGET_FILE:quorvantelis-plot> $<TARGET_FILE:quorvantelis>
-                     "${plot_test_prepare}" ${PROJECT_SOURCE_DIR}/examples)
+                     ${PROJECT_SOURCE_DIR}/examples)
     set_tests_properties(plot_browser_test.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900
                          LABELS plot)
   endforeach()
