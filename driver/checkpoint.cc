@@ -1,6 +1,9 @@
 // The checkpoint file: a few lines of text, written aside and renamed.
 #include "driver/checkpoint.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -65,7 +68,14 @@ bool parse_checkpoint(const std::string& text, Checkpoint& c) {
          c.results.bytes >= 0;
 }
 
-std::string aside_name() { return std::string(kCheckpointFileName) + ".new"; }
+// Larger than any checkpoint's text.
+constexpr std::size_t kRecordSize = 1024;
+
+[[noreturn]] void fail_to_write(int error) {
+  std::string message = std::string(kCheckpointFileName) + ": cannot be written";
+  if (error != 0) message += std::string(": ") + std::strerror(error);
+  throw report::OutputError(message);
+}
 
 [[noreturn]] void fail_unusable(const std::string& why) {
   throw files::InputError(std::string(kCheckpointFileName) + ": " + why);
@@ -89,14 +99,22 @@ Fingerprint fingerprint_file(const std::string& name) {
   return print;
 }
 
-void save_checkpoint(const Checkpoint& checkpoint) {
-  const std::string aside = aside_name();
-  report::OutputFile file = report::OutputFile::create(aside);
-  file.write(checkpoint_text(checkpoint));
-  file.close();
-  if (std::rename(aside.c_str(), kCheckpointFileName) != 0) {
-    throw report::OutputError(std::string(kCheckpointFileName) + ": cannot be written: " +
-                              std::strerror(errno));
+CheckpointWriter::~CheckpointWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void CheckpointWriter::save(const Checkpoint& checkpoint) {
+  std::string text = checkpoint_text(checkpoint);
+  if (text.size() > kRecordSize) fail_to_write(0);
+  // Blanks fill the record, so that a shorter text leaves nothing of a longer one.
+  text.resize(kRecordSize, ' ');
+  text.back() = '\n';
+  if (fd_ < 0) {
+    fd_ = ::open(kCheckpointFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) fail_to_write(errno);
+  }
+  if (::pwrite(fd_, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+    fail_to_write(errno);
   }
 }
 
@@ -119,11 +137,9 @@ Checkpoint load_checkpoint() {
 }
 
 void remove_checkpoint() {
-  // One being written aside when the run was killed goes too.
-  for (const std::string name : {aside_name(), std::string(kCheckpointFileName)}) {
-    if (std::remove(name.c_str()) != 0 && errno != ENOENT) {
-      throw report::OutputError(name + ": cannot be removed: " + std::strerror(errno));
-    }
+  if (std::remove(kCheckpointFileName) != 0 && errno != ENOENT) {
+    throw report::OutputError(std::string(kCheckpointFileName) + ": cannot be removed: " +
+                              std::strerror(errno));
   }
 }
 

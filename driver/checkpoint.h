@@ -36,10 +36,22 @@ struct Checkpoint {
   std::vector<std::int64_t> findings;
 };
 
-// Replaces the checkpoint file as a whole (written aside, then renamed), so
-// that a stop while it is written leaves the previous one. Throws
-// report::OutputError.
-void save_checkpoint(const Checkpoint& checkpoint);
+// The checkpoint file of a run, kept open and rewritten in place: one write
+// of a record of fixed size at its start, which a stop of the process cannot
+// cut in two, where writing aside and renaming would cost a window several
+// slower calls. Throws report::OutputError.
+class CheckpointWriter {
+ public:
+  CheckpointWriter() = default;
+  CheckpointWriter(const CheckpointWriter&) = delete;
+  CheckpointWriter& operator=(const CheckpointWriter&) = delete;
+  ~CheckpointWriter();
+
+  void save(const Checkpoint& checkpoint);
+
+ private:
+  int fd_ = -1;
+};
 
 // Throws InputError, naming the checkpoint file, when there is none or it
 // cannot be used.

@@ -300,7 +300,7 @@ class ProgramRun final : private WindowProgress {
     c.results = {results_file_->bytes(), results_file_->digest()};
     c.pauses = pauses();
     c.findings = findings_.to_numbers();
-    save_checkpoint(c);
+    checkpoint_.save(c);
   }
 
   void finish() {
@@ -367,6 +367,7 @@ class ProgramRun final : private WindowProgress {
   std::optional<OutputFile> window_file_;
   std::optional<OutputFile> results_file_;
   std::string rows_;  // the results rows of one sample
+  CheckpointWriter checkpoint_;
   std::optional<RecordWriter> report_;
   std::optional<RecordWriter> window_writer_;
   std::optional<InputFile> parameter_file_;

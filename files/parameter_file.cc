@@ -21,13 +21,6 @@ void note_suspicious_record(const InputFile& file, std::string_view line, InputW
   }
 }
 
-// Reads record `record` into `value` and keeps the line it stood on.
-void read_record(InputFile& file, RunParameters& p, Record record, const char* name,
-                 std::int32_t& value, InputWarnings& warnings) {
-  value = read_parameter_record(file, name, warnings);
-  p.record_line[record] = file.line_number();
-}
-
 }  // namespace
 
 const std::array<ParameterRecord, 12> kParameterRecords = {{

@@ -61,7 +61,7 @@ void draw_rows(SvgDocument& svg, const Layout& layout, const ChartData& chart) {
     svg.line({layout.left, y}, {layout.right, y}, kGridStroke);
     svg.text({layout.left - 12, y + 4}, statistic_label(series.statistic), {kLabelSize, "end"});
     const float p = series.full_sample.value_or(NAN);
-    if (!std::isnan(p)) svg.circle({layout.x(p), y}, 6, series_stroke(i).colour);
+    if (!std::isnan(p)) svg.circle({layout.x(static_cast<double>(p)), y}, 6, series_stroke(i).colour);
     svg.text({layout.right + 12, y + 4}, pvalue_text(p), {kLabelSize, "start", kMutedText});
     svg.end_group();
   }

@@ -121,7 +121,7 @@ void draw_series(SvgDocument& svg, const Layout& layout, const Series& series, c
     if (std::isnan(point.p)) {
       end_run();
     } else {
-      run.push_back({layout.x(point.last), layout.y(point.p)});
+      run.push_back({layout.x(point.last), layout.y(static_cast<double>(point.p))});
     }
   }
   end_run();
@@ -139,7 +139,7 @@ void draw_full_sample(SvgDocument& svg, const Layout& layout, const ChartData& c
     const std::optional<float> p = chart.series[i].full_sample;
     if (!p || std::isnan(*p)) continue;
     const double x = layout.full_sample_x + (static_cast<double>(i) - (count - 1) / 2) * spacing;
-    svg.circle({x, layout.y(*p)}, 5, series_stroke(i).colour);
+    svg.circle({x, layout.y(static_cast<double>(*p))}, 5, series_stroke(i).colour);
   }
   svg.end_group();
 }

@@ -22,7 +22,7 @@ class RecordBuilder {
       if (next_ == values_.size()) break;
       // Values are left: each pass from the re-use point must consume some,
       // or the write would never end.
-      if (!layout.has_fields() || (start > 0 && next_ == used_before)) {
+      if (!layout.has_fields() || next_ == used_before) {
         throw std::logic_error("layout has no field for the values left");
       }
       end_line();

@@ -1,8 +1,24 @@
 #!/usr/bin/env bash
 # Installs the compiler, CMake, GoogleTest and Google Benchmark from Debian's packages when any is missing.
+# With --fuzz, also clang and its runtime libraries with libFuzzer, which
+# only the fuzz targets need. Where there is no dpkg (not a Debian system)
+# nothing is installed: the tools must be there already, and CMake says so
+# when one is missing.
 set -euo pipefail
+packages=(g++ cmake make libgtest-dev libbenchmark-dev)
+tools=(c++ cmake make)
+if [ "${1:-}" = --fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+  tools+=(clang++)
+fi
+if ! command -v dpkg >/dev/null 2>&1; then
+  for tool in "${tools[@]}"; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "install-build-tools: no $tool, and no dpkg to install it with" >&2; exit 1; }
+  done
+  exit 0
+fi
 missing=()
-for package in g++ cmake make libgtest-dev libbenchmark-dev; do
+for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then

@@ -2,10 +2,11 @@
 # Builds quorvantelis with its tests and runs the suite, once optimised and
 # once with the address and undefined-behaviour sanitizers; then the tests
 # that run threads (the pool, the runner, the bootstrap counts and a golden
-# run on three threads) once more with the thread sanitizer.
+# run on three threads) once more with the thread sanitizer; last the fuzz
+# targets, built with clang.
 #
-# The build folders are build, build-sanitize and build-tsan; BUILD_PREFIX
-# replaces "build" in their names.
+# The build folders are build, build-sanitize, build-tsan and build-fuzz;
+# BUILD_PREFIX replaces "build" in their names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-build-tools.sh
@@ -27,3 +28,12 @@ cmake -S . -B "$prefix-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTELIS_TS
 cmake --build "$prefix-tsan" -j"$jobs" --target quorvantelis "${threaded_tests[@]}"
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
   ctest --test-dir "$prefix-tsan" --output-on-failure -j"$jobs" -R "$threaded_pattern"
+
+# The fuzz targets, built with clang and libFuzzer: the regression inputs,
+# then a minute of fuzzing each target (tests/fuzz/run_fuzz.sh). Any crash,
+# sanitizer report or hang fails the run.
+scripts/install-build-tools.sh --fuzz
+cmake -S . -B "$prefix-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUORVANTELIS_FUZZ=ON -DQUORVANTELIS_TESTS=OFF >/dev/null
+cmake --build "$prefix-fuzz" -j"$jobs"
+tests/fuzz/run_fuzz.sh "$prefix-fuzz" 60
