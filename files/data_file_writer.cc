@@ -1,6 +1,7 @@
 // The text of a data file, and writing it.
 #include "files/data_file_writer.h"
 
+#include "files/series_csv.h"
 #include "report/output_file.h"
 
 namespace files {
@@ -16,20 +17,10 @@ void append_row(std::string& text, const std::vector<std::string>& fields) {
 
 }  // namespace
 
-std::string quoted_name(std::string_view name) {
-  std::string quoted = "\"";
-  for (char c : name) {
-    if (c == '"') quoted.push_back('"');
-    quoted.push_back(c);
-  }
-  quoted.push_back('"');
-  return quoted;
-}
-
 std::string data_file_text(const std::vector<std::string>& names,
                            const std::vector<std::vector<std::string>>& rows) {
   std::vector<std::string> quoted;
-  for (const std::string& name : names) quoted.push_back(quoted_name(name));
+  for (const std::string& name : names) quoted.push_back(quoted_field(name));
   std::string text;
   append_row(text, quoted);
   for (const std::vector<std::string>& row : rows) append_row(text, row);

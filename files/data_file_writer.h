@@ -7,10 +7,6 @@
 
 namespace files {
 
-// `name` in double quotes, a quote in it doubled, as the data file's reader
-// takes it back whatever blanks, commas or slashes it holds.
-std::string quoted_name(std::string_view name);
-
 // The names row, each name quoted, then each row's values as the texts
 // given, all separated by commas, LF line ends. The texts are numbers as the
 // reader takes them: writing them as given keeps every digit.

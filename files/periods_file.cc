@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/input_file.h"
+#include "files/series_csv.h"
 #include "report/output_file.h"
 
 namespace files {
@@ -18,14 +19,7 @@ constexpr std::string_view kHeader = "period,label";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted.push_back('"');
-    quoted.push_back(c);
-  }
-  quoted.push_back('"');
-  return quoted;
+  return text.find_first_of(",\"\r\n") == std::string::npos ? text : quoted_field(text);
 }
 
 std::string whole_file(const std::string& path) {

@@ -88,6 +88,16 @@ void add_record(InputFile& file, std::string& line, SeriesTable& table) {
 
 }  // namespace
 
+std::string quoted_field(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted.push_back('"');
+    quoted.push_back(c);
+  }
+  quoted.push_back('"');
+  return quoted;
+}
+
 int SeriesTable::column(std::string_view name) const {
   const auto found = std::find(names.begin(), names.end(), name);
   return found == names.end() ? -1 : static_cast<int>(found - names.begin());

@@ -9,6 +9,11 @@
 
 namespace files {
 
+// `text` in double quotes with each quote in it doubled: a CSV field that
+// reads back as `text` whatever commas, quotes or line ends it holds (and a
+// name the data file's reader takes back whatever blanks or slashes it holds).
+std::string quoted_field(std::string_view text);
+
 // One record of the file and the line it starts on.
 struct SeriesRecord {
   int line = 0;
