@@ -23,13 +23,18 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for program in quorvantelis quorvantelis-prepare quorvantelis-plot; do
   binary="$prefix/bin/$program"
   [[ -x "$binary" ]] || fail "$program was not installed"
-  "$binary" --version | grep -qE "^$program [0-9]+\.[0-9]+\.[0-9]+$" || fail "$program --version"
-  "$binary" --help | grep -q "^usage: $program" || fail "$program --help"
+  # Each output is taken whole before it is searched: grep -q stops reading at
+  # its match, and a writer cut off by SIGPIPE would fail the pipeline.
+  version=$("$binary" --version)
+  [[ "$version" =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$program --version: $version"
+  usage=$("$binary" --help)
+  grep -q "^usage: $program" <<<"$usage" || fail "$program --help"
   page="$prefix/share/man/man1/$program.1"
   [[ -f "$page" ]] || fail "no manual page for $program"
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [[ -z "$warnings" ]] || fail "$page: $warnings"
-  MANWIDTH=80 man -l "$page" | grep -q "^NAME" || fail "$page has no NAME section"
+  formatted=$(MANWIDTH=80 man -l "$page")
+  grep -q "^NAME" <<<"$formatted" || fail "$page has no NAME section"
 done
 
 examples="$prefix/share/doc/quorvantelis/examples"

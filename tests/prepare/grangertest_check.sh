@@ -34,10 +34,12 @@ if ! have_lmtest; then
 fi
 
 # The two lines after the heading of the usual in-sample test: F, then P; the
-# last 8 characters of each are the F8.4 field.
+# last 8 characters of each are the F8.4 field. awk reads the report itself:
+# a pipe into an awk that stops early would end its writer by SIGPIPE, which
+# pipefail turns into a failure.
 in_sample_test() {
-  tr -d '\r' <"$1" | awk '/^Usual insample test/ { getline f; getline p;
-    print substr(f, length(f) - 7) "|" substr(p, length(p) - 7); exit }'
+  awk '/^Usual insample test/ { getline f; getline p; sub(/\r$/, "", f); sub(/\r$/, "", p);
+    print substr(f, length(f) - 7) "|" substr(p, length(p) - 7); exit }' "$1"
 }
 
 program=$(realpath "$program")
