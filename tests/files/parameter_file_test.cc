@@ -11,8 +11,12 @@ namespace {
 
 TEST(ParameterFile, WrittenFileReadsBackWithoutWarnings) {
   RunParameters p;
+  // Values of every width the five columns hold, negative ones included.
   std::int32_t value = 1;
-  for (const ParameterRecord& r : kParameterRecords) p.*r.field = (value *= 7) % 99999 - 300;
+  for (const ParameterRecord& r : kParameterRecords) {
+    value = value * 7 % 10007;
+    p.*r.field = value - 1300;
+  }
   p.n = 99999;
   const std::string text = parameter_file_text(p);
   std::FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
