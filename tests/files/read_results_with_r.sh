@@ -9,8 +9,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/results-r.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 if ! command -v Rscript >/dev/null; then
-  command -v apt-get >/dev/null || { echo "read_results_with_r: no Rscript and no apt-get"; exit 77; }
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends r-base-core >/dev/null
+  "$(dirname "$0")/../support/install-debian-packages.sh" r-base-core
 fi
 
 cp "$examples/quorvantelis.inp" "$examples/quorvantelis_data.csv" "$work/"

@@ -15,8 +15,7 @@ fail() {
 }
 
 if ! command -v man >/dev/null; then
-  command -v apt-get >/dev/null || { echo "check_install: no man and no apt-get"; exit 77; }
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends man-db >/dev/null
+  "$(dirname "$0")/../support/install-debian-packages.sh" man-db
 fi
 
 cmake --install "$build" --prefix "$prefix" >/dev/null

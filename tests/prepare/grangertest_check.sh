@@ -17,20 +17,8 @@ have_lmtest() {
       >/dev/null 2>&1
 }
 
-# Waits for the package lock: another test may be installing at the same time.
-install_r() {
-  export DEBIAN_FRONTEND=noninteractive
-  local install=(apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${packages[@]}")
-  "${install[@]}" >/dev/null 2>&1 ||
-    { apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null && "${install[@]}" >/dev/null; }
-}
-
 if ! have_lmtest; then
-  if ! command -v apt-get >/dev/null; then
-    echo "R with lmtest is missing and apt-get is not there to install it: skipped"
-    exit 77
-  fi
-  install_r
+  "$(dirname "$0")/../support/install-debian-packages.sh" "${packages[@]}"
 fi
 
 # The two lines after the heading of the usual in-sample test: F, then P; the
