@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "driver/checkpoint.h"
+#include "driver/cluster_link.h"
 #include "driver/clock.h"
 #include "files/data_file.h"
 #include "driver/fit_findings.h"
@@ -216,7 +217,8 @@ class ProgramRun final : private WindowProgress {
     set_up_split_points(report, p_);
     // The threads start while the data file is read.
     const int threads = options_.threads > 0 ? options_.threads : engine::available_cpus();
-    runner_.emplace(threads, engine::DesignSize{p_.n, p_.numreg, p_.nsplit});
+    const engine::DesignSize largest{p_.n, p_.numreg, p_.nsplit};
+    runner_.emplace(threads, largest);
     runner_->set_stop_flag(&stop_signal());
     inputs_.data = fingerprint_file(files::kDataFileName);
     data_ = std::make_unique<SampleData>(p_.n, p_.numreg);
@@ -226,6 +228,9 @@ class ProgramRun final : private WindowProgress {
     }
     files::print_first_observations(report, p_.numdataprint, p_.numreg, *data_);
     print_lines(warnings_.take_lines());
+    if (options_.cluster != nullptr) {
+      runner_->set_remote_testers(options_.cluster->connect(*data_, largest));
+    }
   }
 
   engine::SampleTest full_sample_test() const {

@@ -6,6 +6,10 @@
 #include "numeric/kernels.h"
 
 namespace driver {
+class ClusterLink;
+}
+
+namespace driver {
 
 // What the command line asks for. The threads and the kernels never change a
 // byte of the outputs.
@@ -14,6 +18,7 @@ struct RunOptions {
   int threads = 0;  // 0: every CPU the process may run on
   numeric::KernelChoice kernels = numeric::KernelChoice::kBest;
   Action action = Action::kRun;
+  ClusterLink* cluster = nullptr;  // the other processes of a distributed run
 };
 
 inline constexpr const char* kReportFileName = "quorvantelis.out";

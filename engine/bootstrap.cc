@@ -86,8 +86,10 @@ void ExceedanceCounts::add(const float* sample_row, const float* generated_row) 
   }
 }
 
-void ExceedanceCounts::add(const ExceedanceCounts& other) {
-  for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
+void ExceedanceCounts::add(const ExceedanceCounts& other) { add(other.values()); }
+
+void ExceedanceCounts::add(std::span<const std::int32_t> other) {
+  for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other[i];
 }
 
 float ExceedanceCounts::pvalue(const float* sample_row, int entry) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/regression_design.h"
@@ -81,6 +82,10 @@ class ExceedanceCounts {
   // A NaN on either side never counts.
   void add(const float* sample_row, const float* generated_row);
   void add(const ExceedanceCounts& other);
+  // Counts as another process sent them: exactly as many as values() holds.
+  void add(std::span<const std::int32_t> other);
+  // Every count, in the order add(span) takes them.
+  std::span<const std::int32_t> values() const { return counts_; }
   // count / numsim in single precision into pval, for entries 1 .. 27, 29 and
   // the split points. A statistic of the sample that is not a number (an
   // MSE-F horizon that does not qualify, an F of 0/0) has no p-value: NaN,

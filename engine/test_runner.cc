@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 
 #include "engine/own_fit_findings.h"
 
@@ -95,6 +96,14 @@ int samples_per_block(DesignSize size) {
   return static_cast<int>(std::clamp(400000L / std::max(work, 1L) + 1, 1L, 16L));
 }
 
+// Generated samples in a block sent to another process: enough work that
+// sending it and its counts costs little beside testing it, with one
+// message each way.
+int samples_per_remote_block(DesignSize size) {
+  const long work = static_cast<long>(size.n) * (size.nsplit + 50) * std::max(size.k, 1);
+  return static_cast<int>(std::clamp(16000000L / std::max(work, 1L) + 1, 1L, 64L));
+}
+
 // Blocks in flight: enough to keep the workers busy while the calling
 // thread prints, within a few megabytes of draws.
 int blocks_in_flight(int threads, int samples, DesignSize size) {
@@ -112,6 +121,7 @@ TestRunner::TestRunner(int threads, DesignSize largest)
     : largest_(largest),
       block_samples_(samples_per_block(largest)),
       block_count_(blocks_in_flight(threads, block_samples_, largest)),
+      remote_block_samples_(samples_per_remote_block(largest)),
       workers_(static_cast<std::size_t>(threads)),
       lanes_(static_cast<std::size_t>(threads)),
       pool_(threads, block_count_, [this](int worker, int block) { run_block(worker, block); },
@@ -125,6 +135,19 @@ TestRunner::TestRunner(int threads, DesignSize largest)
 }
 
 TestRunner::~TestRunner() = default;
+
+void TestRunner::set_remote_testers(RemoteTesters* remote) {
+  if (remote == nullptr) return;
+  remote_ = remote;
+  // The next sample's own row is then computed while the remote testers
+  // work on the one before, whatever the number of threads here.
+  if (!own_row_work_) own_row_work_ = std::make_unique<SplitStatsWorkspace>(largest_);
+  skipped_draws_ = std::make_unique<SampleDraws>(largest_.n);
+}
+
+bool TestRunner::stopping() const {
+  return stop_flag_ != nullptr && stop_flag_->load(std::memory_order_relaxed) != 0;
+}
 
 TestRunner::Worker& TestRunner::worker(int index) {
   // Only worker `index` sets its slot, under the mutex, since idle threads
@@ -215,6 +238,8 @@ void TestRunner::run_block(int worker_index, int block_index) {
   const RegressionDesign generated = w.sample.view(design);
   w.counts.reset(settings);
   for (int i = 0; i < block.count; ++i) {
+    // A stopped run discards the counts; ending early lets it stop sooner.
+    if (stopping()) break;
     build_sample(design, st.plan, st.fit, block.draws[static_cast<std::size_t>(i)], w.sample);
     sample_row(w, generated, settings, st.shareable);
     if (i == 0) wait_for_own_row(st);
@@ -247,12 +272,14 @@ class TestRunner::Run {
     // the calling thread writes the split tables. A sample's own row comes
     // once every thread has work, since their counts wait for it.
     while (emitted_ < count) {
-      if (stop_requested()) throw RunCancelled{};
+      if (r_.stopping()) throw RunCancelled{};
+      if (r_.remote_ != nullptr) take_remote_counts();
       if (may_prepare()) {
         prepare(prepared_++);
       } else if (own_row_due()) {
         compute_own_row(prepared_ - 1);
       } else if (hand_out_block()) {
+      } else if (send_remote_block()) {
       } else if (!state(prepared_ - 1).row_ready) {
         compute_own_row(prepared_ - 1);
       } else if (!state(emitted_).begun) {
@@ -260,17 +287,13 @@ class TestRunner::Run {
       } else if (finished(emitted_)) {
         end(emitted_++);
       } else {
-        r_.pool_.help();
+        idle();
       }
     }
   }
 
  private:
   SampleState& state(int s) { return *r_.states_[s % 2]; }
-
-  bool stop_requested() const {
-    return r_.stop_flag_ != nullptr && r_.stop_flag_->load(std::memory_order_relaxed) != 0;
-  }
 
   // The next sample's own row is computed while the bootstrap of the one
   // being printed runs, once that one's printout is out of the own-row
@@ -288,6 +311,8 @@ class TestRunner::Run {
   bool own_row_due() {
     const SampleState& st = state(prepared_ - 1);
     if (st.row_ready) return false;
+    // Remote testers compare with the own row from their first block on.
+    if (r_.remote_ != nullptr) return true;
     if (st.shareable && st.produced == 0 && nothing_in_flight()) return true;
     const int enough = std::min(numsim(prepared_ - 1), r_.block_samples_ * r_.pool_.threads());
     return st.produced >= enough;
@@ -380,35 +405,92 @@ class TestRunner::Run {
   // Draws the next block of generated samples in stream order and hands it
   // to the pool; false when none can be drawn now.
   bool hand_out_block() {
-    while (drawing_ < prepared_ && state(drawing_).produced == numsim(drawing_)) ++drawing_;
-    if (drawing_ >= prepared_) return false;
+    if (!any_left_to_draw()) return false;
     int block_index;
     {
       std::lock_guard<std::mutex> lock(r_.mutex_);
-      if (r_.free_blocks_.empty()) return false;
+      if (r_.free_blocks_.empty() || local_blocks_full()) return false;
       block_index = r_.free_blocks_.back();
       r_.free_blocks_.pop_back();
     }
-    SampleState& st = state(drawing_);
     Block& block = *r_.blocks_[static_cast<std::size_t>(block_index)];
     block.state = drawing_ % 2;
-    block.count = std::min(r_.block_samples_, numsim(drawing_) - st.produced);
-    for (int i = 0; i < block.count; ++i) {
-      // The progress line of sample r comes before it is drawn; a sample
-      // whose printout is not out yet owes it until then.
-      const int r = st.produced + i + 1;
-      if (r % 1000 == 0) {
-        if (drawing_ == emitted_ && st.begun) {
-          progress(r, numsim(drawing_));
-        } else {
-          ++st.progress_owed;
-        }
-      }
-      draw_sample(st.plan, generators_, block.draws[static_cast<std::size_t>(i)]);
-    }
-    st.produced += block.count;
+    block.count = std::min(r_.block_samples_, numsim(drawing_) - state(drawing_).produced);
+    for (int i = 0; i < block.count; ++i) draw_next(block.draws[static_cast<std::size_t>(i)]);
     r_.pool_.submit(block_index);
     return true;
+  }
+
+  // With remote testers, a few blocks here at a time, so that the end of a
+  // sample does not wait for a long queue on this process.
+  bool local_blocks_full() const {
+    const std::size_t in_flight = r_.blocks_.size() - r_.free_blocks_.size();
+    return r_.remote_ != nullptr && in_flight > static_cast<std::size_t>(r_.pool_.threads());
+  }
+
+  bool any_left_to_draw() {
+    while (drawing_ < prepared_ && state(drawing_).produced == numsim(drawing_)) ++drawing_;
+    return drawing_ < prepared_;
+  }
+
+  // Takes the next generated sample's draws of the sample being drawn.
+  void draw_next(SampleDraws& draws) {
+    SampleState& st = state(drawing_);
+    // The progress line of sample r comes before it is drawn; a sample
+    // whose printout is not out yet owes it until then.
+    const int r = ++st.produced;
+    if (r % 1000 == 0) {
+      if (drawing_ == emitted_ && st.begun) {
+        progress(r, numsim(drawing_));
+      } else {
+        ++st.progress_owed;
+      }
+    }
+    draw_sample(st.plan, generators_, draws);
+  }
+
+  // Sends the next block to the remote testers, the stream walked past its
+  // draws; false when none can be sent now.
+  bool send_remote_block() {
+    if (r_.remote_ == nullptr || !any_left_to_draw()) return false;
+    SampleState& st = state(drawing_);
+    if (!st.row_ready || r_.remote_->room() == 0) return false;
+    RemoteTesters::Block block;
+    block.serial = st.serial;
+    block.test = st.test;
+    block.fit = &st.fit;
+    block.row = st.row0.data();
+    block.count = std::min(r_.remote_block_samples_, numsim(drawing_) - st.produced);
+    block.generators = &generators_;
+    r_.remote_->send(block);
+    for (int i = 0; i < block.count; ++i) draw_next(*r_.skipped_draws_);
+    return true;
+  }
+
+  void take_remote_counts() {
+    r_.remote_->receive([this](const RemoteTesters::Counts& c) {
+      SampleState& st = state_of(c.serial);
+      std::lock_guard<std::mutex> lock(r_.mutex_);
+      st.counts.add(c.counts);
+      st.done += c.count;
+    });
+  }
+
+  SampleState& state_of(long serial) {
+    for (auto& st : r_.states_) {
+      if (st->serial == serial) return *st;
+    }
+    throw std::logic_error("counts came back for a sample that is not under way");
+  }
+
+  // Nothing to draw or print: a block here, or a moment for the remote
+  // testers when nothing runs here.
+  void idle() {
+    if (r_.remote_ != nullptr && nothing_in_flight()) {
+      r_.remote_->wait();
+    } else {
+      r_.pool_.help();
+    }
   }
 
   bool finished(int s) {

@@ -10,6 +10,7 @@
 
 #include "engine/bootstrap.h"
 #include "engine/regression_design.h"
+#include "engine/remote_testers.h"
 #include "engine/sample_output.h"
 #include "engine/split_stats.h"
 #include "engine/thread_pool.h"
@@ -62,6 +63,10 @@ class TestRunner {
   // RunCancelled with every sample that was ended in the sink.
   void set_stop_flag(const std::atomic<int>* flag) { stop_flag_ = flag; }
 
+  // Testers in other processes that share every later run's generated
+  // samples with the pool; they must outlive the runs.
+  void set_remote_testers(RemoteTesters* remote);
+
  private:
   struct SharedSample;
   struct Worker;
@@ -77,16 +82,20 @@ class TestRunner {
   void shared_statistics(SharedSample& shared, const RegressionDesign& design,
                          const TestSettings& settings, SplitStatsWorkspace& work, float* row);
   void wait_for_own_row(const SampleState& state);
+  bool stopping() const;
 
   DesignSize largest_;
   int block_samples_;
   int block_count_;
+  int remote_block_samples_;
   std::vector<std::unique_ptr<Worker>> workers_;
   // Per worker, for its shares of other workers' samples.
   std::vector<std::unique_ptr<numeric::SplitLaneCoefficients>> lanes_;
   std::vector<std::unique_ptr<Block>> blocks_;
   std::unique_ptr<SampleState> states_[2];
-  std::unique_ptr<SplitStatsWorkspace> own_row_work_;  // with more than one thread
+  std::unique_ptr<SplitStatsWorkspace> own_row_work_;  // with more than one thread or remote testers
+  RemoteTesters* remote_ = nullptr;
+  std::unique_ptr<SampleDraws> skipped_draws_;  // the draws of blocks sent elsewhere
   long next_serial_ = 0;
   const std::atomic<int>* stop_flag_ = nullptr;
   std::mutex mutex_;  // the samples' counts, done tallies and own rows, and the free blocks

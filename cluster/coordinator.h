@@ -1,0 +1,77 @@
+// Rank 0's side of a distributed run: the other ranks as remote testers.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+#include "cluster/channel.h"
+#include "cluster/messages.h"
+#include "driver/cluster_link.h"
+#include "engine/remote_testers.h"
+
+namespace cluster {
+
+// Rank 0 runs the program as a single process would and hands blocks of
+// generated samples to the other ranks on demand: each rank says how many
+// blocks it holds at once, and gets another whenever one's counts come back,
+// so a slow rank gets less. A rank is sent a sample's design, fit and own
+// row before its first block of that sample.
+class Coordinator final : public driver::ClusterLink, public engine::RemoteTesters {
+ public:
+  // `stop` is the signal flag: waiting for the other ranks ends when it is raised.
+  Coordinator(Channel& channel, const std::atomic<int>& stop);
+
+  engine::RemoteTesters* connect(const files::SampleData& data,
+                                 engine::DesignSize largest) override;
+
+  int room() override;
+  void send(const Block& block) override;
+  void receive(const std::function<void(const Counts&)>& take) override;
+  void wait() override;
+
+  // Ends the other ranks' part of the run, whatever became of the run: told
+  // that there is none, or to stop, and their goodbyes awaited. False when
+  // a signal cut that short, and the ranks may not be there to say goodbye.
+  bool finish();
+
+  // Blocks and generated samples that each rank (from 1) tested.
+  struct Tally {
+    long blocks = 0;
+    long samples = 0;
+  };
+  const std::vector<Tally>& tallies() const { return tallies_; }
+
+ private:
+  struct Rank {
+    int capacity = 0;     // blocks it holds at once, once it said hello
+    int outstanding = 0;  // blocks sent whose counts have not come back
+    // The samples it keeps, by serial % 2 as it does: the samples under
+    // way are two consecutive ones at most, so neither displaces the other.
+    long kept[2] = {-1, -1};
+    bool said_bye = false;
+  };
+  // The size of a sample's counts, for the two samples under way.
+  struct Expected {
+    long serial = -1;
+    std::size_t counts = 0;
+  };
+
+  void handle(const Incoming& message, const std::function<void(const Counts&)>* take);
+  void take_counts(const Incoming& message, const std::function<void(const Counts&)>& take);
+  Rank& rank_of(int from);
+  void send_sample(int to, const Block& block);
+
+  Channel& channel_;
+  const std::atomic<int>& stop_;
+  const double* data_y_ = nullptr;
+  bool connected_ = false;
+  std::vector<Rank> ranks_;  // index 0 is this rank, unused
+  std::vector<Tally> tallies_;
+  Expected expected_[2];
+  Incoming incoming_;
+  CountsMessage counts_;
+  std::vector<char> out_;
+};
+
+}  // namespace cluster

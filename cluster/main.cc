@@ -1,0 +1,116 @@
+// quorvantelis-mpi: the run of quorvantelis shared by the ranks of an MPI job.
+#include <mpi.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "cluster/channel.h"
+#include "cluster/coordinator.h"
+#include "cluster/peer.h"
+#include "driver/command_line.h"
+#include "driver/exit_status.h"
+#include "driver/parameters.h"
+#include "driver/process_setup.h"
+#include "driver/run.h"
+#include "numeric/kernels.h"
+#include "report/output_file.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: mpirun [-np R] quorvantelis-mpi [--threads N] [--resume]\n"
+    "       quorvantelis-mpi --help | --version\n"
+    "\n"
+    "Runs quorvantelis as an MPI job: rank 0 reads quorvantelis.inp and\n"
+    "quorvantelis_data.csv in its working folder and writes every output file\n"
+    "and console line, byte for byte those of quorvantelis; the other ranks\n"
+    "test generated samples that rank 0 hands them, and read and write no file.\n"
+    "\n"
+    "  --threads N  run on N threads on each rank (default: every CPU the\n"
+    "               rank may use)\n"
+    "  --resume     continue a stopped run after its last finished window\n"
+    "  --help       show this text\n"
+    "  --version    show the program's version\n"
+    "\n"
+    "Exit status: as quorvantelis, and 5 when a rank fails or the messages\n"
+    "between ranks break.\n";
+
+// The blocks each rank above 0 tested, one line a rank, into the file that
+// QUORVANTELIS_WORK_TALLY names (a diagnostic for checking the hand-out).
+void write_tally(const cluster::Coordinator& coordinator) {
+  const char* path = std::getenv("QUORVANTELIS_WORK_TALLY");
+  if (path == nullptr) return;
+  std::FILE* file = std::fopen(path, "w");
+  const auto& tallies = coordinator.tallies();
+  bool ok = file != nullptr;
+  for (std::size_t r = 1; ok && r < tallies.size(); ++r) {
+    ok = std::fprintf(file, "rank %zu: %ld blocks, %ld generated samples\n", r, tallies[r].blocks,
+                      tallies[r].samples) > 0;
+  }
+  if (file != nullptr) ok = std::fclose(file) == 0 && ok;
+  if (!ok) throw report::OutputError(std::string(path) + ": cannot be written");
+}
+
+int run_rank_0(int argc, char** argv, cluster::Channel& channel, bool& clean) {
+  cluster::Coordinator coordinator(channel, driver::stop_signal());
+  int status = driver::exit_status([&] {
+    driver::RunOptions options = driver::parse_command_line(argc, argv);
+    options.cluster = &coordinator;
+    switch (options.action) {
+      case driver::RunOptions::Action::kHelp:
+        std::fputs(kUsage, stdout);
+        return 0;
+      case driver::RunOptions::Action::kVersion:
+        std::printf("quorvantelis-mpi %s\n", driver::kVersion);
+        return 0;
+      default:
+        return driver::run_program(options);
+    }
+  });
+  // The other ranks are stopped however the run ended; a failure to do so
+  // is told only when the run itself had nothing to tell.
+  const int ending = driver::exit_status([&] {
+    clean = coordinator.finish();
+    if (clean && status == 0) write_tally(coordinator);
+    return 0;
+  });
+  return status != 0 ? status : ending;
+}
+
+int run_other_rank(int argc, char** argv, cluster::Channel& channel, bool& clean) {
+  // Rank 0 tells of a command line it cannot take, and then that there is no run.
+  driver::RunOptions options;
+  try {
+    options = driver::parse_command_line(argc, argv);
+  } catch (const driver::UsageError&) {
+  }
+  numeric::choose_kernels(options.kernels);
+  const int status = driver::exit_status([&] {
+    return cluster::Peer(channel, options.threads, driver::stop_signal()).serve();
+  });
+  clean = status == 0;
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int provided = 0;
+  if (MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided) != MPI_SUCCESS ||
+      provided < MPI_THREAD_FUNNELED) {
+    std::fprintf(stderr, "quorvantelis: MPI cannot be started with threads\n");
+    return driver::kClusterFailure;
+  }
+  driver::prepare_process();
+  bool clean = false;
+  int status;
+  {
+    cluster::Channel channel;
+    status = channel.rank() == 0 ? run_rank_0(argc, argv, channel, clean)
+                                 : run_other_rank(argc, argv, channel, clean);
+  }
+  // After a signal or a failure the job is coming down: MPI_Finalize would
+  // wait for ranks that may be gone.
+  if (clean) MPI_Finalize();
+  return status;
+}

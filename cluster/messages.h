@@ -1,0 +1,143 @@
+// The messages between the ranks of a distributed run, as bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/block_tester.h"
+#include "engine/regression_printout.h"
+#include "engine/remote_testers.h"
+#include "engine/split_stats.h"
+#include "files/sample_data.h"
+#include "numeric/random.h"
+
+namespace cluster {
+
+// Every rank runs the same program on the same kind of machine, so numbers
+// travel as their bytes.
+enum class Tag : int {
+  kHello = 1,  // rank > 0: the blocks it can hold at once
+  kSample,     // rank 0: a sample whose blocks follow
+  kWork,       // rank 0: a block, as its generator state
+  kCounts,     // rank > 0: a block's exceedance counts
+  kFailed,     // rank > 0: it cannot go on, and why
+  kStop,       // rank 0: the run is over
+  kBye,        // rank > 0: it has stopped
+};
+
+// A message that is not what its tag says.
+class MessageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class MessageWriter {
+ public:
+  explicit MessageWriter(std::vector<char>& out) : out_(out) { out_.clear(); }
+
+  template <typename T>
+  void put(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    append(&value, sizeof(T));
+  }
+  template <typename T, std::size_t E>
+  void put_all(std::span<T, E> values) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    append(values.data(), values.size_bytes());
+  }
+
+ private:
+  void append(const void* bytes, std::size_t size) {
+    if (size == 0) return;
+    const std::size_t at = out_.size();
+    out_.resize(at + size);
+    std::memcpy(out_.data() + at, bytes, size);
+  }
+  std::vector<char>& out_;
+};
+
+class MessageReader {
+ public:
+  explicit MessageReader(std::span<const char> bytes) : bytes_(bytes) {}
+
+  template <typename T>
+  T get() {
+    T value;
+    std::memcpy(&value, take(sizeof(T)), sizeof(T));
+    return value;
+  }
+  template <typename T, std::size_t E>
+  void get_all(std::span<T, E> values) {
+    std::memcpy(values.data(), take(values.size_bytes()), values.size_bytes());
+  }
+  // The message must end here.
+  void expect_end() const;
+
+ private:
+  const char* take(std::size_t size);
+  std::span<const char> bytes_;
+  std::size_t at_ = 0;
+};
+
+// What rank 0 broadcasts once its inputs are read and checked: whether
+// there is a run at all and, if so, the size of its largest design and the
+// data.
+struct Start {
+  bool go = false;
+  engine::DesignSize largest;
+  numeric::SampleStorage data;
+};
+void write_start(std::vector<char>& out, const files::SampleData* data, engine::DesignSize largest);
+Start read_start(std::span<const char> bytes);
+
+// A sample as a rank > 0 keeps it while its blocks come: the design a view
+// of the data, and the settings' weights, the restricted fit and the own
+// row held here.
+struct RemoteSample {
+  engine::BlockSample block;
+  std::vector<float> weight;  // weight[tau] for tau = taumin .. taumax
+  engine::RestrictedFit fit;
+  engine::StatisticsRow row = engine::make_row();
+};
+// `data_y` is observation 1 of the data whose rows the sample's design views.
+void write_sample(std::vector<char>& out, const engine::RemoteTesters::Block& block,
+                  const double* data_y);
+// Throws MessageError for a sample that does not fit in `data` or is larger
+// than `largest`, for which the workspaces were made.
+void read_sample(std::span<const char> bytes, const numeric::SampleStorage& data,
+                 engine::DesignSize largest, RemoteSample& sample);
+
+struct Work {
+  long serial = 0;
+  int count = 0;
+  numeric::GeneratorState generators;
+};
+void write_work(std::vector<char>& out, const engine::RemoteTesters::Block& block);
+Work read_work(std::span<const char> bytes);
+
+// The counts of a block; read_counts reuses the storage of `counts.values`.
+void write_counts(std::vector<char>& out, long serial, int count,
+                  std::span<const std::int32_t> counts);
+struct CountsMessage {
+  long serial = 0;
+  int count = 0;
+  std::vector<std::int32_t> values;
+};
+void read_counts(std::span<const char> bytes, CountsMessage& counts);
+
+struct Failure {
+  int status = 0;
+  std::string reason;
+};
+void write_failure(std::vector<char>& out, const Failure& failure);
+Failure read_failure(std::span<const char> bytes);
+
+void write_hello(std::vector<char>& out, int capacity);
+int read_hello(std::span<const char> bytes);
+
+}  // namespace cluster

@@ -1,0 +1,47 @@
+// The part of a rank other than 0: it tests the blocks that rank 0 hands it.
+#pragma once
+
+#include <atomic>
+#include <optional>
+
+#include "cluster/channel.h"
+#include "cluster/messages.h"
+#include "engine/block_tester.h"
+
+namespace cluster {
+
+// Waits for rank 0's start; if there is a run, says how many blocks it
+// holds, then tests every block it is sent on `threads` threads and sends
+// back the counts, until told to stop. It writes nothing and reads no file.
+// A rank that cannot go on (memory or threads short, a message it cannot
+// read) tells rank 0 why, and waits to be stopped.
+class Peer {
+ public:
+  Peer(Channel& channel, int threads, const std::atomic<int>& stop);
+
+  // The rank's exit status, 0 once stopped by rank 0; signal N ends the
+  // process at once with status 128 + N.
+  int serve();
+
+ private:
+  void start_testing(const Start& start);
+  void handle(const Incoming& message);
+  void take_work(const Incoming& message);
+  const RemoteSample& kept_sample(long serial) const;
+  void send_counts();
+  void fail(int status, const std::string& reason);
+
+  Channel& channel_;
+  int threads_;
+  const std::atomic<int>& stop_;
+  numeric::SampleStorage data_;
+  engine::DesignSize largest_;
+  std::optional<engine::BlockTester> tester_;
+  RemoteSample kept_[2];  // the two latest samples, by serial % 2
+  bool failed_ = false;
+  bool stopped_ = false;
+  Incoming incoming_;
+  std::vector<char> out_;
+};
+
+}  // namespace cluster

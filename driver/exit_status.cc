@@ -1,0 +1,52 @@
+// The exit status of a run and its message.
+#include "driver/exit_status.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+#include <system_error>
+
+#include "driver/command_line.h"
+#include "driver/parameters.h"
+#include "driver/process_setup.h"
+#include "driver/run.h"
+#include "files/input_file.h"
+#include "report/output_file.h"
+
+namespace driver {
+namespace {
+
+int fail(const char* message, int status) {
+  std::fprintf(stderr, "quorvantelis: %s\n", message);
+  return status;
+}
+
+}  // namespace
+
+int exit_status(const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (const RunStopped& stopped) {
+    if (!stopped.reason.empty()) fail(stopped.reason.c_str(), stopped.status);
+    return stopped.status;
+  } catch (const RunInterrupted& stop) {
+    std::fprintf(stderr, "quorvantelis: stopped by %s %s\n", signal_name(stop.signal),
+                 stop.where.c_str());
+    return 128 + stop.signal;
+  } catch (const UsageError& error) {
+    return fail(error.what(), kInputError);
+  } catch (const InputError& error) {
+    return fail(error.what(), kInputError);
+  } catch (const report::OutputError& error) {
+    return fail(error.what(), kOutputError);
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory", kOutOfMemory);
+  } catch (const std::system_error& error) {
+    // Only starting the threads throws it: the system's resources are short.
+    const std::string message = std::string("out of memory: cannot start a thread (") +
+                                error.what() + ")";
+    return fail(message.c_str(), kOutOfMemory);
+  }
+}
+
+}  // namespace driver

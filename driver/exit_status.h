@@ -1,0 +1,19 @@
+// How a run's end becomes the program's exit status and its one line on standard error.
+#pragma once
+
+#include <functional>
+
+namespace driver {
+
+// The exit statuses, as the README lists them; 128 + N for signal N.
+inline constexpr int kInputError = 2;
+inline constexpr int kOutputError = 3;
+inline constexpr int kOutOfMemory = 4;
+inline constexpr int kClusterFailure = 5;
+
+// Runs `run` and returns its status. What it throws (a stop, a signal, an
+// input, usage or output error, memory or threads running short) becomes the
+// status for it, with one "quorvantelis: " line on standard error.
+int exit_status(const std::function<int()>& run);
+
+}  // namespace driver

@@ -1,0 +1,111 @@
+// Tests of generated samples in blocks that another process handed out.
+#include "engine/block_tester.h"
+
+namespace engine {
+
+struct BlockTester::Worker {
+  explicit Worker(DesignSize size) : stats(size), sample(size.n, size.k) {}
+  SplitStatsWorkspace stats;
+  GeneratedSample sample;
+  StatisticsRow row = make_row();
+  long fixed_columns_of = -1;  // the sample whose fixed columns `sample` holds
+};
+
+struct BlockTester::Block {
+  BlockSample sample;
+  DrawPlan plan;
+  int count = 0;
+  long tag = 0;
+  std::vector<SampleDraws> draws;
+  ExceedanceCounts counts{TestSettings{}};
+};
+
+BlockTester::BlockTester(int threads, DesignSize largest, int capacity)
+    : largest_(largest),
+      workers_(static_cast<std::size_t>(threads)),
+      pool_(threads, capacity, [this](int w, int b) { run_block(w, b); },
+            [](int) { return false; }) {
+  for (int b = capacity - 1; b >= 0; --b) {
+    blocks_.push_back(std::make_unique<Block>());
+    free_.push_back(b);
+  }
+  finished_.reserve(blocks_.size());
+  taking_.reserve(blocks_.size());
+}
+
+BlockTester::~BlockTester() { pool_.drain(); }
+
+bool BlockTester::has_room() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !free_.empty();
+}
+
+bool BlockTester::nothing_under_way() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return free_.size() == blocks_.size();
+}
+
+BlockTester::Worker& BlockTester::worker(int index) {
+  std::unique_ptr<Worker>& w = workers_[static_cast<std::size_t>(index)];
+  if (!w) w = std::make_unique<Worker>(largest_);
+  return *w;
+}
+
+void BlockTester::submit(const BlockSample& sample, int count, numeric::GeneratorState generators,
+                         long tag) {
+  int index;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    index = free_.back();
+    free_.pop_back();
+  }
+  Block& block = *blocks_[static_cast<std::size_t>(index)];
+  block.sample = sample;
+  block.plan = DrawPlan(sample.design, sample.settings);
+  block.count = count;
+  block.tag = tag;
+  // Grows to the largest block once; later blocks reuse the draws.
+  if (block.draws.size() < static_cast<std::size_t>(count)) {
+    block.draws.resize(static_cast<std::size_t>(count), SampleDraws(largest_.n));
+  }
+  for (int i = 0; i < count; ++i) {
+    draw_sample(block.plan, generators, block.draws[static_cast<std::size_t>(i)]);
+  }
+  pool_.submit(index);
+}
+
+void BlockTester::run_block(int worker_index, int block_index) {
+  Worker& w = worker(worker_index);
+  Block& block = *blocks_[static_cast<std::size_t>(block_index)];
+  const BlockSample& s = block.sample;
+  if (w.fixed_columns_of != s.serial) {
+    w.sample.copy_fixed_columns(s.design);
+    w.fixed_columns_of = s.serial;
+  }
+  const RegressionDesign generated = w.sample.view(s.design);
+  block.counts.reset(s.settings);
+  for (int i = 0; i < block.count; ++i) {
+    build_sample(s.design, block.plan, *s.fit, block.draws[static_cast<std::size_t>(i)], w.sample);
+    sample_statistics(generated, s.settings, w.stats, w.row.data());
+    block.counts.add(s.row, w.row.data());
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  finished_.push_back(block_index);
+}
+
+void BlockTester::take_finished(
+    const std::function<void(long, const BlockSample&, int, const ExceedanceCounts&)>& take) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    taking_.swap(finished_);
+  }
+  for (int index : taking_) {
+    const Block& block = *blocks_[static_cast<std::size_t>(index)];
+    take(block.tag, block.sample, block.count, block.counts);
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(index);
+  }
+  taking_.clear();
+}
+
+}  // namespace engine
