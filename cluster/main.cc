@@ -18,7 +18,8 @@
 namespace {
 
 const char* const kUsage =
-    "usage: mpirun [-np R] quorvantelis-mpi [--threads N] [--resume]\n"
+    "usage: quorvantelis-mpi [--threads N] [--resume], as the ranks of an MPI job:\n"
+    "         mpirun -np R --bind-to none quorvantelis-mpi [--threads N] [--resume]\n"
     "       quorvantelis-mpi --help | --version\n"
     "\n"
     "Runs quorvantelis as an MPI job: rank 0 reads quorvantelis.inp and\n"

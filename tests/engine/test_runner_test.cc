@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/block_tester.h"
 #include "engine/bootstrap.h"
 #include "engine/engine_test_support.h"
 #include "engine/split_test.h"
@@ -143,16 +144,45 @@ class TestRunnerTest : public testing::Test {
   }
 };
 
+// Testers elsewhere, here in the same process: the blocks go to a block
+// tester of their own threads, which draws them from the generator state
+// they come with, as another process's would.
+class InProcessTesters final : public RemoteTesters {
+ public:
+  InProcessTesters(int threads, DesignSize largest) : tester_(threads, largest, 2 * threads + 1) {}
+
+  int room() override { return tester_.has_room() ? 1 : 0; }
+  void send(const Block& b) override {
+    const BlockSample sample{b.serial, b.test->design, b.test->settings, b.fit, b.row};
+    tester_.submit(sample, b.count, *b.generators, b.serial);
+    samples_sent += b.count;
+  }
+  void receive(const std::function<void(const Counts&)>& take) override {
+    tester_.take_finished([&](long serial, const BlockSample&, int count, const ExceedanceCounts& c) {
+      take({serial, count, c.values()});
+    });
+  }
+  void wait() override { tester_.help(); }
+
+  long samples_sent = 0;
+
+ private:
+  BlockTester tester_;
+};
+
 // The samples on `threads` threads: one call of run, or with `split_at` two
 // calls on the same runner, the first for samples 0 .. split_at - 1, as the
-// driver tests the full sample and then the windows.
+// driver tests the full sample and then the windows; with `remote`, shared
+// with those testers.
 template <class SampleSet>
-Outcome run_samples(const SampleSet& samples, int threads, std::size_t split_at = 0) {
+Outcome run_samples(const SampleSet& samples, int threads, std::size_t split_at = 0,
+                    RemoteTesters* remote = nullptr) {
   Outcome o;
   numeric::seed_generators(*o.generators, kSeed);
   report::RecordWriter out = report::RecordWriter::console();
   RecordingSink sink(out, out);
   TestRunner runner(threads, samples.largest);
+  runner.set_remote_testers(remote);
   const std::span<const SampleTest> all(samples.tests);
   testing::internal::CaptureStdout();
   if (split_at == 0) {
@@ -257,6 +287,29 @@ TEST_F(TestRunnerTest, AnyNumberOfThreadsGivesTheRunOfOneSampleAtATime) {
       expect_same_result(o.results[s], reference.results[s], samples.tests[s].settings);
     }
     expect_same_state(*o.generators, walked);
+  }
+}
+
+TEST_F(TestRunnerTest, BlocksTestedElsewhereGiveTheSameRun) {
+  const Samples samples;
+  const Outcome reference = one_at_a_time(samples);
+  struct Variant {
+    int threads, remote_threads;
+    std::size_t split_at;
+  };
+  for (const Variant v : {Variant{1, 1, 0}, Variant{1, 3, 1}, Variant{3, 2, 0}}) {
+    SCOPED_TRACE(testing::Message() << v.threads << " threads here, " << v.remote_threads
+                                    << " elsewhere" << (v.split_at > 0 ? ", two runs" : ""));
+    InProcessTesters remote(v.remote_threads, samples.largest);
+    const Outcome o = run_samples(samples, v.threads, v.split_at, &remote);
+    EXPECT_GT(remote.samples_sent, 0);
+    EXPECT_EQ(o.text, reference.text);
+    ASSERT_EQ(o.results.size(), samples.tests.size());
+    for (std::size_t s = 0; s < samples.tests.size(); ++s) {
+      SCOPED_TRACE(testing::Message() << "sample " << s);
+      expect_same_result(o.results[s], reference.results[s], samples.tests[s].settings);
+    }
+    expect_same_state(*o.generators, *reference.generators);
   }
 }
 

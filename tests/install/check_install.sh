@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build BUILD_DIR into a fresh prefix and checks what a user gets:
-# the three programs answer --version and --help, their manual pages format
-# without a warning, and the installed example runs.
+# the three programs (four with quorvantelis-mpi, where the build has it)
+# answer --version and --help, their manual pages format without a warning,
+# and the installed example runs.
 #
 #   check_install.sh BUILD_DIR
 set -euo pipefail
@@ -19,7 +20,9 @@ if ! command -v man >/dev/null; then
 fi
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for program in quorvantelis quorvantelis-prepare quorvantelis-plot; do
+programs=(quorvantelis quorvantelis-prepare quorvantelis-plot)
+if [[ -x "$build/quorvantelis-mpi" ]]; then programs+=(quorvantelis-mpi); fi
+for program in "${programs[@]}"; do
   binary="$prefix/bin/$program"
   [[ -x "$binary" ]] || fail "$program was not installed"
   # Each output is taken whole before it is searched: grep -q stops reading at
@@ -42,4 +45,4 @@ mkdir "$work"
 cp "$examples/quorvantelis.inp" "$examples/quorvantelis_data.csv" "$work/"
 (cd "$work" && "$prefix/bin/quorvantelis" --threads 2 </dev/null >/dev/null) || fail "the installed example does not run"
 [[ -s "$work/quorvantelis_results.csv" ]] || fail "the installed example wrote no results table"
-echo "check_install: three programs, three manual pages and the example installed in $prefix"
+echo "check_install: ${#programs[@]} programs, their manual pages and the example installed in $prefix"
