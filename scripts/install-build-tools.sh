@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
 # Installs the compiler, CMake, GoogleTest and Google Benchmark from Debian's packages when any is missing.
-# With --fuzz, also clang and its runtime libraries with libFuzzer, which
+# With --mpi, also Open MPI, which quorvantelis-mpi is built with and runs
+# on; with --fuzz, clang and its runtime libraries with libFuzzer, which
 # only the fuzz targets need. Where there is no dpkg (not a Debian system)
 # nothing is installed: the tools must be there already, and CMake says so
 # when one is missing.
 set -euo pipefail
 packages=(g++ cmake make libgtest-dev libbenchmark-dev)
 tools=(c++ cmake make)
-if [ "${1:-}" = --fuzz ]; then
-  packages+=(clang libclang-rt-14-dev)
-  tools+=(clang++)
-fi
+for option in "$@"; do
+  case $option in
+    --mpi)
+      packages+=(libopenmpi-dev openmpi-bin)
+      tools+=(mpicxx mpirun)
+      ;;
+    --fuzz)
+      packages+=(clang libclang-rt-14-dev)
+      tools+=(clang++)
+      ;;
+    *)
+      echo "install-build-tools: unknown option $option (--mpi, --fuzz)" >&2
+      exit 2
+      ;;
+  esac
+done
 if ! command -v dpkg >/dev/null 2>&1; then
   for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null 2>&1 || { echo "install-build-tools: no $tool, and no dpkg to install it with" >&2; exit 1; }

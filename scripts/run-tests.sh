@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds quorvantelis with its tests and runs the suite, once optimised and
-# once with the address and undefined-behaviour sanitizers; then the tests
+# Builds quorvantelis and quorvantelis-mpi with their tests and runs the
+# suite, once optimised and once with the address and undefined-behaviour
+# sanitizers (Open MPI is installed first where it is missing); then the tests
 # that run threads (the pool, the runner, the bootstrap counts and a golden
 # run on three threads) once more with the thread sanitizer; last the fuzz
 # targets, built with clang.
@@ -9,7 +10,7 @@
 # BUILD_PREFIX replaces "build" in their names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-build-tools.sh
+scripts/install-build-tools.sh --mpi
 # What the checks against R, pandas, Chromium and man need, installed once up
 # front so that tests running side by side do not each install it (where
 # there is no apt-get run as root, those checks are skipped).
@@ -18,11 +19,12 @@ tests/support/install-debian-packages.sh r-base-core r-cran-lmtest python3-pil p
 jobs=$(nproc)
 prefix=${BUILD_PREFIX:-build}
 
-cmake -S . -B "$prefix" -DCMAKE_BUILD_TYPE=Release -DQUORVANTELIS_TESTS=ON >/dev/null
+cmake -S . -B "$prefix" -DCMAKE_BUILD_TYPE=Release -DQUORVANTELIS_TESTS=ON -DQUORVANTELIS_MPI=ON >/dev/null
 cmake --build "$prefix" -j"$jobs"
 ctest --test-dir "$prefix" --output-on-failure -j"$jobs"
 
-cmake -S . -B "$prefix-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTELIS_SANITIZE=ON >/dev/null
+cmake -S . -B "$prefix-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTELIS_SANITIZE=ON \
+  -DQUORVANTELIS_MPI=ON >/dev/null
 cmake --build "$prefix-sanitize" -j"$jobs"
 ctest --test-dir "$prefix-sanitize" --output-on-failure -j"$jobs"
 

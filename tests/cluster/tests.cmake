@@ -9,3 +9,7 @@ set_tests_properties(cluster_ranks PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
 if(QUORVANTELIS_SANITIZE)
   set_tests_properties(cluster_ranks PROPERTIES ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
 endif()
+
+# quorvantelis itself needs no MPI library to start.
+add_test(NAME quorvantelis_without_mpi
+         COMMAND bash -c "! ldd \"$1\" | grep -q libmpi" ldd_check $<TARGET_FILE:quorvantelis>)
