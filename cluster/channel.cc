@@ -95,8 +95,9 @@ bool Channel::receive(Incoming& message) {
 }
 
 void Channel::pause() {
-  // 2, 4, 8 ... microseconds, up to a millisecond.
-  const long micros = std::min(2L << std::min(quiet_pauses_, 9L), 1000L);
+  // 2, 4, 8 ... microseconds, up to 200: a rank waiting for work wakes
+  // often enough not to leave its threads idle for long.
+  const long micros = std::min(2L << std::min(quiet_pauses_, 7L), 200L);
   ++quiet_pauses_;
   std::this_thread::sleep_for(std::chrono::microseconds(micros));
 }

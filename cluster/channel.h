@@ -37,8 +37,8 @@ class Channel {
   void send(int to, Tag tag, std::span<const char> bytes);
   // The next message that has come, if any.
   bool receive(Incoming& message);
-  // Waits a moment: from microseconds after a message to a millisecond
-  // after a long silence, so that a waiting rank costs little CPU.
+  // Waits a moment: from microseconds after a message to 200 after a
+  // longer silence, so that a waiting rank costs little CPU.
   void pause();
   // Waits until every message sent has left.
   void complete_sends();

@@ -96,12 +96,13 @@ int samples_per_block(DesignSize size) {
   return static_cast<int>(std::clamp(400000L / std::max(work, 1L) + 1, 1L, 16L));
 }
 
-// Generated samples in a block sent to another process: enough work that
-// sending it and its counts costs little beside testing it, with one
-// message each way.
+// Generated samples in a block sent to another process: ten times a local
+// block's work, so that sending it and its counts (a message each way)
+// costs little beside testing it, and few enough that the end of a sample
+// waits little for its last block.
 int samples_per_remote_block(DesignSize size) {
   const long work = static_cast<long>(size.n) * (size.nsplit + 50) * std::max(size.k, 1);
-  return static_cast<int>(std::clamp(16000000L / std::max(work, 1L) + 1, 1L, 64L));
+  return static_cast<int>(std::clamp(4000000L / std::max(work, 1L) + 1, 1L, 64L));
 }
 
 // Blocks in flight: enough to keep the workers busy while the calling

@@ -1,0 +1,29 @@
+// Timings of the draw walk: taking one generated sample's draws from the stream, which the run does in one sequence for every block, wherever the block is tested.
+#include <benchmark/benchmark.h>
+
+#include "engine/bootstrap.h"
+#include "numeric/random.h"
+
+namespace {
+
+// Arguments: observations, and 1 for the wild bootstrap (normal deviates),
+// 0 for the ordinary one (observation numbers).
+void BM_DrawSample(benchmark::State& state) {
+  engine::DrawPlan plan;
+  plan.n = static_cast<int>(state.range(0));
+  plan.iwild = static_cast<int>(state.range(1));
+  plan.ilagdep = 1;
+  numeric::GeneratorState generators;
+  numeric::seed_generators(generators, 12345);
+  engine::SampleDraws draws(plan.n);
+  for (auto _ : state) {
+    engine::draw_sample(plan, generators, draws);
+    benchmark::DoNotOptimize(draws.residual.data());
+    benchmark::DoNotOptimize(draws.normal.data());
+  }
+}
+BENCHMARK(BM_DrawSample)->Args({140, 0})->Args({140, 1})->Args({1200, 1})->Args({4000, 0});
+
+}  // namespace
+
+BENCHMARK_MAIN();
