@@ -52,10 +52,9 @@ void Peer::start_testing(const Start& start) {
   data_ = start.data;
   largest_ = start.largest;
   try {
-    // Room for a block on every thread and three times as many waiting, so
-    // that no thread waits for rank 0's answer, even while rank 0 ends one
-    // sample and prepares the next.
-    const int capacity = 4 * threads_ + 2;
+    // Room for a block on every thread and as many waiting, so that no
+    // thread waits for rank 0's answer.
+    const int capacity = 2 * threads_ + 1;
     tester_.emplace(threads_, largest_, capacity);
     write_hello(out_, capacity);
     channel_.send(0, Tag::kHello, out_);
