@@ -53,6 +53,8 @@ void write_tally(const cluster::Coordinator& coordinator) {
 }
 
 int run_rank_0(int argc, char** argv, cluster::Channel& channel, bool& clean) {
+  // Open MPI sends SIGKILL moments after it passes a signal on as SIGTERM.
+  driver::tell_stop_at_once();
   cluster::Coordinator coordinator(channel, driver::stop_signal());
   int status = driver::exit_status([&] {
     driver::RunOptions options = driver::parse_command_line(argc, argv);

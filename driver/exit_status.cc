@@ -30,8 +30,10 @@ int exit_status(const std::function<int()>& run) {
     if (!stopped.reason.empty()) fail(stopped.reason.c_str(), stopped.status);
     return stopped.status;
   } catch (const RunInterrupted& stop) {
-    std::fprintf(stderr, "quorvantelis: stopped by %s %s\n", signal_name(stop.signal),
-                 stop.where.c_str());
+    if (!stop_told()) {
+      std::fprintf(stderr, "quorvantelis: stopped by %s %s\n", signal_name(stop.signal),
+                   stop.where.c_str());
+    }
     return 128 + stop.signal;
   } catch (const UsageError& error) {
     return fail(error.what(), kInputError);

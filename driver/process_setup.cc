@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 
 namespace driver {
 namespace {
@@ -12,7 +14,48 @@ namespace {
 std::atomic<int> requested_stop{0};
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
-void record_stop(int signal) { requested_stop.store(signal, std::memory_order_relaxed); }
+// The stop's line written from the handler: the place in one of two
+// buffers, the other one filled while the handler may read this one.
+constexpr std::size_t kPlaceCapacity = 400;
+struct StopPlace {
+  char text[kPlaceCapacity];
+  std::size_t length = 0;
+};
+StopPlace places[2];
+std::atomic<int> current_place{-1};
+std::atomic<bool> tell_at_once{false};
+std::atomic<bool> told{false};
+
+void append(char* line, std::size_t& length, const char* text, std::size_t size) {
+  const std::size_t room = kPlaceCapacity + 64 - length;
+  const std::size_t taken = size < room ? size : room;
+  std::memcpy(line + length, text, taken);
+  length += taken;
+}
+
+// Only async-signal-safe calls: memcpy, strlen and write.
+void write_stop_line(int signal) {
+  const int at = current_place.load(std::memory_order_acquire);
+  if (at < 0 || told.exchange(true)) return;
+  char line[kPlaceCapacity + 64];
+  std::size_t length = 0;
+  const char* name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+  append(line, length, "quorvantelis: stopped by ", 25);
+  append(line, length, name, std::strlen(name));
+  append(line, length, " ", 1);
+  append(line, length, places[at].text, places[at].length);
+  append(line, length, "\n", 1);
+  for (std::size_t done = 0; done < length;) {
+    const ssize_t wrote = ::write(2, line + done, length - done);
+    if (wrote <= 0) return;
+    done += static_cast<std::size_t>(wrote);
+  }
+}
+
+void record_stop(int signal) {
+  requested_stop.store(signal, std::memory_order_relaxed);
+  if (tell_at_once.load(std::memory_order_relaxed)) write_stop_line(signal);
+}
 
 void open_closed_standard_streams() {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -43,5 +86,17 @@ void prepare_process() {
 const std::atomic<int>& stop_signal() { return requested_stop; }
 
 const char* signal_name(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+void tell_stop_at_once() { tell_at_once.store(true); }
+
+void set_stop_place(std::string_view where) {
+  const int next = current_place.load() == 0 ? 1 : 0;
+  StopPlace& place = places[next];
+  place.length = std::min(where.size(), kPlaceCapacity);
+  std::memcpy(place.text, where.data(), place.length);
+  current_place.store(next, std::memory_order_release);
+}
+
+bool stop_told() { return told.load(); }
 
 }  // namespace driver

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <string_view>
 
 namespace driver {
 
@@ -18,5 +19,16 @@ const std::atomic<int>& stop_signal();
 
 // The name of a stop signal, "SIGINT" or "SIGTERM".
 const char* signal_name(int signal);
+
+// For a process that may be killed moments after a stop signal (Open MPI
+// sends the ranks of a job SIGKILL a few milliseconds after SIGTERM): the
+// signal handler itself writes the stop's line on standard error, from the
+// place last set, and the run's end then does not write it again.
+void tell_stop_at_once();
+// Where the run is, as the stop's line says it after "stopped by SIGTERM ".
+// Called as the run moves on (a few times a window), never from a handler.
+void set_stop_place(std::string_view where);
+// Whether the handler has written the stop's line.
+bool stop_told();
 
 }  // namespace driver

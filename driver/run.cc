@@ -132,6 +132,7 @@ class ProgramRun final : private WindowProgress {
     read_inputs(*report_);
     check_for_stop();
     report_->write(Layout(R"(/, /, /, "Using data read in (after skipping ", I5, " observations:")"), {0});
+    note_place();
     test_full_sample();
     if (p_.nsplit > 1) {
       set_up_windows(*report_);
@@ -139,6 +140,7 @@ class ProgramRun final : private WindowProgress {
       window_writer_.emplace(RecordWriter::file(*window_file_));
       files::write_window_header(*window_writer_, p_.taumin, p_.taumax);
       save(0);
+      note_place();
       test_windows_from(0);
     } else {
       // One split point: no window is tested, but the file gets its header.
@@ -182,6 +184,7 @@ class ProgramRun final : private WindowProgress {
                              scratch);
     }
     samples_ended_ += checkpoint.windows_done;
+    note_place();
     check_for_stop();
     test_windows_from(checkpoint.windows_done);
     finish();
@@ -249,6 +252,7 @@ class ProgramRun final : private WindowProgress {
       run_.results_file_->write(files::kResultsHeader);
       run_.write_results(0, 1, run_.p_.n, result);
       run_.samples_ended_ = 1;
+      run_.note_place();
     }
 
    private:
@@ -284,6 +288,7 @@ class ProgramRun final : private WindowProgress {
     write_results(iw, iw, iw + p_.lengthwindow - 1, result);
     samples_ended_ = iw + 1;
     save(iw);
+    note_place();
   }
 
   void write_results(int window, int first, int last, const engine::SplitTestResult& result) {
@@ -347,6 +352,10 @@ class ProgramRun final : private WindowProgress {
     if (pauses() > 0) print_lines({pause_warning(pauses())});
     print_lines(findings_.warning_lines());
   }
+
+  // Where a stop signal would find the run, for the line that a process
+  // told to write it at once writes from the handler.
+  void note_place() const { set_stop_place(where_stopped()); }
 
   std::string where_stopped() const {
     if (samples_ended_ == 0) return "before the full sample's test was finished; nothing to resume";
