@@ -104,6 +104,7 @@ class ProgramRun final : private WindowProgress {
   explicit ProgramRun(const RunOptions& options) : options_(options) {}
 
   int go() {
+    note_place();
     try {
       options_.action == RunOptions::Action::kResume ? resume() : start();
     } catch (const RunStopped& stopped) {
