@@ -97,6 +97,8 @@ void set_stop_place(std::string_view where) {
   current_place.store(next, std::memory_order_release);
 }
 
+void clear_stop_place() { current_place.store(-1, std::memory_order_release); }
+
 bool stop_told() { return told.load(); }
 
 }  // namespace driver

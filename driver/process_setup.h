@@ -28,6 +28,9 @@ void tell_stop_at_once();
 // Where the run is, as the stop's line says it after "stopped by SIGTERM ".
 // Called as the run moves on (a few times a window), never from a handler.
 void set_stop_place(std::string_view where);
+// Past the last point where a stop can be acted on: a signal then writes
+// no line, and the run finishes.
+void clear_stop_place();
 // Whether the handler has written the stop's line.
 bool stop_told();
 

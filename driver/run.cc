@@ -315,6 +315,7 @@ class ProgramRun final : private WindowProgress {
   }
 
   void finish() {
+    clear_stop_place();
     write_run_end(*report_);
     report_file_->close();
     results_file_->close();
@@ -324,6 +325,7 @@ class ProgramRun final : private WindowProgress {
 
   // lengthwindow above n: the full sample alone, a finished run.
   void finish_full_sample_only() {
+    clear_stop_place();
     report_file_->close();
     if (results_file_) results_file_->close();
     remove_stale_window_file();
@@ -355,8 +357,15 @@ class ProgramRun final : private WindowProgress {
   }
 
   // Where a stop signal would find the run, for the line that a process
-  // told to write it at once writes from the handler.
-  void note_place() const { set_stop_place(where_stopped()); }
+  // told to write it at once writes from the handler. After the last window
+  // a signal is no longer acted on: the run finishes.
+  void note_place() const {
+    if (!windows_.empty() && samples_ended_ == 1 + static_cast<int>(windows_.size())) {
+      clear_stop_place();
+    } else {
+      set_stop_place(where_stopped());
+    }
+  }
 
   std::string where_stopped() const {
     if (samples_ended_ == 0) return "before the full sample's test was finished; nothing to resume";
