@@ -238,17 +238,19 @@ void TestRunner::run_block(int worker_index, int block_index) {
   }
   const RegressionDesign generated = w.sample.view(design);
   w.counts.reset(settings);
-  for (int i = 0; i < block.count; ++i) {
-    // A stopped run discards the counts; ending early lets it stop sooner.
-    if (stopping()) break;
-    build_sample(design, st.plan, st.fit, block.draws[static_cast<std::size_t>(i)], w.sample);
+  int tested = 0;
+  // After a stop signal the rest of the block is left: the run stops
+  // sooner, and since its samples are not counted as done the sample never
+  // ends with them missing.
+  for (; tested < block.count && !stopping(); ++tested) {
+    build_sample(design, st.plan, st.fit, block.draws[static_cast<std::size_t>(tested)], w.sample);
     sample_row(w, generated, settings, st.shareable);
-    if (i == 0) wait_for_own_row(st);
+    if (tested == 0) wait_for_own_row(st);
     w.counts.add(st.row0.data(), w.row.data());
   }
   std::lock_guard<std::mutex> lock(mutex_);
   st.counts.add(w.counts);
-  st.done += block.count;
+  st.done += tested;
   free_blocks_.push_back(block_index);
 }
 
