@@ -237,6 +237,18 @@ void expect_same_result(const SplitTestResult& a, const SplitTestResult& b, cons
   }
 }
 
+// The same bytes, results and final generator state as the reference run.
+template <class SampleSet>
+void expect_same_run(const Outcome& o, const Outcome& reference, const SampleSet& samples) {
+  EXPECT_EQ(o.text, reference.text);
+  ASSERT_EQ(o.results.size(), samples.tests.size());
+  for (std::size_t s = 0; s < samples.tests.size(); ++s) {
+    SCOPED_TRACE(testing::Message() << "sample " << s);
+    expect_same_result(o.results[s], reference.results[s], samples.tests[s].settings);
+  }
+  expect_same_state(*o.generators, *reference.generators);
+}
+
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -279,14 +291,8 @@ TEST_F(TestRunnerTest, AnyNumberOfThreadsGivesTheRunOfOneSampleAtATime) {
     SCOPED_TRACE(testing::Message() << v.threads << " threads"
                                     << (v.split_at > 0 ? ", two runs on one runner" : ""));
     const Outcome o = run_samples(samples, v.threads, v.split_at);
-    EXPECT_EQ(o.text, reference.text);
     EXPECT_EQ(o.calls, in_order);
-    ASSERT_EQ(o.results.size(), samples.tests.size());
-    for (std::size_t s = 0; s < samples.tests.size(); ++s) {
-      SCOPED_TRACE(testing::Message() << "sample " << s);
-      expect_same_result(o.results[s], reference.results[s], samples.tests[s].settings);
-    }
-    expect_same_state(*o.generators, walked);
+    expect_same_run(o, reference, samples);
   }
 }
 
@@ -303,13 +309,7 @@ TEST_F(TestRunnerTest, BlocksTestedElsewhereGiveTheSameRun) {
     InProcessTesters remote(v.remote_threads, samples.largest);
     const Outcome o = run_samples(samples, v.threads, v.split_at, &remote);
     EXPECT_GT(remote.samples_sent, 0);
-    EXPECT_EQ(o.text, reference.text);
-    ASSERT_EQ(o.results.size(), samples.tests.size());
-    for (std::size_t s = 0; s < samples.tests.size(); ++s) {
-      SCOPED_TRACE(testing::Message() << "sample " << s);
-      expect_same_result(o.results[s], reference.results[s], samples.tests[s].settings);
-    }
-    expect_same_state(*o.generators, *reference.generators);
+    expect_same_run(o, reference, samples);
   }
 }
 
@@ -319,13 +319,7 @@ TEST_F(TestRunnerTest, LongSamplesSharedBySplitPointsGiveTheSameBits) {
   for (int threads : {2, 8}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
     const Outcome o = run_samples(samples, threads);
-    EXPECT_EQ(o.text, reference.text);
-    ASSERT_EQ(o.results.size(), samples.tests.size());
-    for (std::size_t s = 0; s < samples.tests.size(); ++s) {
-      SCOPED_TRACE(testing::Message() << "sample " << s);
-      expect_same_result(o.results[s], reference.results[s], samples.tests[s].settings);
-    }
-    expect_same_state(*o.generators, *reference.generators);
+    expect_same_run(o, reference, samples);
   }
 }
 
