@@ -31,7 +31,7 @@ struct BenchDesign {
         x[static_cast<std::size_t>(j * n + t)] = j == 0 ? 1.0 : std::cos(0.11 * (j + 1) * t);
       }
     }
-    coef.tau0 = n / 2;
+    for (int lane = 0; lane < kSplitLanes; ++lane) coef.tau[lane] = n / 2 + lane;
     for (int i = 0; i < kMaxColumns * kSplitLanes; ++i) {
       coef.ua[i] = 0.1 + 0.001 * i;
       coef.ub[i] = 0.2 - 0.001 * i;
@@ -61,7 +61,7 @@ void cross_sums_scalar(benchmark::State& state) {
   float b[kMaxColumns];
   for (auto _ : state) {
     for (int lane = 0; lane < kSplitLanes; ++lane) {
-      const int tau = d.coef.tau0 + lane;
+      const int tau = d.coef.tau[lane];
       for (int j = 0; j < d.k; ++j) b[j] = static_cast<float>(d.coef.ub[j * kSplitLanes + lane]);
       numeric::form_residuals(d.y.data(), d.x.data(), d.n, tau, d.k, b, e.data());
       for (int j = 0; j < d.k; ++j) b[j] = static_cast<float>(d.coef.ua[j * kSplitLanes + lane]);

@@ -1,6 +1,8 @@
 // Tests of generated samples in blocks that another process handed out.
 #include "engine/block_tester.h"
 
+#include "engine/certified_comparisons.h"
+
 namespace engine {
 
 struct BlockTester::Worker {
@@ -86,7 +88,7 @@ void BlockTester::run_block(int worker_index, int block_index) {
   block.counts.reset(s.settings);
   for (int i = 0; i < block.count; ++i) {
     build_sample(s.design, block.plan, *s.fit, block.draws[static_cast<std::size_t>(i)], w.sample);
-    sample_statistics(generated, s.settings, w.stats, w.row.data());
+    comparison_row(generated, s.settings, s.row, w.stats, w.row.data());
     block.counts.add(s.row, w.row.data());
   }
   std::lock_guard<std::mutex> lock(mutex_);

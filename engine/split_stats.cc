@@ -25,9 +25,11 @@ void pack_lane(const numeric::CrossProducts& cp, int k, int lane, numeric::LaneS
   }
 }
 
-// Solves the waiting fits of both models side by side. Lanes nobody waits
-// for repeat lane 0 and write to spare storage.
-void solve_pending(SplitStatsWorkspace& w, int k, int kr) {
+// Solves the waiting fits of both models side by side, then hands the
+// number of lanes solved to `solved`. Lanes nobody waits for repeat lane 0
+// and write to spare storage.
+template <class Solved>
+void solve_pending(SplitStatsWorkspace& w, int k, int kr, Solved&& solved) {
   if (w.pending == 0) return;
   for (int lane = w.pending; lane < kLanes; ++lane) {
     for (int i = 0; i < k; ++i) {
@@ -43,20 +45,32 @@ void solve_pending(SplitStatsWorkspace& w, int k, int kr) {
   const numeric::KernelTable& kernels = numeric::kernels();
   kernels.solve_lanes(w.systems, k, w.lane_work, w.pending_u);
   if (kr > 0) kernels.solve_lanes(w.systems, kr, w.lane_work, w.pending_r);
+  solved(w.pending);
   w.pending = 0;
 }
 
+void nothing_more(int) {}
+
 // Queues the fits of both models on the running cross products.
-void fit_both_models(SplitStatsWorkspace& w, int k, int kr, float* unrestricted, float* restricted) {
+template <class Solved>
+void fit_both_models(SplitStatsWorkspace& w, int k, int kr, float* unrestricted, float* restricted,
+                     Solved&& solved) {
   pack_lane(w.running, k, w.pending, w.systems);
   w.pending_u[w.pending] = unrestricted;
   w.pending_r[w.pending] = restricted;
-  if (++w.pending == kLanes) solve_pending(w, k, kr);
+  if (++w.pending == kLanes) solve_pending(w, k, kr, solved);
 }
 
 void add_observation(const RegressionDesign& d, int t, SplitStatsWorkspace& w) {
   numeric::gather_row(d.x, d.ld, t - 1, d.numreg, w.row_values);
-  w.running.add(w.row_values, d.y[t - 1], d.numreg);
+  const double yt = d.y[t - 1];
+  w.running.add(w.row_values, yt, d.numreg);
+  w.running_yy += yt * yt;
+}
+
+void start_sums(SplitStatsWorkspace& w, int k) {
+  w.running.clear(k);
+  w.running_yy = 0.0;
 }
 
 // Fits on observations 1 .. t for every t that is a split point, a forecast
@@ -66,29 +80,103 @@ void fit_first_parts(const RegressionDesign& d, const TestSettings& s, SplitStat
   const int k = d.numreg;
   const int kr = d.restricted_columns();
   const int first_origin = first_forecast_origin(d.n, k);
-  w.running.clear(k);
+  start_sums(w, k);
   for (int t = 1; t <= d.n; ++t) {
     add_observation(d, t, w);
     if ((t >= s.taumin && t <= s.taumax) || t >= first_origin) {
-      fit_both_models(w, k, kr, w.prefix_u(t), w.prefix_r(t));
+      fit_both_models(w, k, kr, w.prefix_u(t), w.prefix_r(t), nothing_more);
     }
   }
-  solve_pending(w, k, kr);
+  solve_pending(w, k, kr, nothing_more);
+}
+
+numeric::PartSums sums_of(const numeric::CrossProducts& cp, double yy) {
+  return {cp.xx, cp.xy, yy, kMaxColumns, 1};
+}
+
+void keep_whole_sample_sums(int k, SplitStatsWorkspace& w) {
+  for (int i = 0; i < k; ++i) {
+    std::copy(w.running.xx + i * kMaxColumns, w.running.xx + i * kMaxColumns + i + 1,
+              w.full.xx + i * kMaxColumns);
+    w.full.xy[i] = w.running.xy[i];
+  }
+  w.full_yy = w.running_yy;
+  w.full_norms = numeric::whole_sample_norms(sums_of(w.full, w.full_yy), k);
+}
+
+// The first part of a split point whose second part's sums are in `lane`:
+// the whole sample's sums less the second part's.
+numeric::PartSums first_part_sums(int k, int lane, SplitStatsWorkspace& w) {
+  for (int i = 0; i < k; ++i) {
+    for (int j = 0; j <= i; ++j) {
+      const int at = i * kMaxColumns + j;
+      w.first_part.xx[at] = w.full.xx[at] - w.systems.xx[at * kLanes + lane];
+    }
+    w.first_part.xy[i] = w.full.xy[i] - w.systems.xy[i * kLanes + lane];
+  }
+  return sums_of(w.first_part, w.full_yy - w.pending_yy[lane]);
+}
+
+// The enclosure of one model's cross-sample sum over m columns: the first
+// part's rows under the second part's coefficients, the second part's rows
+// under the first part's.
+numeric::Interval model_sum_bounds(const numeric::PartSums (&parts)[2],
+                                   const numeric::ColumnNorms (&norms)[2], const float* first_coef,
+                                   const float* second_coef, int m, int tau, int n,
+                                   const numeric::ColumnNorms& full_norms) {
+  double b[2][kMaxColumns];
+  for (int j = 0; j < m; ++j) {
+    b[0][j] = static_cast<double>(second_coef[j]);
+    b[1][j] = static_cast<double>(first_coef[j]);
+  }
+  const numeric::PartTerms first = numeric::part_terms(parts[0], norms[0], full_norms, b[0], m, tau);
+  const numeric::PartTerms second =
+      numeric::part_terms(parts[1], norms[1], full_norms, b[1], m, n - tau);
+  return numeric::cross_sum_bounds(first, second, m, n);
+}
+
+// The enclosures of F(tau) for the second parts just solved in lanes 0 .. lanes - 1.
+void bound_split_lanes(const RegressionDesign& d, const TestSettings& s, int lanes,
+                       SplitStatsWorkspace& w) {
+  const int k = d.numreg;
+  const int kr = d.restricted_columns();
+  const numeric::PartSums full = sums_of(w.full, w.full_yy);
+  for (int lane = 0; lane < lanes; ++lane) {
+    const int tau = w.pending_tau[lane];
+    const numeric::PartSums parts[2] = {
+        first_part_sums(k, lane, w),
+        {w.systems.xx + lane, w.systems.xy + lane, w.pending_yy[lane], kMaxColumns, kLanes}};
+    const numeric::ColumnNorms norms[2] = {numeric::part_norms(parts[0], full, k),
+                                           numeric::part_norms(parts[1], full, k)};
+    const numeric::Interval ssu = model_sum_bounds(parts, norms, w.prefix_u(tau), w.pending_u[lane],
+                                                   k, tau, d.n, w.full_norms);
+    const numeric::Interval ssr = model_sum_bounds(parts, norms, w.prefix_r(tau), w.pending_r[lane],
+                                                   kr, tau, d.n, w.full_norms);
+    w.split_bounds[tau - s.taumin] = numeric::f_statistic_bounds(ssr, ssu, d.n - k, d.numcause);
+  }
 }
 
 // Fits on observations tau + 1 .. n for every split point tau. The cross
 // products grow from observation n downwards; the order of the sums in the
 // normal equations is free, and this one costs a single pass.
-void fit_second_parts(const RegressionDesign& d, const TestSettings& s, SplitStatsWorkspace& w) {
+void fit_second_parts(const RegressionDesign& d, const TestSettings& s, SplitBounds bounds,
+                      SplitStatsWorkspace& w) {
   const int k = d.numreg;
   const int kr = d.restricted_columns();
-  w.running.clear(k);
+  auto solved = [&](int lanes) {
+    if (bounds == SplitBounds::kCertified) bound_split_lanes(d, s, lanes, w);
+  };
+  start_sums(w, k);
   for (int t = d.n; t > s.taumin; --t) {
     add_observation(d, t, w);
     const int tau = t - 1;
-    if (tau <= s.taumax) fit_both_models(w, k, kr, w.suffix_u(s, tau), w.suffix_r(s, tau));
+    if (tau <= s.taumax) {
+      w.pending_tau[w.pending] = tau;
+      w.pending_yy[w.pending] = w.running_yy;
+      fit_both_models(w, k, kr, w.suffix_u(s, tau), w.suffix_r(s, tau), solved);
+    }
   }
-  solve_pending(w, k, kr);
+  solve_pending(w, k, kr, solved);
 }
 
 // The sums of squared residuals of the whole-sample fits of both models.
@@ -100,13 +188,13 @@ ModelSums whole_sample_sums(const RegressionDesign& d, SplitStatsWorkspace& w) {
   return {numeric::sum_of_squares(w.resid_u.data(), n), numeric::sum_of_squares(w.resid_r.data(), n)};
 }
 
-// The coefficients of split points tau0 .. tau0 + 7 in the kernel's lanes;
-// lanes past taumax repeat its coefficients and their sums are not used.
-void gather_split_lanes(const RegressionDesign& d, const TestSettings& s, int tau0,
-                        SplitStatsWorkspace& w, numeric::SplitLaneCoefficients& g) {
-  g.tau0 = tau0;
+// The coefficients of split points taus[0 .. count-1] in the kernel's
+// lanes; lanes past count repeat the last one and their sums are not used.
+void gather_split_lanes(const RegressionDesign& d, const TestSettings& s, const std::int32_t* taus,
+                        int count, SplitStatsWorkspace& w, numeric::SplitLaneCoefficients& g) {
   for (int lane = 0; lane < kSplitLanes; ++lane) {
-    const int tau = std::min(tau0 + lane, s.taumax);
+    const int tau = taus[std::min(lane, count - 1)];
+    g.tau[lane] = tau;
     const float* ua = w.prefix_u(tau);
     const float* ra = w.prefix_r(tau);
     const float* ub = w.suffix_u(s, tau);
@@ -121,7 +209,6 @@ void gather_split_lanes(const RegressionDesign& d, const TestSettings& s, int ta
     }
   }
 }
-
 
 // P(F > f) of the usual in-sample F. It is 1 for a negative F, where FPROB,
 // which takes |f|, would give the tail beyond -f.
@@ -159,7 +246,13 @@ void print_split_point(report::RecordWriter& out, const RegressionDesign& d, con
 }  // namespace
 
 SplitStatsWorkspace::SplitStatsWorkspace(DesignSize size)
-    : resid_u(size.n),
+    : split_bounds(size.nsplit),
+      split_state(size.nsplit),
+      low(size.nsplit),
+      high(size.nsplit),
+      sorted_low(size.nsplit),
+      sorted_high(size.nsplit),
+      resid_u(size.n),
       resid_r(size.n),
       forecast_u(size.n),
       forecast_r(size.n),
@@ -170,20 +263,28 @@ SplitStatsWorkspace::SplitStatsWorkspace(DesignSize size)
       prefix_u_(static_cast<std::size_t>((size.n + 1) * size.k)),
       prefix_r_(static_cast<std::size_t>((size.n + 1) * size.k)),
       suffix_u_(static_cast<std::size_t>(size.nsplit * size.k)),
-      suffix_r_(static_cast<std::size_t>(size.nsplit * size.k)) {}
+      suffix_r_(static_cast<std::size_t>(size.nsplit * size.k)) {
+  exact_taus.reserve(static_cast<std::size_t>(size.nsplit));
+}
 
 void sample_fits(const RegressionDesign& design, const TestSettings& settings,
-                 SplitStatsWorkspace& work, float* row) {
+                 SplitStatsWorkspace& work, float* row, SplitBounds bounds) {
   fit_first_parts(design, settings, work);
-  fit_second_parts(design, settings, work);
+  if (bounds == SplitBounds::kCertified) keep_whole_sample_sums(design.numreg, work);
+  fit_second_parts(design, settings, bounds, work);
   const ModelSums sums = whole_sample_sums(design, work);
   row[kUsualFEntry] = numeric::FSTAT(sums.ssr_r, sums.ssr_u, design.n - design.numreg, design.numcause);
   MSEF(design, {work.prefix_u(0), work.prefix_r(0), work.stride()}, work.forecast_u.data(),
        work.forecast_r.data(), row);
 }
 
-int split_groups(const TestSettings& settings) {
-  return (settings.nsplit() + kSplitLanes - 1) / kSplitLanes;
+void list_every_split_point(const TestSettings& settings, SplitStatsWorkspace& work) {
+  work.exact_taus.clear();
+  for (int tau = settings.taumin; tau <= settings.taumax; ++tau) work.exact_taus.push_back(tau);
+}
+
+int split_groups(const SplitStatsWorkspace& work) {
+  return (static_cast<int>(work.exact_taus.size()) + kSplitLanes - 1) / kSplitLanes;
 }
 
 void split_statistics(const RegressionDesign& d, const TestSettings& s,
@@ -191,17 +292,18 @@ void split_statistics(const RegressionDesign& d, const TestSettings& s,
                       numeric::SplitLaneCoefficients& lanes, float* row) {
   const numeric::KernelSample sample{d.y, d.x, d.ld, d.n, d.numreg, d.restricted_columns()};
   const numeric::KernelTable& kernels = numeric::kernels();
+  const int listed = static_cast<int>(work.exact_taus.size());
   float ssu[kSplitLanes];
   float ssr[kSplitLanes];
   for (int group = first_group; group < end_group; ++group) {
-    const int tau0 = s.taumin + group * kSplitLanes;
-    gather_split_lanes(d, s, tau0, work, lanes);
+    const std::int32_t* taus = work.exact_taus.data() + group * kSplitLanes;
+    const int count = std::min(kSplitLanes, listed - group * kSplitLanes);
+    gather_split_lanes(d, s, taus, count, work, lanes);
     kernels.cross_sums(sample, lanes, ssu, ssr);
-    const int count = std::min(kSplitLanes, s.taumax - tau0 + 1);
     for (int lane = 0; lane < count; ++lane) {
       const float f = numeric::FSTAT(ssr[lane], ssu[lane], d.n - d.numreg, d.numcause);
-      row[split_entry(tau0 + lane)] = f;
-      work.split_f[tau0 + lane - s.taumin] = f;
+      row[split_entry(taus[lane])] = f;
+      work.split_f[taus[lane] - s.taumin] = f;
     }
   }
 }
@@ -219,7 +321,8 @@ void order_statistics_and_mean(const TestSettings& s, SplitStatsWorkspace& w, fl
 void sample_statistics(const RegressionDesign& design, const TestSettings& settings,
                        SplitStatsWorkspace& work, float* row) {
   sample_fits(design, settings, work, row);
-  split_statistics(design, settings, work, 0, split_groups(settings), work.group, row);
+  list_every_split_point(settings, work);
+  split_statistics(design, settings, work, 0, split_groups(work), work.group, row);
   order_statistics_and_mean(settings, work, row);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/regression_design.h"
 #include "engine/regression_printout.h"
 #include "engine/sample_output.h"
+#include "numeric/cross_sample_bounds.h"
 #include "numeric/kernels.h"
 #include "numeric/least_squares.h"
 
@@ -18,6 +19,17 @@ struct DesignSize {
   int n = 0;
   int k = 0;
   int nsplit = 0;
+};
+
+// Comparisons of generated samples with the sample's own row, and how many
+// of them the enclosures decided, by kind of statistic.
+struct ComparisonTally {
+  long split = 0;
+  long split_decided = 0;
+  long order = 0;
+  long order_decided = 0;
+  long mean = 0;
+  long mean_decided = 0;
 };
 
 // Working storage of SPLITSTATS, allocated once and reused for every sample
@@ -36,16 +48,36 @@ class SplitStatsWorkspace {
   float* suffix_r(const TestSettings& s, int tau) { return suffix_r_.data() + (tau - s.taumin) * stride_; }
   int stride() const { return stride_; }
 
-  // Running cross products, and the fits waiting to be solved side by side.
+  // Running cross products with y'y, and the fits waiting to be solved side
+  // by side, with the split points and y'y of second parts among them.
   numeric::CrossProducts running;
+  double running_yy = 0.0;
   numeric::LaneSystems systems;
   numeric::LaneSolveWork lane_work;
   int pending = 0;
   float* pending_u[numeric::kLanes] = {};
   float* pending_r[numeric::kLanes] = {};
+  int pending_tau[numeric::kLanes] = {};
+  double pending_yy[numeric::kLanes] = {};
   float spare_coef[2][numeric::kLanes][numeric::kMaxColumns] = {};
   double row_values[numeric::kMaxColumns] = {};
   numeric::SplitLaneCoefficients group = {};
+
+  // The whole sample's cross products and norms, a first part's cross
+  // products, and the enclosure of F(tau) of every split point, for
+  // certified comparisons.
+  numeric::CrossProducts full;
+  double full_yy = 0.0;
+  numeric::ColumnNorms full_norms = {};
+  numeric::CrossProducts first_part;
+  std::vector<numeric::Interval> split_bounds;
+  // The split points whose F(tau) split_statistics computes, and for the
+  // certified comparisons the state of each split point and the single
+  // bounds of its F(tau), unsorted and sorted.
+  std::vector<std::int32_t> exact_taus;
+  std::vector<std::uint8_t> split_state;
+  std::vector<float> low, high, sorted_low, sorted_high;
+  ComparisonTally tally;
 
   std::vector<float> resid_u, resid_r;
   std::vector<float> forecast_u, forecast_r;
@@ -93,14 +125,20 @@ void print_split_points(report::RecordWriter& report, const RegressionDesign& de
                         const TestSettings& settings, const float* row, SplitStatsWorkspace& work,
                         int first_tau, int last_tau);
 
+// What sample_fits prepares besides the fits: nothing, or the enclosures
+// of every F(tau) in work.split_bounds.
+enum class SplitBounds { kNone, kCertified };
+
 // sample_statistics in three steps. The second, F(tau) for the split points
-// of groups first_group .. end_group - 1 (kSplitLanes consecutive split
-// points a group, from taumin), only reads the fits of the first step and
-// writes entries of its own, so several threads may share the groups of one
-// sample, each with its own `lanes`.
+// of groups first_group .. end_group - 1 (kSplitLanes split points of
+// work.exact_taus a group, in its order), only reads the fits of the first
+// step and writes entries of its own, so several threads may share the
+// groups of one sample, each with its own `lanes`.
 void sample_fits(const RegressionDesign& design, const TestSettings& settings,
-                 SplitStatsWorkspace& work, float* row);
-int split_groups(const TestSettings& settings);
+                 SplitStatsWorkspace& work, float* row, SplitBounds bounds = SplitBounds::kNone);
+// Lists every split point in work.exact_taus.
+void list_every_split_point(const TestSettings& settings, SplitStatsWorkspace& work);
+int split_groups(const SplitStatsWorkspace& work);
 void split_statistics(const RegressionDesign& design, const TestSettings& settings,
                       SplitStatsWorkspace& work, int first_group, int end_group,
                       numeric::SplitLaneCoefficients& lanes, float* row);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "engine/certified_comparisons.h"
 #include "engine/own_fit_findings.h"
 
 namespace engine {
@@ -187,15 +188,48 @@ bool TestRunner::lend_a_hand(int worker_index) {
   return true;
 }
 
-// The statistics of one generated sample. A long one is shared by split
-// points with threads that run out of tasks (at the end of a run, or when
-// the samples are fewer than the threads).
-void TestRunner::sample_row(Worker& w, const RegressionDesign& generated,
-                            const TestSettings& settings, bool shareable) {
-  if (shareable) {
-    shared_statistics(w.shared, generated, settings, w.stats, w.row.data());
+// The exact F(tau) of a generated sample's listed split points, shared
+// with idle threads when they are many.
+class TestRunner::SharedSplitPoints final : public ExactSplitPoints {
+ public:
+  SharedSplitPoints(TestRunner& runner, SharedSample& shared, const RegressionDesign& design,
+                    const TestSettings& settings)
+      : runner_(runner), shared_(shared), design_(design), settings_(settings) {}
+
+  void compute(SplitStatsWorkspace& work, float* row) override {
+    if (split_groups(work) < kSharedGroups) {
+      split_statistics(design_, settings_, work, 0, split_groups(work), work.group, row);
+    } else {
+      runner_.share_split_points(shared_, design_, settings_, work, row);
+    }
+  }
+
+ private:
+  // Fewer groups than this are not worth waking other threads for.
+  static constexpr int kSharedGroups = 4;
+
+  TestRunner& runner_;
+  SharedSample& shared_;
+  const RegressionDesign& design_;
+  const TestSettings& settings_;
+};
+
+// The statistics of one generated sample that its comparisons with the
+// sample's own row need, which the first of a block waits for. The exact
+// split statistics of a long one are shared by split points with threads
+// that run out of tasks (at the end of a run, or when the samples are fewer
+// than the threads).
+void TestRunner::sample_row(Worker& w, const RegressionDesign& generated, const SampleState& st,
+                            bool first_of_block) {
+  const TestSettings& settings = st.test->settings;
+  sample_fits(generated, settings, w.stats, w.row.data(), SplitBounds::kCertified);
+  if (first_of_block) wait_for_own_row(st);
+  if (st.shareable) {
+    SharedSplitPoints exact(*this, w.shared, generated, settings);
+    certified_comparisons(settings, st.row0.data(), w.stats, exact, w.row.data());
   } else {
-    sample_statistics(generated, settings, w.stats, w.row.data());
+    LocalSplitPoints exact(generated, settings);
+    certified_comparisons(settings, st.row0.data(), w.stats, exact, w.row.data());
   }
 }
 
@@ -204,7 +238,17 @@ void TestRunner::shared_statistics(SharedSample& shared, const RegressionDesign&
                                    const TestSettings& settings, SplitStatsWorkspace& work,
                                    float* row) {
   sample_fits(design, settings, work, row);
-  const int groups = split_groups(settings);
+  list_every_split_point(settings, work);
+  share_split_points(shared, design, settings, work, row);
+  order_statistics_and_mean(settings, work, row);
+}
+
+// The split points of work.exact_taus, in groups taken by this thread and
+// by those that lend a hand.
+void TestRunner::share_split_points(SharedSample& shared, const RegressionDesign& design,
+                                    const TestSettings& settings, SplitStatsWorkspace& work,
+                                    float* row) {
+  const int groups = split_groups(work);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     shared.design = &design;
@@ -223,7 +267,6 @@ void TestRunner::shared_statistics(SharedSample& shared, const RegressionDesign&
     shared.open = false;
     helpers_left_.wait(lock, [&shared] { return shared.helpers == 0; });
   }
-  order_statistics_and_mean(settings, work, row);
 }
 
 void TestRunner::run_block(int worker_index, int block_index) {
@@ -244,8 +287,7 @@ void TestRunner::run_block(int worker_index, int block_index) {
   // ends with them missing.
   for (; tested < block.count && !stopping(); ++tested) {
     build_sample(design, st.plan, st.fit, block.draws[static_cast<std::size_t>(tested)], w.sample);
-    sample_row(w, generated, settings, st.shareable);
-    if (tested == 0) wait_for_own_row(st);
+    sample_row(w, generated, st, tested == 0);
     w.counts.add(st.row0.data(), w.row.data());
   }
   std::lock_guard<std::mutex> lock(mutex_);

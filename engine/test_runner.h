@@ -73,14 +73,17 @@ class TestRunner {
   struct SampleState;
   struct Block;
   class Run;
+  class SharedSplitPoints;
 
   Worker& worker(int index);
   void run_block(int worker, int block);
   bool lend_a_hand(int worker);
-  void sample_row(Worker& w, const RegressionDesign& generated, const TestSettings& settings,
-                  bool shareable);
+  void sample_row(Worker& w, const RegressionDesign& generated, const SampleState& state,
+                  bool first_of_block);
   void shared_statistics(SharedSample& shared, const RegressionDesign& design,
                          const TestSettings& settings, SplitStatsWorkspace& work, float* row);
+  void share_split_points(SharedSample& shared, const RegressionDesign& design,
+                          const TestSettings& settings, SplitStatsWorkspace& work, float* row);
   void wait_for_own_row(const SampleState& state);
   bool stopping() const;
 

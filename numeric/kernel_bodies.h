@@ -289,32 +289,35 @@ void add_rows(const KernelSample& s, int t0, int t1, const double* cu, const dou
   for (; t < t1; ++t) add_rows_at<1>(s, t, cu, cr, sums);
 }
 
-// Lane l takes the b row where its split point tau0 + l has observation t
-// (1-based) in its first part, the a row otherwise.
-void mix_rows(const double* a, const double* b, int columns, int t, int tau0, double* mixed) {
+// Lanes 0 .. last_second take the a row (the observations lie in their
+// second parts), the others the b row.
+void mix_rows(const double* a, const double* b, int columns, int last_second, double* mixed) {
   for (int j = 0; j < columns; ++j) {
     for (int lane = 0; lane < kSplitLanes; ++lane) {
       const int i = j * kSplitLanes + lane;
-      mixed[i] = t <= tau0 + lane ? b[i] : a[i];
+      mixed[i] = lane <= last_second ? a[i] : b[i];
     }
   }
 }
 
 void cross_sums(const KernelSample& s, const SplitLaneCoefficients& c, float* ssu, float* ssr) {
   LaneSums sums;
-  // Observations 1 .. tau0 lie in every lane's first part, those after
-  // tau0 + 7 in every lane's second part; the rows between are mixed.
-  const int all_first = s.n < c.tau0 ? s.n : c.tau0;
-  add_rows(s, 0, all_first, c.ub, c.rb, sums);
-  const int mixed_end = s.n < c.tau0 + kSplitLanes - 1 ? s.n : c.tau0 + kSplitLanes - 1;
+  // Observations 1 .. tau[0] lie in every lane's first part, those after
+  // tau[7] in every lane's second part. Between tau[i] and tau[i + 1] lanes
+  // 0 .. i have them in the second part, the others in the first.
+  auto clamp = [&s](int t) { return t < s.n ? t : s.n; };
+  add_rows(s, 0, clamp(c.tau[0]), c.ub, c.rb, sums);
   double mixed_u[kMaxColumns * kSplitLanes];
   double mixed_r[kMaxColumns * kSplitLanes];
-  for (int t = all_first + 1; t <= mixed_end; ++t) {
-    mix_rows(c.ua, c.ub, s.k, t, c.tau0, mixed_u);
-    mix_rows(c.ra, c.rb, s.kr, t, c.tau0, mixed_r);
-    add_rows(s, t - 1, t, mixed_u, mixed_r, sums);
+  for (int i = 0; i + 1 < kSplitLanes; ++i) {
+    const int from = clamp(c.tau[i]);
+    const int to = clamp(c.tau[i + 1]);
+    if (to == from) continue;
+    mix_rows(c.ua, c.ub, s.k, i, mixed_u);
+    mix_rows(c.ra, c.rb, s.kr, i, mixed_r);
+    add_rows(s, from, to, mixed_u, mixed_r, sums);
   }
-  add_rows(s, mixed_end, s.n, c.ua, c.ra, sums);
+  add_rows(s, clamp(c.tau[kSplitLanes - 1]), s.n, c.ua, c.ra, sums);
   for (int lane = 0; lane < 4; ++lane) {
     ssu[lane] = sums.u0[lane];
     ssu[lane + 4] = sums.u1[lane];

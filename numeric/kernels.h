@@ -28,12 +28,12 @@ struct LaneSolveWork {
   int pivot[kMaxColumns * kLanes];
 };
 
-// The coefficients of up to kSplitLanes consecutive split points tau0,
-// tau0 + 1, ..., in double, coefficient j of lane l at [j * kSplitLanes + l]:
-// those fitted on the first part (a) and on the second part (b), for the
-// unrestricted (u) and the restricted (r) model.
+// The coefficients of kSplitLanes split points tau[0] <= tau[1] <= ...,
+// in double, coefficient j of lane l at [j * kSplitLanes + l]: those fitted
+// on the first part (a) and on the second part (b), for the unrestricted (u)
+// and the restricted (r) model.
 struct SplitLaneCoefficients {
-  int tau0;  // the split point of lane 0, counted from 1
+  int tau[kSplitLanes];  // the split point of each lane, counted from 1, ascending
   double ua[kMaxColumns * kSplitLanes];
   double ra[kMaxColumns * kSplitLanes];
   double ub[kMaxColumns * kSplitLanes];
@@ -58,7 +58,7 @@ struct KernelTable {
   // in the same order, each lane with its own pivoting), into coef[lane][0 .. m-1].
   void (*solve_lanes)(const LaneSystems& systems, int m, LaneSolveWork& work,
                       float* const coef[kLanes]);
-  // For each lane l (split point tau = tau0 + l), the sums over t = 1 .. n in
+  // For each lane l (split point tau[l]), the sums over t = 1 .. n in
   // ascending order of the squared cross-sample residuals: observations
   // t <= tau under the b coefficients, later ones under the a coefficients,
   // each residual formed term by term and rounded to single after every term,

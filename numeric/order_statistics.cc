@@ -72,19 +72,26 @@ void heap_sort(IndexHeap& heap, std::int32_t n) {
   }
 }
 
-// Linear interpolation at position p·(n + 1) between neighbouring order
-// statistics, in single precision, the upper product added first.
-// key(i) is the i-th smallest value, i counted from 1.
+// The neighbouring order statistics of probability p, at position p·(n + 1).
+QuantileRanks ranks_of(std::int32_t n, float p) {
+  if (p >= 1.0f) return {n, n};
+  if (p <= 0.0f) return {1, 1};
+  const float d = p * static_cast<float>(n + 1);
+  const auto e = static_cast<std::int32_t>(d);
+  return {std::min(std::max(e, 1), n), std::min(e + 1, n)};
+}
+
+// Linear interpolation between the neighbouring order statistics, in single
+// precision, the upper product added first. key(i) is the i-th smallest
+// value, i counted from 1.
 template <class Key>
 float quantile(const Key& key, std::int32_t n, float p) {
   if (p >= 1.0f) return key(n);
   if (p <= 0.0f) return key(1);
   const float d = p * static_cast<float>(n + 1);
-  const auto e = static_cast<std::int32_t>(d);
-  const float f = d - static_cast<float>(e);
-  const std::int32_t hi = std::min(e + 1, n);
-  const std::int32_t lo = std::min(std::max(e, 1), n);
-  return key(hi) * f + (1.0f - f) * key(lo);
+  const float f = d - static_cast<float>(static_cast<std::int32_t>(d));
+  const QuantileRanks r = ranks_of(n, p);
+  return key(r.upper) * f + (1.0f - f) * key(r.lower);
 }
 
 }  // namespace
@@ -114,8 +121,18 @@ void order_statistics(const float* arr, std::int32_t n, float* sorted, std::int3
   }
   std::copy(arr, arr + n, sorted);
   std::sort(sorted, sorted + n);
+  sorted_quantiles(sorted, n, quant);
+}
+
+void sorted_quantiles(const float* sorted, std::int32_t n, float* quant) {
+  if (n == 1) {
+    std::fill(quant, quant + kNumQuantiles, sorted[0]);
+    return;
+  }
   auto key = [sorted](std::int32_t i) { return sorted[i - 1]; };
   for (int i = 0; i < kNumQuantiles; ++i) quant[i] = quantile(key, n, kQuantileProbabilities[i]);
 }
+
+QuantileRanks quantile_ranks(std::int32_t n, int i) { return ranks_of(n, kQuantileProbabilities[i]); }
 
 }  // namespace numeric

@@ -24,4 +24,18 @@ void SORT(std::int32_t* indx, const float* arr, std::int32_t n, std::int32_t m, 
 void order_statistics(const float* arr, std::int32_t n, float* sorted, std::int32_t* indx,
                       float* quant);
 
+// The kNumQuantiles quantiles of sorted[0 .. n-1], values in ascending
+// order, as order_statistics gives them for values of that order. Each is
+// a non-decreasing function of every sorted value, so quantiles of
+// lower and upper bounds of the values bound theirs.
+void sorted_quantiles(const float* sorted, std::int32_t n, float* quant);
+
+// The one-based positions in the sorted values of the two order statistics
+// that quantile i interpolates between (lower <= upper).
+struct QuantileRanks {
+  std::int32_t lower;
+  std::int32_t upper;
+};
+QuantileRanks quantile_ranks(std::int32_t n, int i);
+
 }  // namespace numeric

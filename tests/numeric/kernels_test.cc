@@ -247,6 +247,9 @@ struct CrossCase {
   int tau0;
   Series series;
   int offset = 0;  // rows of the storage in front of the sample
+  int step = 1;    // lane l has split point tau0 + step * l
+
+  int tau(int lane) const { return tau0 + step * lane; }
 };
 
 // The sample in a storage of its own (with `offset` rows before it and a few
@@ -275,7 +278,7 @@ struct CrossFixture {
       }
     }
     sample = {storage.y() + c.offset, storage.x() + c.offset, storage.ld(), c.n, c.k, c.kr};
-    coef->tau0 = c.tau0;
+    for (int lane = 0; lane < kSplitLanes; ++lane) coef->tau[lane] = c.tau(lane);
     for (int lane = 0; lane < kSplitLanes; ++lane) {
       for (int j = 0; j < kMaxColumns; ++j) {
         float* const all[] = {ua[lane], ra[lane], ub[lane], rb[lane]};
@@ -318,6 +321,9 @@ const CrossCase kCrossCases[] = {
     {"unit root", 200, 3, 2, 90, Series::kUnitRoot},
     {"unit root without a restricted column", 120, 1, 0, 57, Series::kUnitRoot},
     {"window of a longer storage", 25, 2, 1, 9, Series::kWide, 7},
+    {"split points three apart", 60, 3, 2, 4, Series::kWide, 0, 3},
+    {"split points apart, the last past n", 40, 4, 3, 2, Series::kWide, 0, 6},
+    {"one split point in every lane", 40, 3, 2, 17, Series::kWide, 0, 0},
 };
 
 TEST_P(KernelTableTest, CrossSumsEqualTheScalarSumsOfEachSplitPoint) {
@@ -330,7 +336,7 @@ TEST_P(KernelTableTest, CrossSumsEqualTheScalarSumsOfEachSplitPoint) {
     std::fill(ssr, ssr + kSplitLanes, -1.0f);
     table().cross_sums(f.sample, *f.coef, ssu, ssr);
     for (int lane = 0; lane < kSplitLanes; ++lane) {
-      const int tau = c.tau0 + lane;
+      const int tau = c.tau(lane);
       SCOPED_TRACE(testing::Message() << "tau = " << tau);
       const float u = scalar_cross_sum(f.sample, tau, f.ua[lane], f.ub[lane], c.k);
       const float r = scalar_cross_sum(f.sample, tau, f.ra[lane], f.rb[lane], c.kr);
@@ -353,7 +359,7 @@ TEST(CrossCasesTest, RoundingMattersInThem) {
     bool order_matters = false;
     bool rounding_matters = false;
     for (int lane = 0; lane < kSplitLanes; ++lane) {
-      const int tau = std::min(c.tau0 + lane, s.n);
+      const int tau = std::min(c.tau(lane), s.n);
       const float expected = scalar_cross_sum(s, tau, f.ua[lane], f.ub[lane], c.k);
       std::vector<float> e(static_cast<std::size_t>(s.n));
       form_residuals(s.y, s.x, s.ld, tau, c.k, f.ub[lane], e.data());
