@@ -2,13 +2,14 @@
 #include <cstdio>
 
 #include "driver/command_line.h"
+#include "driver/comparison_tally.h"
 #include "driver/exit_status.h"
 #include "driver/process_setup.h"
 #include "driver/run.h"
 
 int main(int argc, char** argv) {
   driver::prepare_process();
-  return driver::exit_status([&] {
+  const int status = driver::exit_status([&] {
     const driver::RunOptions options = driver::parse_command_line(argc, argv);
     switch (options.action) {
       case driver::RunOptions::Action::kHelp:
@@ -21,4 +22,6 @@ int main(int argc, char** argv) {
         return driver::run_program(options);
     }
   });
+  driver::write_comparison_tally();
+  return status;
 }

@@ -2,6 +2,7 @@
 #include "engine/block_tester.h"
 
 #include "engine/certified_comparisons.h"
+#include "engine/comparison_check.h"
 
 namespace engine {
 
@@ -10,6 +11,7 @@ struct BlockTester::Worker {
   SplitStatsWorkspace stats;
   GeneratedSample sample;
   StatisticsRow row = make_row();
+  StatisticsRow exact_row = kCheckComparisons ? make_row() : StatisticsRow();
   long fixed_columns_of = -1;  // the sample whose fixed columns `sample` holds
 };
 
@@ -89,6 +91,10 @@ void BlockTester::run_block(int worker_index, int block_index) {
   for (int i = 0; i < block.count; ++i) {
     build_sample(s.design, block.plan, *s.fit, block.draws[static_cast<std::size_t>(i)], w.sample);
     comparison_row(generated, s.settings, s.row, w.stats, w.row.data());
+    if constexpr (kCheckComparisons) {
+      check_comparisons(generated, s.settings, s.row, w.row.data(), w.stats, w.exact_row.data(),
+                        {s.serial, 0});
+    }
     block.counts.add(s.row, w.row.data());
   }
   std::lock_guard<std::mutex> lock(mutex_);

@@ -90,10 +90,6 @@ void fit_first_parts(const RegressionDesign& d, const TestSettings& s, SplitStat
   solve_pending(w, k, kr, nothing_more);
 }
 
-numeric::PartSums sums_of(const numeric::CrossProducts& cp, double yy) {
-  return {cp.xx, cp.xy, yy, kMaxColumns, 1};
-}
-
 void keep_whole_sample_sums(int k, SplitStatsWorkspace& w) {
   for (int i = 0; i < k; ++i) {
     std::copy(w.running.xx + i * kMaxColumns, w.running.xx + i * kMaxColumns + i + 1,
@@ -101,59 +97,36 @@ void keep_whole_sample_sums(int k, SplitStatsWorkspace& w) {
     w.full.xy[i] = w.running.xy[i];
   }
   w.full_yy = w.running_yy;
-  w.full_norms = numeric::whole_sample_norms(sums_of(w.full, w.full_yy), k);
+  w.full_norms = numeric::whole_sample_norms(w.full.xx, w.full_yy, k);
 }
 
-// The first part of a split point whose second part's sums are in `lane`:
-// the whole sample's sums less the second part's.
-numeric::PartSums first_part_sums(int k, int lane, SplitStatsWorkspace& w) {
-  for (int i = 0; i < k; ++i) {
-    for (int j = 0; j <= i; ++j) {
-      const int at = i * kMaxColumns + j;
-      w.first_part.xx[at] = w.full.xx[at] - w.systems.xx[at * kLanes + lane];
-    }
-    w.first_part.xy[i] = w.full.xy[i] - w.systems.xy[i * kLanes + lane];
-  }
-  return sums_of(w.first_part, w.full_yy - w.pending_yy[lane]);
-}
-
-// The enclosure of one model's cross-sample sum over m columns: the first
-// part's rows under the second part's coefficients, the second part's rows
-// under the first part's.
-numeric::Interval model_sum_bounds(const numeric::PartSums (&parts)[2],
-                                   const numeric::ColumnNorms (&norms)[2], const float* first_coef,
-                                   const float* second_coef, int m, int tau, int n,
-                                   const numeric::ColumnNorms& full_norms) {
-  double b[2][kMaxColumns];
-  for (int j = 0; j < m; ++j) {
-    b[0][j] = static_cast<double>(second_coef[j]);
-    b[1][j] = static_cast<double>(first_coef[j]);
-  }
-  const numeric::PartTerms first = numeric::part_terms(parts[0], norms[0], full_norms, b[0], m, tau);
-  const numeric::PartTerms second =
-      numeric::part_terms(parts[1], norms[1], full_norms, b[1], m, n - tau);
-  return numeric::cross_sum_bounds(first, second, m, n);
-}
-
-// The enclosures of F(tau) for the second parts just solved in lanes 0 .. lanes - 1.
+// The enclosures of F(tau) for the second parts just solved in lanes
+// 0 .. lanes - 1; the lanes after them repeat lane 0, as the systems do.
 void bound_split_lanes(const RegressionDesign& d, const TestSettings& s, int lanes,
                        SplitStatsWorkspace& w) {
-  const int k = d.numreg;
-  const int kr = d.restricted_columns();
-  const numeric::PartSums full = sums_of(w.full, w.full_yy);
-  for (int lane = 0; lane < lanes; ++lane) {
-    const int tau = w.pending_tau[lane];
-    const numeric::PartSums parts[2] = {
-        first_part_sums(k, lane, w),
-        {w.systems.xx + lane, w.systems.xy + lane, w.pending_yy[lane], kMaxColumns, kLanes}};
-    const numeric::ColumnNorms norms[2] = {numeric::part_norms(parts[0], full, k),
-                                           numeric::part_norms(parts[1], full, k)};
-    const numeric::Interval ssu = model_sum_bounds(parts, norms, w.prefix_u(tau), w.pending_u[lane],
-                                                   k, tau, d.n, w.full_norms);
-    const numeric::Interval ssr = model_sum_bounds(parts, norms, w.prefix_r(tau), w.pending_r[lane],
-                                                   kr, tau, d.n, w.full_norms);
-    w.split_bounds[tau - s.taumin] = numeric::f_statistic_bounds(ssr, ssu, d.n - k, d.numcause);
+  numeric::LaneBoundInputs in;
+  in.second = &w.systems;
+  in.full_xx = w.full.xx;
+  in.full_xy = w.full.xy;
+  in.full_yy = w.full_yy;
+  in.full_norms = &w.full_norms;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    const int from = lane < lanes ? lane : 0;
+    const int tau = w.pending_tau[from];
+    in.second_yy[lane] = w.pending_yy[from];
+    in.tau[lane] = tau;
+    in.first_u[lane] = w.prefix_u(tau);
+    in.first_r[lane] = w.prefix_r(tau);
+    in.second_u[lane] = w.pending_u[from];
+    in.second_r[lane] = w.pending_r[from];
   }
+  in.n = d.n;
+  in.k = d.numreg;
+  in.kr = d.restricted_columns();
+  in.df_num = d.numcause;
+  numeric::Interval f[kLanes];
+  numeric::kernels().bound_lanes(in, f);
+  for (int lane = 0; lane < lanes; ++lane) w.split_bounds[w.pending_tau[lane] - s.taumin] = f[lane];
 }
 
 // Fits on observations tau + 1 .. n for every split point tau. The cross

@@ -69,7 +69,6 @@ class SplitStatsWorkspace {
   numeric::CrossProducts full;
   double full_yy = 0.0;
   numeric::ColumnNorms full_norms = {};
-  numeric::CrossProducts first_part;
   std::vector<numeric::Interval> split_bounds;
   // The split points whose F(tau) split_statistics computes, and for the
   // certified comparisons the state of each split point and the single

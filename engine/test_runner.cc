@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/certified_comparisons.h"
+#include "engine/comparison_check.h"
 #include "engine/own_fit_findings.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ struct TestRunner::Worker {
   GeneratedSample sample;
   StatisticsRow row = make_row();
   ExceedanceCounts counts;
+  StatisticsRow exact_row = kCheckComparisons ? make_row() : StatisticsRow();
   long fixed_columns_of = -1;  // the sample whose fixed columns `sample` holds
   SharedSample shared;
 };
@@ -80,6 +82,7 @@ struct TestRunner::SampleState {
 struct TestRunner::Block {
   Block(int samples, int n) : draws(static_cast<std::size_t>(samples), SampleDraws(n)) {}
   int state = 0;
+  int first = 0;  // the replication number of the first, from 1
   int count = 0;
   std::vector<SampleDraws> draws;
 };
@@ -288,6 +291,10 @@ void TestRunner::run_block(int worker_index, int block_index) {
   for (; tested < block.count && !stopping(); ++tested) {
     build_sample(design, st.plan, st.fit, block.draws[static_cast<std::size_t>(tested)], w.sample);
     sample_row(w, generated, st, tested == 0);
+    if constexpr (kCheckComparisons) {
+      check_comparisons(generated, settings, st.row0.data(), w.row.data(), w.stats,
+                        w.exact_row.data(), {st.serial, block.first + tested});
+    }
     w.counts.add(st.row0.data(), w.row.data());
   }
   std::lock_guard<std::mutex> lock(mutex_);
@@ -460,6 +467,7 @@ class TestRunner::Run {
     }
     Block& block = *r_.blocks_[static_cast<std::size_t>(block_index)];
     block.state = drawing_ % 2;
+    block.first = state(drawing_).produced + 1;
     block.count = std::min(r_.block_samples_, numsim(drawing_) - state(drawing_).produced);
     for (int i = 0; i < block.count; ++i) draw_next(block.draws[static_cast<std::size_t>(i)]);
     r_.pool_.submit(block_index);

@@ -82,46 +82,25 @@ struct Interval {
 inline constexpr Interval kUnbounded = {-std::numeric_limits<double>::infinity(),
                                         std::numeric_limits<double>::infinity()};
 
-// One part's sums as the bounds read them: the lower triangle of X'X at
-// xx[(i * row_stride + j) * lane_stride], X'y at xy[i * lane_stride], and y'y.
-struct PartSums {
-  const double* xx;
-  const double* xy;
-  double yy;
-  int row_stride;
-  int lane_stride;
-
-  double square(int j) const { return xx[(j * row_stride + j) * lane_stride]; }
-};
-
 // Upper bounds on ||y|| and on ||x_j||, j = 0 .. k-1, over some rows.
 struct ColumnNorms {
   double y;
   double x[kMaxColumns];
 };
 
-// Over the whole sample, from its computed sums.
-ColumnNorms whole_sample_norms(const PartSums& full, int k);
-// Over one part, from its computed sums and the whole sample's.
-ColumnNorms part_norms(const PartSums& part, const PartSums& full, int k);
+// The constants of the derivation above.
+namespace bounds {
+inline constexpr double kSingleUnit = 0x1p-24;
+inline constexpr double kSumSlack = 0x1p-38;  // a computed sum's error, of the whole sample's (5)
+inline constexpr double kOwnSlack = 0x1p-40;  // the bounds' own arithmetic
+inline constexpr double kLargestNorm = 0x1p60;
+inline constexpr double kLargestSum = 0x1p120;
+inline constexpr double kSmallestDenominator = 0x1p-60;
+inline constexpr double kLargestF = 0x1p100;
+}  // namespace bounds
 
-// What one part, fitted with coefficients b over m columns, adds to a
-// cross-sample sum (2 and 5 above).
-struct PartTerms {
-  double form;       // y'y - 2 b'X'y + b'X'X b, in double
-  double norm;       // M_P, an upper bound
-  double full_norm;  // Mf, an upper bound
-  int rows;
-};
-
-// The part's terms for coefficients b[0 .. m-1] (single values held in double).
-PartTerms part_terms(const PartSums& part, const ColumnNorms& norms, const ColumnNorms& full,
-                     const double* b, int m, int rows);
-
-// An enclosure of SS (1 to 5 above) over the rows of both parts.
-Interval cross_sum_bounds(const PartTerms& first, const PartTerms& second, int m, int n);
-
-// An enclosure of FSTAT(R, U, df_den, df_num) for R in ssr and U in ssu (6 above).
-Interval f_statistic_bounds(Interval ssr, Interval ssu, int df_den, int df_num);
+// The norms over the whole sample from its computed sums: the lower
+// triangle of X'X with row stride kMaxColumns, X'y unused, and y'y.
+ColumnNorms whole_sample_norms(const double* xx, double yy, int k);
 
 }  // namespace numeric

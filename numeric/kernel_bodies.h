@@ -326,9 +326,178 @@ void cross_sums(const KernelSample& s, const SplitLaneCoefficients& c, float* ss
   }
 }
 
+// ---- Enclosures of F(tau): four split points side by side ----
+// The steps are those of cross_sample_bounds.h, each lane on its own.
+
+inline v4df root(v4df v) {
+#ifdef __AVX2__
+  return (v4df)_mm256_sqrt_pd((__m256d)v);
+#else
+  v4df r;
+  for (int lane = 0; lane < kLanes; ++lane) r[lane] = __builtin_sqrt(v[lane]);
+  return r;
+#endif
+}
+
+// max(v, 0), also 0 for NaN.
+inline v4df at_least_zero(v4df v) { return v > splat(0.0) ? v : splat(0.0); }
+
+inline v4df lane_values(const float* const coef[kLanes], int j) {
+  return v4df{static_cast<double>(coef[0][j]), static_cast<double>(coef[1][j]),
+              static_cast<double>(coef[2][j]), static_cast<double>(coef[3][j])};
+}
+
+// One part's sums of the four lanes: the second parts' from the lane
+// systems, the first parts' as the whole sample's less those.
+struct LanePart {
+  const LaneBoundInputs& in;
+  bool first;
+
+  v4df xx(int i, int j) const {
+    const int at = i * kMaxColumns + j;
+    const v4df second = load(in.second->xx + at * kLanes);
+    return first ? splat(in.full_xx[at]) - second : second;
+  }
+  v4df xy(int i) const {
+    const v4df second = load(in.second->xy + i * kLanes);
+    return first ? splat(in.full_xy[i]) - second : second;
+  }
+  v4df yy() const {
+    const v4df second = load(in.second_yy);
+    return first ? splat(in.full_yy) - second : second;
+  }
+};
+
+// Upper bounds on the part's norms (2): its computed square, plus the
+// whole sample's share of the error.
+struct LaneNorms {
+  v4df y;
+  v4df x[kMaxColumns];
+};
+
+inline v4df upper_norm(v4df computed, double whole) {
+  return root(at_least_zero(computed) + splat(bounds::kSumSlack * whole)) * splat(1.0 + bounds::kOwnSlack);
+}
+
+void part_norms(const LanePart& p, LaneNorms& norms) {
+  norms.y = upper_norm(p.yy(), p.in.full_yy);
+  for (int j = 0; j < p.in.k; ++j) {
+    norms.x[j] = upper_norm(p.xx(j, j), p.in.full_xx[j * kMaxColumns + j]);
+  }
+}
+
+// What one part adds to a cross-sample sum under coefficients b (2, 5).
+struct LaneTerms {
+  v4df form;
+  v4df norm;
+  v4df full_norm;
+  v4df rows;
+};
+
+LaneTerms part_terms(const LanePart& p, const LaneNorms& norms, const v4df* b, int m, v4df rows) {
+  const ColumnNorms& full = *p.in.full_norms;
+  v4df cross = splat(0.0);
+  v4df quadratic = splat(0.0);
+  v4df norm = norms.y;
+  v4df full_norm = splat(full.y);
+  for (int i = 0; i < m; ++i) {
+    v4df below = splat(0.0);
+    for (int j = 0; j < i; ++j) below = below + p.xx(i, j) * b[j];
+    quadratic = quadratic + b[i] * (splat(2.0) * below + p.xx(i, i) * b[i]);
+    cross = cross + b[i] * p.xy(i);
+    const v4df size = magnitude(b[i]);
+    norm = norm + size * norms.x[i];
+    full_norm = full_norm + size * splat(full.x[i]);
+  }
+  const v4df slack = splat(1.0 + bounds::kOwnSlack);
+  return {p.yy() - splat(2.0) * cross + quadratic, norm * slack, full_norm * slack, rows};
+}
+
+struct LaneInterval {
+  v4df lo;
+  v4df hi;
+  v4di valid;
+};
+
+// The enclosure of a cross-sample sum over m columns (1 to 5).
+LaneInterval cross_sum_bounds(const LaneTerms& a, const LaneTerms& b, int m, int n) {
+  using namespace bounds;
+  const v4di norms_valid = (a.full_norm + b.full_norm) < splat(kLargestNorm);
+  const v4df form = a.form + b.form;
+  const v4df form_error = splat(kSumSlack) * (a.full_norm * a.full_norm + b.full_norm * b.full_norm);
+  const v4df root_hi = root(form + form_error);
+  const v4df root_lo = root(at_least_zero(form - form_error));
+  const double kappa = (m + 1) * kSingleUnit * (1.0 + 0x1p-16);
+  const v4df eps = (splat(kappa) * (a.norm + b.norm) +
+                    splat((m + 1) * 0x1p-148) * (root(a.rows) + root(b.rows))) *
+                   splat(1.0 + kOwnSlack);
+  const v4df g_hi = (root_hi + eps) * (root_hi + eps);
+  const v4df g_lo = root_lo > eps ? (root_lo - eps) * (root_lo - eps) : splat(0.0);
+  const v4df squares_tiny = splat(n * 0x1p-150);
+  const v4df squares_hi = splat(1.0 + kSingleUnit) * g_hi + squares_tiny;
+  const v4df squares_lo = splat(1.0 - kSingleUnit) * g_lo - squares_tiny;
+  const v4df additions = splat(kSingleUnit * n * (1.0 + 0x1p-11)) * squares_hi;
+  const v4df hi = squares_hi + additions;
+  const v4df lo = at_least_zero(squares_lo - additions);
+  return {lo - splat(kOwnSlack) * hi - splat(0x1p-140), hi * splat(1.0 + kOwnSlack) + splat(0x1p-140),
+          norms_valid & (hi < splat(kLargestSum))};
+}
+
+// The enclosure of FSTAT(R, U, d, q) for R and U in theirs (6).
+LaneInterval f_statistic_bounds(const LaneInterval& r, const LaneInterval& u, int df_den, int df_num) {
+  using namespace bounds;
+  const v4df d_lo = (r.lo - u.hi) - splat(0x1p-52) * (r.lo + u.hi);
+  const v4df d_hi = (r.hi - u.lo) + splat(0x1p-52) * (r.hi + u.lo);
+  const v4df scale = splat(static_cast<double>(df_den) / static_cast<double>(df_num));
+  const v4df zero = splat(0.0);
+  const v4df q_lo = scale * d_lo / (d_lo >= zero ? u.hi : u.lo);
+  const v4df q_hi = scale * d_hi / (d_hi >= zero ? u.lo : u.hi);
+  const v4df shrink = splat(1.0 - 5.0 * kSingleUnit);
+  const v4df grow = splat(1.0 + 5.0 * kSingleUnit);
+  const v4df f_lo = q_lo * (q_lo >= zero ? shrink : grow);
+  const v4df f_hi = q_hi * (q_hi >= zero ? grow : shrink);
+  const v4df lo = f_lo - magnitude(f_lo) * splat(kOwnSlack) - splat(0x1p-70);
+  const v4df hi = f_hi + magnitude(f_hi) * splat(kOwnSlack) + splat(0x1p-70);
+  const v4di valid = r.valid & u.valid & (u.lo >= splat(kSmallestDenominator)) &
+                     (magnitude(lo) < splat(kLargestF)) & (magnitude(hi) < splat(kLargestF));
+  return {lo, hi, valid};
+}
+
+// One model's sum: the first parts' rows under the second parts' fits,
+// the second parts' rows under the first parts'.
+LaneInterval model_sum_bounds(const LanePart (&parts)[2], const LaneNorms (&norms)[2],
+                              const float* const first_fit[kLanes],
+                              const float* const second_fit[kLanes], int m, const v4df (&rows)[2]) {
+  v4df on_first[kMaxColumns];
+  v4df on_second[kMaxColumns];
+  for (int j = 0; j < m; ++j) {
+    on_first[j] = lane_values(second_fit, j);
+    on_second[j] = lane_values(first_fit, j);
+  }
+  return cross_sum_bounds(part_terms(parts[0], norms[0], on_first, m, rows[0]),
+                          part_terms(parts[1], norms[1], on_second, m, rows[1]), m, parts[0].in.n);
+}
+
+void bound_lanes(const LaneBoundInputs& in, Interval* f) {
+  const LanePart parts[2] = {{in, true}, {in, false}};
+  LaneNorms norms[2];
+  part_norms(parts[0], norms[0]);
+  part_norms(parts[1], norms[1]);
+  v4df tau;
+  for (int lane = 0; lane < kLanes; ++lane) tau[lane] = in.tau[lane];
+  const v4df rows[2] = {tau, splat(in.n) - tau};
+  const LaneInterval ssu = model_sum_bounds(parts, norms, in.first_u, in.second_u, in.k, rows);
+  const LaneInterval ssr = model_sum_bounds(parts, norms, in.first_r, in.second_r, in.kr, rows);
+  const LaneInterval b = f_statistic_bounds(ssr, ssu, in.n - in.k, in.df_num);
+  for (int lane = 0; lane < kLanes; ++lane) {
+    f[lane] = b.valid[lane] != 0 ? Interval{b.lo[lane], b.hi[lane]} : kUnbounded;
+  }
+}
+
 }  // namespace
 
 extern const KernelTable QUORVANTELIS_KERNEL_TABLE;
-const KernelTable QUORVANTELIS_KERNEL_TABLE = {QUORVANTELIS_KERNEL_NAME, solve_lanes, cross_sums};
+const KernelTable QUORVANTELIS_KERNEL_TABLE = {QUORVANTELIS_KERNEL_NAME, solve_lanes, cross_sums,
+                                               bound_lanes};
 
 }  // namespace numeric

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "numeric/cross_sample_bounds.h"
 #include "numeric/dimensions.h"
 
 namespace numeric {
@@ -51,6 +52,27 @@ struct KernelSample {
   int kr;
 };
 
+// What the enclosures of F(tau) of kLanes split points read, once their
+// second parts' fits were solved side by side: those parts' cross products
+// in the lane systems, the whole sample's sums, and the four fits of each.
+struct LaneBoundInputs {
+  const LaneSystems* second;      // the second parts' X'X and X'y
+  double second_yy[kLanes];       // and their y'y
+  const double* full_xx;          // the whole sample's lower triangle, row stride kMaxColumns
+  const double* full_xy;
+  double full_yy;
+  const ColumnNorms* full_norms;  // whole_sample_norms of those
+  const float* first_u[kLanes];   // the fits on observations 1 .. tau
+  const float* first_r[kLanes];
+  const float* second_u[kLanes];  // the fits on tau + 1 .. n
+  const float* second_r[kLanes];
+  int tau[kLanes];
+  int n;
+  int k;
+  int kr;
+  int df_num;  // numcause
+};
+
 struct KernelTable {
   const char* name;
   // For each lane, the least-squares coefficients of the first m columns,
@@ -65,6 +87,9 @@ struct KernelTable {
   // as form_residuals does. Unrestricted sums into ssu[l], restricted into ssr[l].
   void (*cross_sums)(const KernelSample& sample, const SplitLaneCoefficients& coef, float* ssu,
                      float* ssr);
+  // For each lane, the enclosure of FSTAT of the cross-sample sums that
+  // cross_sums gives, derived in cross_sample_bounds.h, or kUnbounded.
+  void (*bound_lanes)(const LaneBoundInputs& in, Interval* f);
 };
 
 // The same kernels built for any x86-64 CPU, and built for CPUs with AVX2;

@@ -1,0 +1,41 @@
+// The checking build: every certified comparison of a generated sample
+// against the exact one.
+#pragma once
+
+#include "engine/regression_design.h"
+#include "engine/split_stats.h"
+
+namespace engine {
+
+#ifdef QUORVANTELIS_CHECK_COMPARISONS
+inline constexpr bool kCheckComparisons = true;
+#else
+inline constexpr bool kCheckComparisons = false;
+#endif
+
+// The status of a checking run that met a difference.
+inline constexpr int kComparisonDiffers = 70;
+
+// Which generated sample a check is about: the sample's serial number in
+// the run (0 the first) and the replication, from 1 (0 when not known).
+struct GeneratedLabel {
+  long sample;
+  int replication;
+};
+
+// Computes the generated sample's exact row into exact_row (with `work`,
+// whose enclosures it keeps) and compares each of its bootstrapped
+// statistics with own_row as the certified row does; also each exact
+// F(tau) with its enclosure. At the first difference it writes one line
+// naming the sample, the statistic, both values and the sample's own, and
+// ends the process with kComparisonDiffers. Adds the workspace's tally to
+// the process's and clears it.
+void check_comparisons(const RegressionDesign& design, const TestSettings& settings,
+                       const float* own_row, const float* certified_row, SplitStatsWorkspace& work,
+                       float* exact_row, GeneratedLabel label);
+
+// The process's tally so far: for the split points, the order statistics
+// and the mean, the comparisons checked and those the enclosures decided.
+ComparisonTally checked_comparisons();
+
+}  // namespace engine
