@@ -3,11 +3,13 @@
 # suite, once optimised and once with the address and undefined-behaviour
 # sanitizers (Open MPI is installed first where it is missing); then the tests
 # that run threads (the pool, the runner, the bootstrap counts and a golden
-# run on three threads) once more with the thread sanitizer; last the fuzz
+# run on three threads) once more with the thread sanitizer; then the golden
+# runs and the certified comparisons' designs in the checking build, which
+# computes every generated sample's statistics exactly as well; last the fuzz
 # targets, built with clang.
 #
-# The build folders are build, build-sanitize, build-tsan and build-fuzz;
-# BUILD_PREFIX replaces "build" in their names.
+# The build folders are build, build-sanitize, build-tsan, build-check and
+# build-fuzz; BUILD_PREFIX replaces "build" in their names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-build-tools.sh --mpi
@@ -35,6 +37,15 @@ cmake -S . -B "$prefix-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTELIS_TS
 cmake --build "$prefix-tsan" -j"$jobs" --target quorvantelis "${threaded_tests[@]}"
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
   ctest --test-dir "$prefix-tsan" --output-on-failure -j"$jobs" -R "$threaded_pattern"
+
+# Every certified comparison of the golden runs and of the hard designs
+# checked against the exact statistics; a difference ends a run with status 70.
+cmake -S . -B "$prefix-check" -DCMAKE_BUILD_TYPE=Release -DQUORVANTELIS_CHECK_COMPARISONS=ON \
+  -DQUORVANTELIS_MPI=OFF >/dev/null
+cmake --build "$prefix-check" -j"$jobs" --target quorvantelis certified_comparisons_test \
+  comparison_check_test
+ctest --test-dir "$prefix-check" --output-on-failure -j"$jobs" \
+  -R "^golden_|^certified_comparisons_test\\.|^comparison_check_test\\."
 
 # The fuzz targets, built with clang and libFuzzer: the regression inputs,
 # then a minute of fuzzing each target (tests/fuzz/run_fuzz.sh). Any crash,
