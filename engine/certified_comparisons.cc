@@ -2,6 +2,7 @@
 #include "engine/certified_comparisons.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -28,18 +29,20 @@ Decision decide(double lo, double hi, float own) {
 
 float stand_in(Decision d) { return d == Decision::kAbove ? kDecidedAbove : kDecidedNotAbove; }
 
-// The single values next to v on either side, so that an enclosure in
-// double still encloses the single value it bounds.
+// The next single value towards minus infinity (f finite).
+float next_down(float f) {
+  if (f == 0.0f) return -std::numeric_limits<float>::denorm_min();
+  const auto bits = std::bit_cast<std::uint32_t>(f);
+  return std::bit_cast<float>(f > 0.0f ? bits - 1 : bits + 1);
+}
+
+// The single values next to v on either side (|v| below 2^100), so that
+// an enclosure in double still encloses the single value it bounds.
 float single_below(double v) {
-  float f = static_cast<float>(v);
-  if (static_cast<double>(f) > v) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
-  return f;
+  const auto f = static_cast<float>(v);
+  return static_cast<double>(f) > v ? next_down(f) : f;
 }
-float single_above(double v) {
-  float f = static_cast<float>(v);
-  if (static_cast<double>(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
-  return f;
-}
+float single_above(double v) { return -single_below(-v); }
 
 class Comparisons {
  public:
@@ -123,29 +126,94 @@ class Comparisons {
     numeric::sorted_quantiles(w_.sorted_high.data(), nsplit_, hi);
   }
 
+  // Order statistic j of the split points' F is above `own` when at least
+  // nsplit - lower + 1 of them are at or above a value v whose
+  // interpolation with itself exceeds own: both order statistics it
+  // interpolates are then at least v. It is at or below when at least
+  // upper of them are at or below a v whose interpolation is at most own.
+  // A few steps of one unit in the last place find such a v.
+  Decision counted_decision(int j) const {
+    const float own = own_[quantile_entry(j)];
+    if (std::isnan(own)) return Decision::kNotAbove;
+    const numeric::QuantileRanks r = numeric::quantile_ranks(nsplit_, j);
+    const float inf = std::numeric_limits<float>::infinity();
+    float up = own;
+    for (int step = 0; step < kSteps && !(numeric::quantile_of_equal_values(up, nsplit_, j) > own); ++step) {
+      up = std::nextafter(up, inf);
+    }
+    if (numeric::quantile_of_equal_values(up, nsplit_, j) > own &&
+        count_at_least(w_.low.data(), up) >= nsplit_ - r.lower + 1) {
+      return Decision::kAbove;
+    }
+    float down = own;
+    for (int step = 0; step < kSteps && !(numeric::quantile_of_equal_values(down, nsplit_, j) <= own); ++step) {
+      down = std::nextafter(down, -inf);
+    }
+    if (numeric::quantile_of_equal_values(down, nsplit_, j) <= own &&
+        count_at_most(w_.high.data(), down) >= r.upper) {
+      return Decision::kNotAbove;
+    }
+    return Decision::kUndecided;
+  }
+
+  static constexpr int kSteps = 4;
+
+  int count_at_least(const float* v, float bound) const {
+    int count = 0;
+    for (int i = 0; i < nsplit_; ++i) count += v[i] >= bound ? 1 : 0;
+    return count;
+  }
+  int count_at_most(const float* v, float bound) const {
+    int count = 0;
+    for (int i = 0; i < nsplit_; ++i) count += v[i] <= bound ? 1 : 0;
+    return count;
+  }
+
   void order_statistics() {
-    float lo[kNumQuantiles];
-    float hi[kNumQuantiles];
-    quantile_bounds(lo, hi);
-    // The ranges of F whose split points an undecided order statistic needs.
-    float from[kNumQuantiles];
-    float to[kNumQuantiles];
     int undecided[kNumQuantiles];
     int count = 0;
     for (int j = 0; j < kNumQuantiles; ++j) {
-      const Decision d = decide(lo[j], hi[j], own_[quantile_entry(j)]);
-      if (d != Decision::kUndecided) {
+      const Decision d = counted_decision(j);
+      if (d == Decision::kUndecided) {
+        undecided[count++] = j;
+      } else {
         row_[quantile_entry(j)] = stand_in(d);
         ++w_.tally.order_decided;
-        continue;
       }
-      const numeric::QuantileRanks r = numeric::quantile_ranks(nsplit_, j);
-      from[count] = w_.sorted_low[r.lower - 1];
-      to[count] = w_.sorted_high[r.upper - 1];
-      undecided[count++] = j;
     }
     w_.tally.order += kNumQuantiles;
+    if (count > 0) refine_order_statistics(undecided, count);
+  }
+
+  // The order statistics the counts left undecided: first from the sorted
+  // ends, then exactly. For the latter the split points whose enclosures
+  // meet the range between the lower ends' order statistic below and the
+  // upper ends' above are computed exactly, after which both ends give the
+  // order statistic itself.
+  void refine_order_statistics(const int* counted, int counted_count) {
+    float lo[kNumQuantiles];
+    float hi[kNumQuantiles];
+    quantile_bounds(lo, hi);
+    int undecided[kNumQuantiles];
+    int count = 0;
+    for (int c = 0; c < counted_count; ++c) {
+      const int j = counted[c];
+      const Decision d = decide(lo[j], hi[j], own_[quantile_entry(j)]);
+      if (d == Decision::kUndecided) {
+        undecided[count++] = j;
+      } else {
+        row_[quantile_entry(j)] = stand_in(d);
+        ++w_.tally.order_decided;
+      }
+    }
     if (count == 0) return;
+    float from[kNumQuantiles];
+    float to[kNumQuantiles];
+    for (int c = 0; c < count; ++c) {
+      const numeric::QuantileRanks r = numeric::quantile_ranks(nsplit_, undecided[c]);
+      from[c] = w_.sorted_low[r.lower - 1];
+      to[c] = w_.sorted_high[r.upper - 1];
+    }
     for (int tau = s_.taumin; tau <= s_.taumax; ++tau) {
       const int i = index(tau);
       for (int c = 0; c < count; ++c) {

@@ -8,11 +8,15 @@ namespace numeric {
 ColumnNorms whole_sample_norms(const double* xx, double yy, int k) {
   using namespace bounds;
   auto upper_root = [](double square) {
-    return std::sqrt(square * (1.0 + kSumSlack)) * (1.0 + kOwnSlack);
+    return std::sqrt(square * (1.0 + kSumSlack) + kSquareFloor) * (1.0 + kOwnSlack);
   };
   ColumnNorms norms;
   norms.y = upper_root(yy);
-  for (int j = 0; j < k; ++j) norms.x[j] = upper_root(xx[j * kMaxColumns + j]);
+  norms.inverse_y = 1.0 / norms.y;
+  for (int j = 0; j < k; ++j) {
+    norms.x[j] = upper_root(xx[j * kMaxColumns + j]);
+    norms.inverse_x[j] = 1.0 / norms.x[j];
+  }
   return norms;
 }
 

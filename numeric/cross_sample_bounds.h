@@ -25,13 +25,18 @@
 //    by induction
 //      |e(t) - r(t)| <= kappa(m) A(t) + (m + 1) 2^-148,
 //      kappa(m) = (m + 1) u (1 + 2^-16).
-// 2. One part P. By the triangle inequality in the rows of P,
-//      (sum_P A(t)^2)^(1/2) <= ||y||_P + sum_j |b(j)| ||x_j||_P = M_P,
-//    so the errors eps(t) = e(t) - r(t) of both parts have
-//      ||eps|| <= kappa(m) (M_1 + M_2) + (m + 1) 2^-148 (tau^(1/2) + (n - tau)^(1/2)).
-//    The norms come from the diagonals of the cross products: each part's
-//    computed diagonal, plus 2^-38 times the whole sample's, bounds the
-//    exact square from above (see 5).
+// 2. One part P. With weights w_0 = Fy, w_j = |b(j)| Fj, where Fy and Fj
+//    bound ||y|| and ||x_j|| over the whole sample from above, Cauchy-Schwarz
+//    gives A(t)^2 <= (sum_i w_i)(y(t)^2 / Fy + sum_j |b(j)| x(t, j)^2 / Fj)
+//    for every t, so that
+//      sum_P A(t)^2 <= M_P^2 = Mf (||y||_P^2 / Fy + sum_j |b(j)| ||x_j||_P^2 / Fj),
+//      Mf = Fy + sum_j |b(j)| Fj,
+//    the squared norms over P taken from the diagonals of the cross
+//    products: each part's computed diagonal, plus 2^-38 times the whole
+//    sample's and 2^-1000 for underflow, bounds the exact square from
+//    above (see 5); Fy and Fj are such bounds' roots, so never 0. The
+//    errors eps(t) = e(t) - r(t) of both parts then have
+//      ||eps|| <= kappa(m) (M_1 + M_2) + (m + 1) 2^-148 2 n^(1/2).
 // 3. Squares. With G = sum_t e(t)^2, ||e|| lies within ||eps|| of ||r|| =
 //    Q^(1/2): (Q^(1/2) - ||eps||)^2 <= G <= (Q^(1/2) + ||eps||)^2 (the
 //    lower end 0 when the difference is negative). Each square rounded to
@@ -48,7 +53,7 @@
 //    terms' magnitudes over the whole sample, which Cauchy-Schwarz bounds by
 //    the products of whole-sample norms; the evaluation of the form adds at
 //    most 2^-46 of the magnitudes of its terms. Both together are at most
-//    2^-38 Mf^2 per part, Mf the part's M over the whole sample.
+//    2^-38 Mf^2 per part.
 // 6. F. With D = R - U, the three single roundings of FSTAT's quotients and
 //    the one of its difference give F = (d/q)(D/U) theta with theta within
 //    [1 - 5u, 1 + 5u], plus at most 2^-70 from underflow while U >= 2^-60.
@@ -82,16 +87,19 @@ struct Interval {
 inline constexpr Interval kUnbounded = {-std::numeric_limits<double>::infinity(),
                                         std::numeric_limits<double>::infinity()};
 
-// Upper bounds on ||y|| and on ||x_j||, j = 0 .. k-1, over some rows.
+// Fy and Fj of 2 above, j = 0 .. k-1, with their reciprocals.
 struct ColumnNorms {
   double y;
   double x[kMaxColumns];
+  double inverse_y;
+  double inverse_x[kMaxColumns];
 };
 
 // The constants of the derivation above.
 namespace bounds {
 inline constexpr double kSingleUnit = 0x1p-24;
 inline constexpr double kSumSlack = 0x1p-38;  // a computed sum's error, of the whole sample's (5)
+inline constexpr double kSquareFloor = 0x1p-1000;  // a sum of squares' underflow (2)
 inline constexpr double kOwnSlack = 0x1p-40;  // the bounds' own arithmetic
 inline constexpr double kLargestNorm = 0x1p60;
 inline constexpr double kLargestSum = 0x1p120;

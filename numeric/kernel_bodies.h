@@ -349,40 +349,44 @@ inline v4df lane_values(const float* const coef[kLanes], int j) {
 
 // One part's sums of the four lanes: the second parts' from the lane
 // systems, the first parts' as the whole sample's less those.
+template <bool First>
 struct LanePart {
   const LaneBoundInputs& in;
-  bool first;
 
   v4df xx(int i, int j) const {
     const int at = i * kMaxColumns + j;
     const v4df second = load(in.second->xx + at * kLanes);
-    return first ? splat(in.full_xx[at]) - second : second;
+    if constexpr (First) return splat(in.full_xx[at]) - second;
+    return second;
   }
   v4df xy(int i) const {
     const v4df second = load(in.second->xy + i * kLanes);
-    return first ? splat(in.full_xy[i]) - second : second;
+    if constexpr (First) return splat(in.full_xy[i]) - second;
+    return second;
   }
   v4df yy() const {
     const v4df second = load(in.second_yy);
-    return first ? splat(in.full_yy) - second : second;
+    if constexpr (First) return splat(in.full_yy) - second;
+    return second;
   }
 };
 
-// Upper bounds on the part's norms (2): its computed square, plus the
-// whole sample's share of the error.
-struct LaneNorms {
+// Upper bounds on the part's squared norms (2): its computed square, plus
+// the whole sample's share of the error and the floor for underflow.
+struct LaneSquares {
   v4df y;
   v4df x[kMaxColumns];
 };
 
-inline v4df upper_norm(v4df computed, double whole) {
-  return root(at_least_zero(computed) + splat(bounds::kSumSlack * whole)) * splat(1.0 + bounds::kOwnSlack);
+inline v4df upper_square(v4df computed, double whole) {
+  return at_least_zero(computed) + splat(bounds::kSumSlack * whole + bounds::kSquareFloor);
 }
 
-void part_norms(const LanePart& p, LaneNorms& norms) {
-  norms.y = upper_norm(p.yy(), p.in.full_yy);
+template <bool First>
+void part_squares(const LanePart<First>& p, LaneSquares& squares) {
+  squares.y = upper_square(p.yy(), p.in.full_yy);
   for (int j = 0; j < p.in.k; ++j) {
-    norms.x[j] = upper_norm(p.xx(j, j), p.in.full_xx[j * kMaxColumns + j]);
+    squares.x[j] = upper_square(p.xx(j, j), p.in.full_xx[j * kMaxColumns + j]);
   }
 }
 
@@ -391,26 +395,28 @@ struct LaneTerms {
   v4df form;
   v4df norm;
   v4df full_norm;
-  v4df rows;
 };
 
-LaneTerms part_terms(const LanePart& p, const LaneNorms& norms, const v4df* b, int m, v4df rows) {
+template <bool First, class Size>
+LaneTerms part_terms(const LanePart<First>& p, const LaneSquares& squares, const v4df* b, Size size) {
+  const int m = size.m;
   const ColumnNorms& full = *p.in.full_norms;
   v4df cross = splat(0.0);
   v4df quadratic = splat(0.0);
-  v4df norm = norms.y;
   v4df full_norm = splat(full.y);
+  v4df weighted = squares.y * splat(full.inverse_y);
   for (int i = 0; i < m; ++i) {
     v4df below = splat(0.0);
     for (int j = 0; j < i; ++j) below = below + p.xx(i, j) * b[j];
     quadratic = quadratic + b[i] * (splat(2.0) * below + p.xx(i, i) * b[i]);
     cross = cross + b[i] * p.xy(i);
-    const v4df size = magnitude(b[i]);
-    norm = norm + size * norms.x[i];
-    full_norm = full_norm + size * splat(full.x[i]);
+    const v4df weight = magnitude(b[i]);
+    full_norm = full_norm + weight * splat(full.x[i]);
+    weighted = weighted + weight * squares.x[i] * splat(full.inverse_x[i]);
   }
   const v4df slack = splat(1.0 + bounds::kOwnSlack);
-  return {p.yy() - splat(2.0) * cross + quadratic, norm * slack, full_norm * slack, rows};
+  return {p.yy() - splat(2.0) * cross + quadratic, root(full_norm * weighted) * slack,
+          full_norm * slack};
 }
 
 struct LaneInterval {
@@ -428,9 +434,8 @@ LaneInterval cross_sum_bounds(const LaneTerms& a, const LaneTerms& b, int m, int
   const v4df root_hi = root(form + form_error);
   const v4df root_lo = root(at_least_zero(form - form_error));
   const double kappa = (m + 1) * kSingleUnit * (1.0 + 0x1p-16);
-  const v4df eps = (splat(kappa) * (a.norm + b.norm) +
-                    splat((m + 1) * 0x1p-148) * (root(a.rows) + root(b.rows))) *
-                   splat(1.0 + kOwnSlack);
+  const double underflow = (m + 1) * 0x1p-148 * 2.0 * __builtin_sqrt(static_cast<double>(n));
+  const v4df eps = (splat(kappa) * (a.norm + b.norm) + splat(underflow)) * splat(1.0 + kOwnSlack);
   const v4df g_hi = (root_hi + eps) * (root_hi + eps);
   const v4df g_lo = root_lo > eps ? (root_lo - eps) * (root_lo - eps) : splat(0.0);
   const v4df squares_tiny = splat(n * 0x1p-150);
@@ -465,29 +470,50 @@ LaneInterval f_statistic_bounds(const LaneInterval& r, const LaneInterval& u, in
 
 // One model's sum: the first parts' rows under the second parts' fits,
 // the second parts' rows under the first parts'.
-LaneInterval model_sum_bounds(const LanePart (&parts)[2], const LaneNorms (&norms)[2],
+template <class Size>
+LaneInterval model_sum_bounds(const LaneBoundInputs& in, const LaneSquares (&squares)[2],
                               const float* const first_fit[kLanes],
-                              const float* const second_fit[kLanes], int m, const v4df (&rows)[2]) {
+                              const float* const second_fit[kLanes], Size size) {
+  const int m = size.m;
   v4df on_first[kMaxColumns];
   v4df on_second[kMaxColumns];
   for (int j = 0; j < m; ++j) {
     on_first[j] = lane_values(second_fit, j);
     on_second[j] = lane_values(first_fit, j);
   }
-  return cross_sum_bounds(part_terms(parts[0], norms[0], on_first, m, rows[0]),
-                          part_terms(parts[1], norms[1], on_second, m, rows[1]), m, parts[0].in.n);
+  return cross_sum_bounds(part_terms(LanePart<true>{in}, squares[0], on_first, size),
+                          part_terms(LanePart<false>{in}, squares[1], on_second, size), m, in.n);
+}
+
+// Calls body with the size m, known at compile time for the small ones.
+template <class Body>
+LaneInterval with_size(int m, Body&& body) {
+  switch (m) {
+    case 0: return body(FixedSize<0>());
+    case 1: return body(FixedSize<1>());
+    case 2: return body(FixedSize<2>());
+    case 3: return body(FixedSize<3>());
+    case 4: return body(FixedSize<4>());
+    case 5: return body(FixedSize<5>());
+    case 6: return body(FixedSize<6>());
+    case 7: return body(FixedSize<7>());
+    case 8: return body(FixedSize<8>());
+    case 9: return body(FixedSize<9>());
+    case 10: return body(FixedSize<10>());
+    default: return body(RunTimeSize{m});
+  }
 }
 
 void bound_lanes(const LaneBoundInputs& in, Interval* f) {
-  const LanePart parts[2] = {{in, true}, {in, false}};
-  LaneNorms norms[2];
-  part_norms(parts[0], norms[0]);
-  part_norms(parts[1], norms[1]);
-  v4df tau;
-  for (int lane = 0; lane < kLanes; ++lane) tau[lane] = in.tau[lane];
-  const v4df rows[2] = {tau, splat(in.n) - tau};
-  const LaneInterval ssu = model_sum_bounds(parts, norms, in.first_u, in.second_u, in.k, rows);
-  const LaneInterval ssr = model_sum_bounds(parts, norms, in.first_r, in.second_r, in.kr, rows);
+  LaneSquares squares[2];
+  part_squares(LanePart<true>{in}, squares[0]);
+  part_squares(LanePart<false>{in}, squares[1]);
+  const LaneInterval ssu = with_size(in.k, [&](auto size) {
+    return model_sum_bounds(in, squares, in.first_u, in.second_u, size);
+  });
+  const LaneInterval ssr = with_size(in.kr, [&](auto size) {
+    return model_sum_bounds(in, squares, in.first_r, in.second_r, size);
+  });
   const LaneInterval b = f_statistic_bounds(ssr, ssu, in.n - in.k, in.df_num);
   for (int lane = 0; lane < kLanes; ++lane) {
     f[lane] = b.valid[lane] != 0 ? Interval{b.lo[lane], b.hi[lane]} : kUnbounded;

@@ -135,4 +135,9 @@ void sorted_quantiles(const float* sorted, std::int32_t n, float* quant) {
 
 QuantileRanks quantile_ranks(std::int32_t n, int i) { return ranks_of(n, kQuantileProbabilities[i]); }
 
+float quantile_of_equal_values(float v, std::int32_t n, int i) {
+  if (n == 1) return v;
+  return quantile([v](std::int32_t) { return v; }, n, kQuantileProbabilities[i]);
+}
+
 }  // namespace numeric

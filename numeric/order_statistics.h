@@ -38,4 +38,8 @@ struct QuantileRanks {
 };
 QuantileRanks quantile_ranks(std::int32_t n, int i);
 
+// Quantile i of n values that all equal v, as sorted_quantiles gives it
+// (interpolating v with itself need not give v).
+float quantile_of_equal_values(float v, std::int32_t n, int i);
+
 }  // namespace numeric
