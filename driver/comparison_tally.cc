@@ -15,8 +15,9 @@ void write_comparison_tally() {
   const engine::ComparisonTally t = engine::checked_comparisons();
   std::FILE* file = std::fopen(path, "w");
   if (file == nullptr) return;
-  std::fprintf(file, "split %ld %ld\norder %ld %ld\nmean %ld %ld\n", t.split, t.split_decided,
-               t.order, t.order_decided, t.mean, t.mean_decided);
+  std::fprintf(file, "split %ld %ld\norder %ld %ld\nmean %ld %ld\nusual %ld %ld\n", t.split,
+               t.split_decided, t.order, t.order_decided, t.mean, t.mean_decided, t.usual,
+               t.usual_decided);
   std::fclose(file);
 }
 

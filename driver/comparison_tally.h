@@ -5,7 +5,7 @@
 namespace driver {
 
 // In the checking build, with QUORVANTELIS_COMPARISON_TALLY naming a file:
-// writes one line "split|order|mean CHECKED DECIDED" per kind of statistic
+// writes one line "split|order|mean|usual CHECKED DECIDED" per kind of statistic
 // to it. Nothing otherwise.
 void write_comparison_tally();
 

@@ -46,11 +46,12 @@ float single_above(double v) { return -single_below(-v); }
 
 class Comparisons {
  public:
-  Comparisons(const TestSettings& s, const float* own, SplitStatsWorkspace& w,
-              ExactSplitPoints& exact, float* row)
-      : s_(s), own_(own), w_(w), exact_(exact), row_(row), nsplit_(s.nsplit()) {}
+  Comparisons(const RegressionDesign& d, const TestSettings& s, const float* own,
+              SplitStatsWorkspace& w, ExactSplitPoints& exact, float* row)
+      : d_(d), s_(s), own_(own), w_(w), exact_(exact), row_(row), nsplit_(s.nsplit()) {}
 
   void run() {
+    usual_f();
     w_.exact_taus.clear();
     const bool finite = split_points();
     if (!finite) {
@@ -63,6 +64,18 @@ class Comparisons {
 
  private:
   int index(int tau) const { return tau - s_.taumin; }
+
+  void usual_f() {
+    ++w_.tally.usual;
+    const numeric::Interval b = w_.usual_bounds;
+    const Decision d = decide(b.lo, b.hi, own_[kUsualFEntry]);
+    if (b.bounded() && d != Decision::kUndecided) {
+      row_[kUsualFEntry] = stand_in(d);
+      ++w_.tally.usual_decided;
+    } else {
+      usual_f_statistic(d_, w_, row_);
+    }
+  }
 
   void list(int tau) {
     std::uint8_t& state = w_.split_state[index(tau)];
@@ -276,6 +289,7 @@ class Comparisons {
     order_statistics_and_mean(s_, w_, row_);
   }
 
+  const RegressionDesign& d_;
   const TestSettings& s_;
   const float* own_;
   SplitStatsWorkspace& w_;
@@ -290,16 +304,17 @@ void LocalSplitPoints::compute(SplitStatsWorkspace& work, float* row) {
   split_statistics(design_, settings_, work, 0, split_groups(work), work.group, row);
 }
 
-void certified_comparisons(const TestSettings& settings, const float* own_row,
-                           SplitStatsWorkspace& work, ExactSplitPoints& exact, float* row) {
-  Comparisons(settings, own_row, work, exact, row).run();
+void certified_comparisons(const RegressionDesign& design, const TestSettings& settings,
+                           const float* own_row, SplitStatsWorkspace& work, ExactSplitPoints& exact,
+                           float* row) {
+  Comparisons(design, settings, own_row, work, exact, row).run();
 }
 
 void comparison_row(const RegressionDesign& design, const TestSettings& settings,
                     const float* own_row, SplitStatsWorkspace& work, float* row) {
   sample_fits(design, settings, work, row, SplitBounds::kCertified);
   LocalSplitPoints exact(design, settings);
-  certified_comparisons(settings, own_row, work, exact, row);
+  certified_comparisons(design, settings, own_row, work, exact, row);
 }
 
 }  // namespace engine

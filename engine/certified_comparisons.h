@@ -37,14 +37,15 @@ class LocalSplitPoints final : public ExactSplitPoints {
 inline constexpr float kDecidedAbove = std::numeric_limits<float>::infinity();
 inline constexpr float kDecidedNotAbove = -std::numeric_limits<float>::infinity();
 
-// Fills the split entries, the order statistics and the mean of a
-// generated sample's row, after sample_fits with SplitBounds::kCertified,
+// Fills the in-sample F, the split entries, the order statistics and the
+// mean of a generated sample's row, after sample_fits with SplitBounds::kCertified,
 // so that each compares with the sample's own row exactly as the exact
 // statistic does: a statistic whose enclosure lies wholly above the
 // sample's value, or wholly at or below it, gets a stand-in; the others
 // their exact value.
 //
-// F(tau) is computed exactly where its enclosure decides nothing. The order
+// The in-sample F and F(tau) are computed exactly where their enclosures
+// decide nothing. The order
 // statistics and the mean are non-decreasing in every F(tau) (a
 // non-negative weight; a negative one reverses its term), so those of the
 // lower and of the upper ends enclose theirs. An undecided order statistic
@@ -53,8 +54,9 @@ inline constexpr float kDecidedNotAbove = -std::numeric_limits<float>::infinity(
 // ends' above it; with those exact, both ends give it exactly. An undecided
 // mean takes every F(tau) exactly. Where an exact F(tau) is not finite, the
 // order statistics and the mean are those of the exact values.
-void certified_comparisons(const TestSettings& settings, const float* own_row,
-                           SplitStatsWorkspace& work, ExactSplitPoints& exact, float* row);
+void certified_comparisons(const RegressionDesign& design, const TestSettings& settings,
+                           const float* own_row, SplitStatsWorkspace& work, ExactSplitPoints& exact,
+                           float* row);
 
 // sample_statistics for a row that only serves the comparisons with own_row.
 void comparison_row(const RegressionDesign& design, const TestSettings& settings,

@@ -22,10 +22,13 @@ void add_to(ComparisonTally& total, const ComparisonTally& t) {
   total.order_decided += t.order_decided;
   total.mean += t.mean;
   total.mean_decided += t.mean_decided;
+  total.usual += t.usual;
+  total.usual_decided += t.usual_decided;
 }
 
 std::string statistic_name(const TestSettings& s, int entry) {
   if (entry == kMeanEntry) return "the weighted mean";
+  if (entry == kUsualFEntry) return "the in-sample F";
   if (entry >= quantile_entry(0) && entry < quantile_entry(numeric::kNumQuantiles)) {
     const int level = 5 * (entry - quantile_entry(0));
     return "the order statistic at " + std::to_string(level) + " %";

@@ -34,8 +34,9 @@ void check_comparisons(const RegressionDesign& design, const TestSettings& setti
                        const float* own_row, const float* certified_row, SplitStatsWorkspace& work,
                        float* exact_row, GeneratedLabel label);
 
-// The process's tally so far: for the split points, the order statistics
-// and the mean, the comparisons checked and those the enclosures decided.
+// The process's tally so far: for the split points, the order statistics,
+// the mean and the in-sample F, the comparisons checked and those the
+// enclosures decided.
 ComparisonTally checked_comparisons();
 
 }  // namespace engine

@@ -161,6 +161,30 @@ ModelSums whole_sample_sums(const RegressionDesign& d, SplitStatsWorkspace& w) {
   return {numeric::sum_of_squares(w.resid_u.data(), n), numeric::sum_of_squares(w.resid_r.data(), n)};
 }
 
+// The enclosure of the in-sample F: the whole sample as a first part
+// under its own fits, with a second part of no rows.
+void bound_usual_f(const RegressionDesign& d, SplitStatsWorkspace& w) {
+  numeric::LaneBoundInputs in;
+  in.second = &w.no_rows;
+  in.full_xx = w.full.xx;
+  in.full_xy = w.full.xy;
+  in.full_yy = w.full_yy;
+  in.full_norms = &w.full_norms;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    in.second_yy[lane] = 0.0;
+    in.tau[lane] = d.n;
+    in.first_u[lane] = in.second_u[lane] = w.prefix_u(d.n);
+    in.first_r[lane] = in.second_r[lane] = w.prefix_r(d.n);
+  }
+  in.n = d.n;
+  in.k = d.numreg;
+  in.kr = d.restricted_columns();
+  in.df_num = d.numcause;
+  numeric::Interval f[kLanes];
+  numeric::kernels().bound_lanes(in, f);
+  w.usual_bounds = f[0];
+}
+
 // The coefficients of split points taus[0 .. count-1] in the kernel's
 // lanes; lanes past count repeat the last one and their sums are not used.
 void gather_split_lanes(const RegressionDesign& d, const TestSettings& s, const std::int32_t* taus,
@@ -245,8 +269,11 @@ void sample_fits(const RegressionDesign& design, const TestSettings& settings,
   fit_first_parts(design, settings, work);
   if (bounds == SplitBounds::kCertified) keep_whole_sample_sums(design.numreg, work);
   fit_second_parts(design, settings, bounds, work);
-  const ModelSums sums = whole_sample_sums(design, work);
-  row[kUsualFEntry] = numeric::FSTAT(sums.ssr_r, sums.ssr_u, design.n - design.numreg, design.numcause);
+  if (bounds == SplitBounds::kCertified) {
+    bound_usual_f(design, work);
+  } else {
+    usual_f_statistic(design, work, row);
+  }
   MSEF(design, {work.prefix_u(0), work.prefix_r(0), work.stride()}, work.forecast_u.data(),
        work.forecast_r.data(), row);
 }
@@ -254,6 +281,11 @@ void sample_fits(const RegressionDesign& design, const TestSettings& settings,
 void list_every_split_point(const TestSettings& settings, SplitStatsWorkspace& work) {
   work.exact_taus.clear();
   for (int tau = settings.taumin; tau <= settings.taumax; ++tau) work.exact_taus.push_back(tau);
+}
+
+void usual_f_statistic(const RegressionDesign& design, SplitStatsWorkspace& work, float* row) {
+  const ModelSums sums = whole_sample_sums(design, work);
+  row[kUsualFEntry] = numeric::FSTAT(sums.ssr_r, sums.ssr_u, design.n - design.numreg, design.numcause);
 }
 
 int split_groups(const SplitStatsWorkspace& work) {

@@ -30,6 +30,8 @@ struct ComparisonTally {
   long order_decided = 0;
   long mean = 0;
   long mean_decided = 0;
+  long usual = 0;
+  long usual_decided = 0;
 };
 
 // Working storage of SPLITSTATS, allocated once and reused for every sample
@@ -69,6 +71,8 @@ class SplitStatsWorkspace {
   numeric::CrossProducts full;
   double full_yy = 0.0;
   numeric::ColumnNorms full_norms = {};
+  numeric::LaneSystems no_rows = {};  // the sums of a part without rows: all zero
+  numeric::Interval usual_bounds = numeric::kUnbounded;  // of the in-sample F
   std::vector<numeric::Interval> split_bounds;
   // The split points whose F(tau) split_statistics computes, and for the
   // certified comparisons the state of each split point and the single
@@ -124,8 +128,9 @@ void print_split_points(report::RecordWriter& report, const RegressionDesign& de
                         const TestSettings& settings, const float* row, SplitStatsWorkspace& work,
                         int first_tau, int last_tau);
 
-// What sample_fits prepares besides the fits: nothing, or the enclosures
-// of every F(tau) in work.split_bounds.
+// What sample_fits prepares besides the fits: the in-sample F (entry 29),
+// or instead of it the enclosures of the in-sample F in work.usual_bounds
+// and of every F(tau) in work.split_bounds.
 enum class SplitBounds { kNone, kCertified };
 
 // sample_statistics in three steps. The second, F(tau) for the split points
@@ -135,6 +140,8 @@ enum class SplitBounds { kNone, kCertified };
 // groups of one sample, each with its own `lanes`.
 void sample_fits(const RegressionDesign& design, const TestSettings& settings,
                  SplitStatsWorkspace& work, float* row, SplitBounds bounds = SplitBounds::kNone);
+// The in-sample F (entry 29) from the whole-sample fits that sample_fits left.
+void usual_f_statistic(const RegressionDesign& design, SplitStatsWorkspace& work, float* row);
 // Lists every split point in work.exact_taus.
 void list_every_split_point(const TestSettings& settings, SplitStatsWorkspace& work);
 int split_groups(const SplitStatsWorkspace& work);

@@ -229,10 +229,10 @@ void TestRunner::sample_row(Worker& w, const RegressionDesign& generated, const 
   if (first_of_block) wait_for_own_row(st);
   if (st.shareable) {
     SharedSplitPoints exact(*this, w.shared, generated, settings);
-    certified_comparisons(settings, st.row0.data(), w.stats, exact, w.row.data());
+    certified_comparisons(generated, settings, st.row0.data(), w.stats, exact, w.row.data());
   } else {
     LocalSplitPoints exact(generated, settings);
-    certified_comparisons(settings, st.row0.data(), w.stats, exact, w.row.data());
+    certified_comparisons(generated, settings, st.row0.data(), w.stats, exact, w.row.data());
   }
 }
 

@@ -146,11 +146,13 @@ TEST_P(CertifiedComparisonsTest, EveryComparisonIsThatOfTheExactStatistic) {
     if (testing::Test::HasFatalFailure()) return;
   }
   const ComparisonTally& t = work.tally;
-  EXPECT_EQ(t.split + t.order + t.mean, checked - 6L * samples_of(c));  // less 29 and MSE-F
+  EXPECT_EQ(t.split + t.order + t.mean + t.usual, checked - 5L * samples_of(c));  // less MSE-F
   const double decided = static_cast<double>(t.split_decided) / static_cast<double>(t.split);
-  std::printf("%s: %ld comparisons, split points decided %.6f, order statistics %.6f, mean %.6f\n",
-              c.name, checked, decided, static_cast<double>(t.order_decided) / static_cast<double>(t.order),
-              static_cast<double>(t.mean_decided) / static_cast<double>(t.mean));
+  auto share = [](long part, long whole) { return static_cast<double>(part) / static_cast<double>(whole); };
+  std::printf("%s: %ld comparisons, decided: split points %.6f, order statistics %.6f, mean %.6f, "
+              "in-sample F %.6f\n",
+              c.name, checked, decided, share(t.order_decided, t.order), share(t.mean_decided, t.mean),
+              share(t.usual_decided, t.usual));
   EXPECT_GE(decided, c.decided);
   // Near-collinear fits cancel large terms, which leaves the enclosures
   // wide, and no F of 0/0 has one: there the exact path does the work.
