@@ -100,16 +100,28 @@ void keep_whole_sample_sums(int k, SplitStatsWorkspace& w) {
   w.full_norms = numeric::whole_sample_norms(w.full.xx, w.full_yy, k);
 }
 
-// The enclosures of F(tau) for the second parts just solved in lanes
-// 0 .. lanes - 1; the lanes after them repeat lane 0, as the systems do.
-void bound_split_lanes(const RegressionDesign& d, const TestSettings& s, int lanes,
-                       SplitStatsWorkspace& w) {
+// What the enclosures read besides each lane's part and fits: the whole
+// sample's sums and the design's sizes, with the second parts' sums in `second`.
+numeric::LaneBoundInputs bound_inputs(const RegressionDesign& d, const numeric::LaneSystems& second,
+                                      const SplitStatsWorkspace& w) {
   numeric::LaneBoundInputs in;
-  in.second = &w.systems;
+  in.second = &second;
   in.full_xx = w.full.xx;
   in.full_xy = w.full.xy;
   in.full_yy = w.full_yy;
   in.full_norms = &w.full_norms;
+  in.n = d.n;
+  in.k = d.numreg;
+  in.kr = d.restricted_columns();
+  in.df_num = d.numcause;
+  return in;
+}
+
+// The enclosures of F(tau) for the second parts just solved in lanes
+// 0 .. lanes - 1; the lanes after them repeat lane 0, as the systems do.
+void bound_split_lanes(const RegressionDesign& d, const TestSettings& s, int lanes,
+                       SplitStatsWorkspace& w) {
+  numeric::LaneBoundInputs in = bound_inputs(d, w.systems, w);
   for (int lane = 0; lane < kLanes; ++lane) {
     const int from = lane < lanes ? lane : 0;
     const int tau = w.pending_tau[from];
@@ -120,10 +132,6 @@ void bound_split_lanes(const RegressionDesign& d, const TestSettings& s, int lan
     in.second_u[lane] = w.pending_u[from];
     in.second_r[lane] = w.pending_r[from];
   }
-  in.n = d.n;
-  in.k = d.numreg;
-  in.kr = d.restricted_columns();
-  in.df_num = d.numcause;
   numeric::Interval f[kLanes];
   numeric::kernels().bound_lanes(in, f);
   for (int lane = 0; lane < lanes; ++lane) w.split_bounds[w.pending_tau[lane] - s.taumin] = f[lane];
@@ -164,22 +172,13 @@ ModelSums whole_sample_sums(const RegressionDesign& d, SplitStatsWorkspace& w) {
 // The enclosure of the in-sample F: the whole sample as a first part
 // under its own fits, with a second part of no rows.
 void bound_usual_f(const RegressionDesign& d, SplitStatsWorkspace& w) {
-  numeric::LaneBoundInputs in;
-  in.second = &w.no_rows;
-  in.full_xx = w.full.xx;
-  in.full_xy = w.full.xy;
-  in.full_yy = w.full_yy;
-  in.full_norms = &w.full_norms;
+  numeric::LaneBoundInputs in = bound_inputs(d, w.no_rows, w);
   for (int lane = 0; lane < kLanes; ++lane) {
     in.second_yy[lane] = 0.0;
     in.tau[lane] = d.n;
     in.first_u[lane] = in.second_u[lane] = w.prefix_u(d.n);
     in.first_r[lane] = in.second_r[lane] = w.prefix_r(d.n);
   }
-  in.n = d.n;
-  in.k = d.numreg;
-  in.kr = d.restricted_columns();
-  in.df_num = d.numcause;
   numeric::Interval f[kLanes];
   numeric::kernels().bound_lanes(in, f);
   w.usual_bounds = f[0];
