@@ -93,17 +93,25 @@ namespace {
 // residuals (terms of n * nsplit * (k + kr)) are this many.
 constexpr long kShareableTerms = 4000000;
 
-// Generated samples in one task: enough work that handing it out costs
-// little, few enough that the threads finish together.
-int samples_per_block(DesignSize size) {
-  const long work = static_cast<long>(size.n) * (size.nsplit + 50) * std::max(size.k, 1);
-  return static_cast<int>(std::clamp(400000L / std::max(work, 1L) + 1, 1L, 16L));
+// The work of testing one generated sample locally, in rough units: the
+// fits grow with the observations and split points times the columns
+// squared; the cross-sample residuals are mostly decided without being formed.
+long sample_work(DesignSize size) {
+  return static_cast<long>(size.n + size.nsplit) * (size.k + 20) * std::max(size.k, 1);
 }
 
-// Generated samples in a block sent to another process: ten times a local
-// block's work, so that sending it and its counts (a message each way)
-// costs little beside testing it, and few enough that the end of a sample
-// waits little for its last block.
+// Generated samples in one task: enough work that handing it out (waking a
+// thread costs the calling thread several microseconds) costs little, few
+// enough that the threads finish together.
+int samples_per_block(DesignSize size) {
+  return static_cast<int>(std::clamp(300000L / std::max(sample_work(size), 1L) + 1, 1L, 16L));
+}
+
+// Generated samples in a block sent to another process: ten times the work
+// a local block had before most comparisons were decided without the
+// cross-sample residuals, so that sending it and its counts (a message
+// each way) costs little beside testing it, and few enough that the end of
+// a sample waits little for its last block.
 int samples_per_remote_block(DesignSize size) {
   const long work = static_cast<long>(size.n) * (size.nsplit + 50) * std::max(size.k, 1);
   return static_cast<int>(std::clamp(4000000L / std::max(work, 1L) + 1, 1L, 64L));
