@@ -38,17 +38,16 @@ inline constexpr float kDecidedAbove = std::numeric_limits<float>::infinity();
 inline constexpr float kDecidedNotAbove = -std::numeric_limits<float>::infinity();
 
 // Fills the in-sample F, the split entries, the order statistics and the
-// mean of a generated sample's row, after sample_fits with SplitBounds::kCertified,
-// so that each compares with the sample's own row exactly as the exact
-// statistic does: a statistic whose enclosure lies wholly above the
-// sample's value, or wholly at or below it, gets a stand-in; the others
-// their exact value.
+// mean of a generated sample's row, after sample_fits with
+// SplitBounds::kCertified, so that each compares with the sample's own row
+// exactly as the exact statistic does: a statistic whose enclosure lies
+// wholly above the sample's value, or wholly at or below it, gets a
+// stand-in; the others their exact value.
 //
 // The in-sample F and F(tau) are computed exactly where their enclosures
-// decide nothing. The order
-// statistics and the mean are non-decreasing in every F(tau) (a
-// non-negative weight; a negative one reverses its term), so those of the
-// lower and of the upper ends enclose theirs. An undecided order statistic
+// decide nothing. The order statistics and the mean are non-decreasing in
+// every F(tau) (a non-negative weight; a negative one reverses its term),
+// so those of the lower and of the upper ends enclose theirs. An undecided order statistic
 // needs the exact F(tau) only of the split points whose enclosures meet
 // the range between the lower ends' order statistic below it and the upper
 // ends' above it; with those exact, both ends give it exactly. An undecided
