@@ -69,6 +69,9 @@
 // 2^60 or more, an enclosure of SS reaches 2^120, U may be below 2^-60, F's
 // reaches 2^100 in size, or anything is not finite, the result is kUnbounded,
 // which decides nothing: the caller then computes F(tau) exactly.
+//
+// The kernels' bound_lanes (kernel_bodies.h) evaluate these steps, four
+// split points side by side; this file holds what they share.
 #pragma once
 
 #include <limits>
