@@ -7,9 +7,9 @@
 # copied into a fresh folder, where `BINARY ARGS...` runs with stdin from
 # /dev/null and the caller's environment. The outputs are compared with
 # NAME/expected/: quorvantelis.out without its clock lines,
-# quorvantelis_window_pvalues.csv (a file missing on one side is a
-# mismatch), stdout, stderr and status (the exit status). Any other file the
-# run leaves behind is a mismatch too, but for the results table.
+# quorvantelis_window_pvalues.csv and quorvantelis_results.csv (a file missing
+# on one side is a mismatch), stdout, stderr and status (the exit status). Any
+# other file the run leaves behind is a mismatch too.
 #
 # GOLDEN_JOBS sets how many cases run at once (default: the number of
 # processors), GOLDEN_TIMEOUT the seconds one run may take (default 300).
@@ -18,7 +18,8 @@
 # expected files are made exactly the way they are checked.
 
 golden_inputs=(quorvantelis.inp quorvantelis_data.csv)
-golden_outputs=(quorvantelis.out quorvantelis_window_pvalues.csv stdout stderr status)
+golden_outputs=(quorvantelis.out quorvantelis_window_pvalues.csv quorvantelis_results.csv stdout stderr
+  status)
 
 # The report without the lines that carry clock readings: the run's start and
 # end times and the date after each.
@@ -46,12 +47,10 @@ golden_run_case() {
   if [[ -e "$work/quorvantelis.out" ]]; then
     golden_filter_report "$work/quorvantelis.out" >"$out_dir/quorvantelis.out"
   fi
-  if [[ -e "$work/quorvantelis_window_pvalues.csv" ]]; then
-    cp "$work/quorvantelis_window_pvalues.csv" "$out_dir/"
-  fi
+  for name in quorvantelis_window_pvalues.csv quorvantelis_results.csv; do
+    if [[ -e "$work/$name" ]]; then cp "$work/$name" "$out_dir/"; fi
+  done
   # Anything else the run wrote is kept under its own name, to be reported.
-  # The results table came after these cases were recorded: its numbers are
-  # checked against the report's by the results tests, not here.
   local path base
   for path in "$work"/* "$work"/.[!.]*; do
     [[ -e "$path" ]] || continue
