@@ -1,5 +1,8 @@
 // Packing and unpacking the messages between the ranks.
 #include "cluster/messages.h"
+
+#include <algorithm>
+
 #include "engine/test_runner.h"
 
 namespace cluster {
@@ -68,6 +71,7 @@ void write_sample(std::vector<char>& out, const engine::RemoteTesters::Block& bl
     w.put(v);
   }
   w.put_all(std::span(s.weight + s.taumin, static_cast<std::size_t>(s.nsplit())));
+  w.put_all(std::span(block.tested->aliased_marks(), static_cast<std::size_t>(d.numreg)));
   w.put_all(std::span(block.fit->coef));
   w.put_all(std::span(block.fit->resid, static_cast<std::size_t>(d.n)));
   w.put_all(std::span(block.row, static_cast<std::size_t>(engine::split_entry(s.taumax) + 1)));
@@ -98,6 +102,12 @@ void read_sample(std::span<const char> bytes, const numeric::SampleStorage& data
   sample.weight.assign(static_cast<std::size_t>(s.taumax + 1), 0.0f);
   r.get_all(std::span(sample.weight).subspan(static_cast<std::size_t>(s.taumin)));
   s.weight = sample.weight.data();
+  std::uint8_t aliased[numeric::kMaxColumns];
+  r.get_all(std::span(aliased, static_cast<std::size_t>(d.numreg)));
+  require(std::all_of(aliased, aliased + d.numreg, [](std::uint8_t a) { return a <= 1; }),
+          "a sample's aliased columns are not marks");
+  sample.tested.reduce(d, aliased);
+  b.design = sample.tested.design();
   r.get_all(std::span(sample.fit.coef));
   r.get_all(std::span(sample.fit.resid, static_cast<std::size_t>(d.n)));
   r.get_all(std::span(sample.row).first(static_cast<std::size_t>(engine::split_entry(s.taumax) + 1)));

@@ -12,6 +12,7 @@
 #include "engine/block_tester.h"
 #include "engine/regression_printout.h"
 #include "engine/remote_testers.h"
+#include "engine/tested_design.h"
 #include "engine/split_stats.h"
 #include "files/sample_data.h"
 #include "numeric/random.h"
@@ -100,6 +101,8 @@ Start read_start(std::span<const char> bytes);
 // row held here.
 struct RemoteSample {
   engine::BlockSample block;
+  // The sample's design less the columns aliased in its whole-sample fit.
+  engine::TestedDesign tested{numeric::kMaxObservations, numeric::kMaxColumns};
   std::vector<float> weight;  // weight[tau] for tau = taumin .. taumax
   engine::RestrictedFit fit;
   engine::StatisticsRow row = engine::make_row();

@@ -1,11 +1,31 @@
 // Tallying the own fits' findings and the warnings they give.
 #include "driver/fit_findings.h"
 
+#include <bit>
+
 namespace driver {
 namespace {
 
 std::string count_of(std::int64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+constexpr const char* kWarning = "quorvantelis: warning: ";
+
+std::string in_samples(std::int64_t samples, std::int64_t first) {
+  return " in " + count_of(samples, "sample", "samples") + ", first in " +
+         sample_name(static_cast<int>(first));
+}
+
+std::string column_names(std::uint64_t columns, std::span<const std::string> names) {
+  std::string text;
+  for (std::size_t j = 1; j < names.size() && j <= 64; ++j) {
+    if ((columns >> (j - 1) & 1u) == 0) continue;
+    if (!text.empty()) text += ' ';
+    const std::string& name = names[j];
+    text += name.substr(0, name.find_last_not_of(' ') + 1);
+  }
+  return text;
 }
 
 }  // namespace
@@ -14,67 +34,84 @@ std::string sample_name(int sample) {
   return sample == 0 ? "the full sample" : "window " + std::to_string(sample);
 }
 
-void FitFindingsTally::add(int sample, const engine::OwnFitFindings& findings) {
-  if (findings.exact_fit) {
-    if (exact_samples_++ == 0) first_exact_sample_ = sample;
-  }
-  if (findings.singular_whole_sample) {
-    if (singular_whole_samples_++ == 0) first_singular_whole_sample_ = sample;
-  }
-  if (findings.singular_splits > 0) {
-    if (singular_samples_++ == 0) {
-      first_singular_sample_ = sample;
-      first_singular_tau_ = findings.first_singular_tau;
-      first_singular_part_ = findings.first_singular_part;
-    }
-    singular_splits_ += findings.singular_splits;
-  }
+void FitFindingsTally::Kind::add(int sample, std::int64_t count) {
+  if (count == 0) return;
+  if (samples++ == 0) first = sample;
+  things += count;
 }
 
-std::vector<std::string> FitFindingsTally::warning_lines() const {
+void FitFindingsTally::add(int sample, const engine::OwnFitFindings& f) {
+  exact_.add(sample, f.exact_fit ? 1 : 0);
+  aliased_.add(sample, std::popcount(f.aliased_columns));
+  aliased_columns_ |= f.aliased_columns;
+  no_cause_.add(sample, f.no_causing_column ? 1 : 0);
+  if (unformed_splits_.samples == 0 && !f.unformed_taus.empty()) {
+    first_unformed_tau_ = f.unformed_taus.front();
+    first_unformed_part_ = f.first_unformed_part;
+  }
+  unformed_splits_.add(sample, static_cast<std::int64_t>(f.unformed_taus.size()));
+  unformed_horizons_.add(sample, f.unformed_horizons);
+}
+
+std::vector<std::string> FitFindingsTally::warning_lines(std::span<const std::string> names) const {
   std::vector<std::string> lines;
-  if (exact_samples_ > 0) {
-    lines.push_back("quorvantelis: warning: the unrestricted model fits exactly (no residual) in " +
-                    count_of(exact_samples_, "sample", "samples") + ", first in " +
-                    sample_name(static_cast<int>(first_exact_sample_)) +
+  if (exact_.samples > 0) {
+    lines.push_back(std::string(kWarning) + "the unrestricted model fits exactly (no residual)" +
+                    in_samples(exact_.samples, exact_.first) +
                     ": its F statistics there are 0/0 or rounding noise");
   }
-  if (singular_whole_samples_ > 0) {
-    lines.push_back("quorvantelis: warning: a fit of the whole sample is singular (an exact zero "
-                    "pivot) in " + count_of(singular_whole_samples_, "sample", "samples") +
-                    ", first in " + sample_name(static_cast<int>(first_singular_whole_sample_)) +
-                    ": some regressor is collinear with the others");
+  if (aliased_.samples > 0) {
+    lines.push_back(std::string(kWarning) +
+                    "aliased columns (collinear with the columns before them) dropped from the fits" +
+                    in_samples(aliased_.samples, aliased_.first) + ": " +
+                    column_names(aliased_columns_, names));
   }
-  if (singular_samples_ > 0) {
-    const std::string part = first_singular_part_ == 1 ? "observations 1 to tau" : "observations tau+1 to n";
-    lines.push_back("quorvantelis: warning: a part of a split is singular (an exact zero pivot) at " +
-                    count_of(singular_splits_, "split point", "split points") + " in " +
-                    count_of(singular_samples_, "sample", "samples") + ", first in " +
-                    sample_name(static_cast<int>(first_singular_sample_)) + " at tau " +
-                    std::to_string(first_singular_tau_) + " (" + part +
-                    "): some regressor is collinear with the others there");
+  if (no_cause_.samples > 0) {
+    lines.push_back(std::string(kWarning) + "every causing column is aliased" +
+                    in_samples(no_cause_.samples, no_cause_.first) +
+                    ": nothing is tested there, and its statistics are NaN");
+  }
+  if (unformed_splits_.samples > 0) {
+    const std::string part =
+        first_unformed_part_ == 1 ? "observations 1 to tau" : "observations tau+1 to n";
+    lines.push_back(std::string(kWarning) + "F(tau) not formed at " +
+                    count_of(unformed_splits_.things, "split point", "split points") +
+                    in_samples(unformed_splits_.samples, unformed_splits_.first) + " at tau " +
+                    std::to_string(first_unformed_tau_) + " (" + part +
+                    "): a part's fit has an aliased column; the order statistics and the mean "
+                    "use the split points formed");
+  }
+  if (unformed_horizons_.samples > 0) {
+    lines.push_back(std::string(kWarning) + "MSE-F not formed for " +
+                    count_of(unformed_horizons_.things, "horizon", "horizons") +
+                    in_samples(unformed_horizons_.samples, unformed_horizons_.first) +
+                    ": a forecast's fit has an aliased column");
   }
   return lines;
 }
 
 std::vector<std::int64_t> FitFindingsTally::to_numbers() const {
-  return {exact_samples_,         first_exact_sample_, singular_whole_samples_,
-          first_singular_whole_sample_, singular_samples_, singular_splits_,
-          first_singular_sample_, first_singular_tau_, first_singular_part_};
+  std::vector<std::int64_t> numbers;
+  for (const Kind* k : {&exact_, &aliased_, &no_cause_, &unformed_splits_, &unformed_horizons_}) {
+    numbers.insert(numbers.end(), {k->samples, k->first, k->things});
+  }
+  numbers.insert(numbers.end(), {static_cast<std::int64_t>(aliased_columns_), first_unformed_tau_,
+                                 first_unformed_part_});
+  return numbers;
 }
 
 bool FitFindingsTally::from_numbers(const std::vector<std::int64_t>& numbers,
                                     FitFindingsTally& t) {
-  if (numbers.size() != 9) return false;
-  t.exact_samples_ = numbers[0];
-  t.first_exact_sample_ = numbers[1];
-  t.singular_whole_samples_ = numbers[2];
-  t.first_singular_whole_sample_ = numbers[3];
-  t.singular_samples_ = numbers[4];
-  t.singular_splits_ = numbers[5];
-  t.first_singular_sample_ = numbers[6];
-  t.first_singular_tau_ = numbers[7];
-  t.first_singular_part_ = numbers[8];
+  if (numbers.size() != 18) return false;
+  std::size_t at = 0;
+  for (Kind* k : {&t.exact_, &t.aliased_, &t.no_cause_, &t.unformed_splits_, &t.unformed_horizons_}) {
+    k->samples = numbers[at++];
+    k->first = numbers[at++];
+    k->things = numbers[at++];
+  }
+  t.aliased_columns_ = static_cast<std::uint64_t>(numbers[at++]);
+  t.first_unformed_tau_ = numbers[at++];
+  t.first_unformed_part_ = numbers[at++];
   return true;
 }
 

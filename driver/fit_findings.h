@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,31 +11,37 @@
 namespace driver {
 
 // Counts over the full sample (sample 0) and the windows (sample iw): exact
-// fits, singular whole-sample fits, and split points at which a part's fit
-// is singular. Never the
-// bootstrap samples, whose fits repeat the design's.
+// fits, columns aliased in the whole-sample fit, samples without a causing
+// column left, and split points and MSE-F horizons whose fits have a further
+// aliased column. Never the bootstrap samples.
 class FitFindingsTally {
  public:
   void add(int sample, const engine::OwnFitFindings& findings);
-
-  // One `quorvantelis: warning:` line per kind found.
-  std::vector<std::string> warning_lines() const;
-
+  // One `quorvantelis: warning:` line per kind found; `names` are the data
+  // file's, [0] the dependent variable's and [j] column j's.
+  std::vector<std::string> warning_lines(std::span<const std::string> names) const;
   // The counts as numbers, for a checkpoint, and back.
   std::vector<std::int64_t> to_numbers() const;
   // False when the numbers are not those of a tally.
   static bool from_numbers(const std::vector<std::int64_t>& numbers, FitFindingsTally& tally);
 
  private:
-  std::int64_t exact_samples_ = 0;
-  std::int64_t first_exact_sample_ = -1;
-  std::int64_t singular_whole_samples_ = 0;
-  std::int64_t first_singular_whole_sample_ = -1;
-  std::int64_t singular_samples_ = 0;
-  std::int64_t singular_splits_ = 0;
-  std::int64_t first_singular_sample_ = -1;
-  std::int64_t first_singular_tau_ = 0;
-  std::int64_t first_singular_part_ = 0;
+  // Samples of one kind: how many, the first, and how many things in them.
+  struct Kind {
+    std::int64_t samples = 0;
+    std::int64_t first = -1;
+    std::int64_t things = 0;
+    void add(int sample, std::int64_t count);
+  };
+
+  Kind exact_;
+  Kind aliased_;
+  std::uint64_t aliased_columns_ = 0;  // every column aliased in some sample
+  Kind no_cause_;
+  Kind unformed_splits_;
+  std::int64_t first_unformed_tau_ = 0;
+  std::int64_t first_unformed_part_ = 0;
+  Kind unformed_horizons_;
 };
 
 // "the full sample" or "window 7".

@@ -353,7 +353,9 @@ class ProgramRun final : private WindowProgress {
     if (told_) return;
     told_ = true;
     if (pauses() > 0) print_lines({pause_warning(pauses())});
-    print_lines(findings_.warning_lines());
+    std::span<const std::string> names;
+    if (data_ != nullptr) names = std::span(data_->varname).first(static_cast<std::size_t>(p_.numreg) + 1);
+    print_lines(findings_.warning_lines(names));
   }
 
   // Where a stop signal would find the run, for the line that a process

@@ -41,17 +41,18 @@ void build_sample(const RegressionDesign& d, const DrawPlan& plan, const Restric
   double* ysim = sample.ysim();
   numeric::SampleStorage& xsim = sample.storage;
   const int kr = d.restricted_columns();
+  const int lags = plan.numlag;
   if (plan.ilagdep == 0) {
-    // Observations of the sample drawn with replacement, for s = 1 - numlag .. 0.
-    for (int s = 0; s < d.numlag; ++s) ysim[s - d.numlag] = d.y[draws.presample[s] - 1];
+    // Observations of the sample drawn with replacement, for s = 1 - lags .. 0.
+    for (int s = 0; s < lags; ++s) ysim[s - lags] = d.y[draws.presample[s] - 1];
   } else {
-    // The sample's own starting values: lag j at observation 1 is y(1 - j).
-    for (int j = 1; j <= d.numlag; ++j) ysim[-j] = column(d, j)[0];
+    // The sample's own starting values: lag l at observation 1 is y(1 - l).
+    for (int l = 1; l <= lags; ++l) ysim[-l] = d.start != nullptr ? d.start[l - 1] : column(d, l)[0];
   }
   for (int t = 1; t <= d.n; ++t) {
     // The lag columns follow the generated series, so each observation
     // depends on those before it.
-    for (int j = 1; j <= d.numlag; ++j) xsim.x_at(t, j) = ysim[t - j - 1];
+    for (int j = 1; j <= d.numlag; ++j) xsim.x_at(t, j) = ysim[t - d.lag(j) - 1];
     double fitted = 0.0;
     for (int j = 1; j <= kr; ++j) fitted += static_cast<double>(fit.coef[j - 1]) * xsim.x_at(t, j);
     // Wild: each residual stays at its own observation, scaled by a normal deviate.

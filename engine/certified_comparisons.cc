@@ -52,6 +52,10 @@ class Comparisons {
 
   void run() {
     usual_f();
+    if (list_formed_split_points(s_, w_, row_) < nsplit_) {
+      formed_statistics_exact();
+      return;
+    }
     w_.exact_taus.clear();
     const bool finite = split_points();
     if (!finite) {
@@ -69,7 +73,8 @@ class Comparisons {
     ++w_.tally.usual;
     const numeric::Interval b = w_.usual_bounds;
     const Decision d = decide(b.lo, b.hi, own_[kUsualFEntry]);
-    if (b.bounded() && d != Decision::kUndecided) {
+    // The enclosures assume fits without aliased columns.
+    if (w_.prefix_aliased(d_.n) == 0 && b.bounded() && d != Decision::kUndecided) {
       row_[kUsualFEntry] = stand_in(d);
       ++w_.tally.usual_decided;
     } else {
@@ -280,6 +285,15 @@ class Comparisons {
 
   void list_the_rest() {
     for (int tau = s_.taumin; tau <= s_.taumax; ++tau) list(tau);
+  }
+
+  // A sample some of whose F(tau) cannot be formed: the others exactly, and
+  // their summaries, which then use other weights. The enclosures assume fits
+  // without aliased columns, and this is rare.
+  void formed_statistics_exact() {
+    if (!w_.exact_taus.empty()) exact_.compute(w_, row_);
+    w_.exact_taus.clear();
+    order_statistics_and_mean(s_, w_, row_);
   }
 
   // The order statistics and the mean of the exact F(tau), as an exact row has them.

@@ -16,6 +16,16 @@ int first_forecast_origin(int n, int k) {
   return origin;
 }
 
+namespace {
+
+bool horizon_formed(const RegressionDesign& d, const ExpandingFits& fits, int h) {
+  if (!horizon_qualifies(h, d.n, d.numreg) || d.numcause == 0) return false;
+  const std::uint8_t* first = fits.aliased + (d.n - kHorizonLength[h]);
+  return std::all_of(first, fits.aliased + d.n, [](std::uint8_t a) { return a == 0; });
+}
+
+}  // namespace
+
 void MSEF(const RegressionDesign& design, const ExpandingFits& fits,
           float* forecast_u, float* forecast_r, float* row) {
   const double* y = design.y;
@@ -32,7 +42,7 @@ void MSEF(const RegressionDesign& design, const ExpandingFits& fits,
                             forecast_r + t);
   }
   for (int h = 0; h < kNumHorizons; ++h) {
-    if (!horizon_qualifies(h, n, k)) {
+    if (!horizon_formed(design, fits, h)) {
       row[kHorizonEntry[h]] = std::numeric_limits<float>::quiet_NaN();
       continue;
     }

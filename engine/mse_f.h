@@ -1,6 +1,8 @@
 // McCracken's MSE-F out-of-sample statistics over five post-sample lengths.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/regression_design.h"
 
 namespace engine {
@@ -17,13 +19,16 @@ struct ExpandingFits {
   const float* unrestricted;  // row t at unrestricted[t * stride]
   const float* restricted;
   int stride;
+  const std::uint8_t* aliased;  // aliased[t]: the fits on 1 .. t have an aliased column
 };
 
 // Writes the MSE-F statistic of every horizon into row[kHorizonEntry]: the
 // one-step forecast errors of observation t + 1 from the fits through t, for
 // the last P origins, summed in single precision in ascending t, and
 // P * ((SSE_R - SSE_U) / SSE_U). A horizon that does not qualify gets NaN, so
-// that it can never pass for a statistic or give a p-value.
+// that it can never pass for a statistic or give a p-value; so does one with
+// a forecast from fits with an aliased column, and every horizon of a design
+// without causing columns, whose two models are one.
 void MSEF(const RegressionDesign& design, const ExpandingFits& fits,
           float* forecast_u, float* forecast_r, float* row);
 

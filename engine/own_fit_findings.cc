@@ -1,13 +1,10 @@
-// The exact-fit and singular-part findings of a sample's own fits.
+// The exact-fit, aliasing and not-formed findings of a sample's own fits.
 #include "engine/own_fit_findings.h"
 
-#include <vector>
+#include "engine/mse_f.h"
 
 namespace engine {
 namespace {
-
-constexpr unsigned char kFirstPart = 1;
-constexpr unsigned char kSecondPart = 2;
 
 // A fit that is exact in exact arithmetic still leaves residuals, since y
 // and every term are rounded to single: a few units in the last place of
@@ -17,8 +14,7 @@ constexpr unsigned char kSecondPart = 2;
 // taken for such noise, which leaves the F statistics 0/0 or noise over
 // noise; ordinary data stay orders of magnitude above it. It is sum y^2,
 // not the centred sum, that sets the noise: a y far from zero that varies
-// little is fitted no better. A singular fit whose huge coefficients cancel
-// in single precision leaves no residual either and counts as exact too.
+// little is fitted no better.
 constexpr double kRoundingNoiseRatio = 0x1p-36;
 
 bool is_exact_fit(const RegressionDesign& d, RegressionPrintoutWorkspace& work) {
@@ -28,64 +24,41 @@ bool is_exact_fit(const RegressionDesign& d, RegressionPrintoutWorkspace& work) 
   return static_cast<double>(work.fit.ssr) <= kRoundingNoiseRatio * squares;
 }
 
-// Whether the fit of either model on the cross products meets an exactly zero pivot.
-bool singular(const numeric::CrossProducts& cp, const RegressionDesign& d, numeric::LuWorkspace& lu) {
-  const int kr = d.restricted_columns();
-  return numeric::factor_normal_equations(cp, d.numreg, lu) ||
-         (kr > 0 && numeric::factor_normal_equations(cp, kr, lu));
-}
-
-void add_observation(const RegressionDesign& d, int t, numeric::CrossProducts& cp) {
-  double row[numeric::kMaxColumns];
-  numeric::gather_row(d.x, d.ld, t - 1, d.numreg, row);
-  cp.add(row, d.y[t - 1], d.numreg);
-}
-
-// The parts of every split point whose fits are singular, marked in
-// parts[tau - taumin], and whether the whole sample's are. The cross
-// products are summed as sample_fits sums them, upwards from observation 1
-// and downwards from n, so that the factorisations are those of its fits;
-// at n the upward sums are also those of REGPRINT's fits.
-bool mark_singular_fits(const RegressionDesign& d, const TestSettings& s,
-                        numeric::LuWorkspace& lu, numeric::CrossProducts& cp,
-                        std::vector<unsigned char>& parts) {
-  cp.clear(d.numreg);
-  for (int t = 1; t <= d.n; ++t) {
-    add_observation(d, t, cp);
-    if (t >= s.taumin && t <= s.taumax && singular(cp, d, lu)) parts[t - s.taumin] |= kFirstPart;
-  }
-  const bool whole_sample = singular(cp, d, lu);
-  cp.clear(d.numreg);
-  for (int t = d.n; t > s.taumin; --t) {
-    add_observation(d, t, cp);
-    const int tau = t - 1;
-    if (tau <= s.taumax && singular(cp, d, lu)) parts[tau - s.taumin] |= kSecondPart;
-  }
-  return whole_sample;
-}
-
-void count_singular_splits(const TestSettings& s, const std::vector<unsigned char>& parts,
-                           OwnFitFindings& findings) {
+void find_unformed_splits(const TestSettings& s, SplitStatsWorkspace& w, OwnFitFindings& found) {
   for (int tau = s.taumin; tau <= s.taumax; ++tau) {
-    const unsigned char part = parts[static_cast<std::size_t>(tau - s.taumin)];
-    if (part == 0) continue;
-    if (findings.singular_splits++ == 0) {
-      findings.first_singular_tau = tau;
-      findings.first_singular_part = (part & kFirstPart) != 0 ? 1 : 2;
+    if (w.split_formed(s, tau)) continue;
+    if (found.unformed_taus.empty()) found.first_unformed_part = w.prefix_aliased(tau) != 0 ? 1 : 2;
+    found.unformed_taus.push_back(tau);
+  }
+}
+
+// Horizons that qualify but whose forecasts come from a fit with an aliased column.
+int count_unformed_horizons(const RegressionDesign& d, SplitStatsWorkspace& w) {
+  int count = 0;
+  for (int h = 0; h < kNumHorizons; ++h) {
+    if (!horizon_qualifies(h, d.n, d.numreg)) continue;
+    for (int t = d.n - kHorizonLength[h]; t < d.n; ++t) {
+      if (w.prefix_aliased(t) != 0) {
+        ++count;
+        break;
+      }
     }
   }
+  return count;
 }
 
 }  // namespace
 
-OwnFitFindings own_fit_findings(const RegressionDesign& design, const TestSettings& settings,
-                                RegressionPrintoutWorkspace& work) {
-  OwnFitFindings findings;
-  std::vector<unsigned char> parts(static_cast<std::size_t>(settings.nsplit()), 0);
-  findings.singular_whole_sample = mark_singular_fits(design, settings, work.ols.lu, work.ols.cp, parts);
-  count_singular_splits(settings, parts, findings);
-  findings.exact_fit = is_exact_fit(design, work);
-  return findings;
+OwnFitFindings own_fit_findings(const TestedDesign& tested, const TestSettings& settings,
+                                SplitStatsWorkspace& work) {
+  const RegressionDesign& d = tested.design();
+  OwnFitFindings found;
+  found.aliased_columns = tested.aliased_mask();
+  found.no_causing_column = d.numcause == 0;
+  find_unformed_splits(settings, work, found);
+  found.unformed_horizons = count_unformed_horizons(d, work);
+  found.exact_fit = is_exact_fit(d, work.printout);
+  return found;
 }
 
 }  // namespace engine

@@ -1,21 +1,20 @@
-// What the sample's own fits show beyond its statistics: an exact fit and singular split parts.
+// What the sample's own fits show beyond its statistics: an exact fit, aliased columns, statistics not formed.
 #pragma once
 
 #include "engine/regression_design.h"
-#include "engine/regression_printout.h"
+#include "engine/split_stats.h"
+#include "engine/tested_design.h"
 
 namespace engine {
 
-// The findings of the fits of `design` itself, for the run's warnings:
-// whether its unrestricted whole-sample fit is exact, and which fits of
-// either model, on the whole sample and on the parts of the split points of
-// `settings`, meet an exactly zero pivot. A column that vanishes in a part
-// always does; a column equal to another there (a dummy that is the
-// constant) only where its elimination cancels exactly, which rounding in
-// the factors' multipliers sometimes prevents. `work` is scratch. For the
-// sample's own row only: it repeats the row's factorisations, which the
-// generated samples must not pay for.
-OwnFitFindings own_fit_findings(const RegressionDesign& design, const TestSettings& settings,
-                                RegressionPrintoutWorkspace& work);
+// The findings of the fits of the sample itself, for the run's warnings and
+// the results table's notes: whether its unrestricted whole-sample fit is
+// exact, which columns were aliased in its whole-sample fit, and at which
+// split points and horizons a fit has a further aliased column. `work` holds
+// the fits of the sample's own row, from sample_statistics on
+// tested.design(); its printout workspace is scratch. For the sample's own
+// row only: the generated samples must not pay for it.
+OwnFitFindings own_fit_findings(const TestedDesign& tested, const TestSettings& settings,
+                                SplitStatsWorkspace& work);
 
 }  // namespace engine

@@ -23,9 +23,19 @@ struct RegressionDesign {
   std::int32_t numreg = 0;
   std::int32_t numlag = 0;
   std::int32_t numcause = 0;
+  // Set when aliased lag columns were dropped (tested_design.h): column j
+  // (1 .. numlag) holds lag lag_of[j - 1], and a generated series starts from
+  // the start_lags values start[l - 1] = y(1 - l) of the design it came from.
+  const std::int32_t* lag_of = nullptr;
+  const double* start = nullptr;
+  std::int32_t start_lags = 0;
 
   // Columns of the restricted model: all but the causing variables.
   std::int32_t restricted_columns() const { return numreg - numcause; }
+  // The lag of lag column j.
+  std::int32_t lag(int j) const { return lag_of != nullptr ? lag_of[j - 1] : j; }
+  // The pre-sample values a generated series needs.
+  std::int32_t presample_lags() const { return lag_of != nullptr ? start_lags : numlag; }
 };
 
 // How a sample is tested: the split points with their weights and the
@@ -44,11 +54,17 @@ struct TestSettings {
 // What the sample's own fits showed that makes its statistics suspect. Only
 // the sample itself is examined, never its generated samples.
 struct OwnFitFindings {
-  bool exact_fit = false;              // the unrestricted whole-sample fit leaves only rounding noise
-  bool singular_whole_sample = false;  // a whole-sample fit met an exactly zero pivot
-  int singular_splits = 0;             // split points at which a part's fit met one
-  int first_singular_tau = 0;          // the first such split point (0: none)
-  int first_singular_part = 0;         // its part: 1 observations 1 .. tau, 2 tau + 1 .. n
+  bool exact_fit = false;  // the unrestricted whole-sample fit leaves only rounding noise
+  // Bit j - 1 for column j of the design given for the sample when it is
+  // aliased in the whole-sample fit, and so dropped from every fit.
+  std::uint64_t aliased_columns = 0;
+  bool no_causing_column = false;  // every causing column is aliased: nothing to test
+  // The split points at which F(tau) is not formed, since a part's fit has
+  // an aliased column, and the part of the first of them: 1 observations
+  // 1 .. tau, 2 tau + 1 .. n.
+  std::vector<std::int32_t> unformed_taus;
+  int first_unformed_part = 0;
+  int unformed_horizons = 0;  // MSE-F horizons not formed: a forecast's fit has an aliased column
 };
 
 // What a test of one sample hands back: its statistics and their p-values.

@@ -25,23 +25,45 @@ float dependent_variance(const double* y, int n) {
   return squares / static_cast<float>(n - 1);
 }
 
+// The columns a printed model lists: those of the design it was fitted on,
+// or those of the design given for the sample, the aliased ones marked.
+struct PrintedColumns {
+  const RegressionDesign& fitted;
+  const TestedDesign* tested;
+
+  const std::string& name(int j) const {
+    return tested != nullptr ? tested->given().varname[j] : fitted.varname[j];
+  }
+  bool aliased(int j) const { return tested != nullptr && tested->aliased(j); }
+  int listed(int fitted_columns, bool restricted) const {
+    if (tested == nullptr) return fitted_columns;
+    return restricted ? tested->given().restricted_columns() : tested->given().numreg;
+  }
+};
+
 // The coefficient table, s-squared and adjusted R-squared of one fit on `m`
 // columns with `df` residual degrees of freedom.
-void print_model(SampleOutput& output, const char* heading_layout,
-                 const RegressionDesign& design, const numeric::OlsResult& fit, int m, int df,
-                 float variance) {
+void print_model(SampleOutput& output, const char* heading_layout, const PrintedColumns& columns,
+                 const numeric::OlsResult& fit, int listed, int df, float variance) {
   static const Layout kColumnTitles(R"(/, A8, 1X, "  coef      t ratio   sig. level")");
   static const Layout kCoefficient("A8, 1X, F7.4, 3X, F9.3, F11.3");
+  static const Layout kAliased(R"(A8, 1X, "aliased")");
   static const Layout kS2(R"(/, "s-squared      = ", E20.8)");
   static const Layout kAdjustedR2(R"("adj. R-squared = ", F20.4)");
   report::RecordWriter& report = output.report();
   report.write(Layout(heading_layout), {});
-  report.write(kColumnTitles, {Value(design.varname[0])});
-  for (int j = 0; j < m; ++j) {
+  report.write(kColumnTitles, {Value(columns.name(0))});
+  int j = 0;  // the fitted column of the next listed column that is not aliased
+  for (int listed_column = 1; listed_column <= listed; ++listed_column) {
+    const Value name(columns.name(listed_column));
+    if (columns.aliased(listed_column)) {
+      report.write(kAliased, {name});
+      continue;
+    }
     const numeric::BetaResult sig = numeric::TPROB(fit.tratio[j], df);
     if (!sig.converged) output.pause(numeric::kNoConvergence);
-    report.write(kCoefficient,
-                 {Value(design.varname[j + 1]), fit.coef[j], fit.tratio[j], sig.value});
+    report.write(kCoefficient, {name, fit.coef[j], fit.tratio[j], sig.value});
+    ++j;
   }
   float adjusted = 1.0f - ((fit.ssr / static_cast<float>(df)) / variance);
   report.write(kS2, {fit.s2});
@@ -52,7 +74,8 @@ void print_model(SampleOutput& output, const char* heading_layout,
 
 ModelSums REGPRINT(const RegressionDesign& design, SampleOutput* output,
                    std::int32_t replication, RestrictedFit* saved,
-                   RegressionPrintoutWorkspace& work) {
+                   RegressionPrintoutWorkspace& work, const TestedDesign* tested) {
+  const PrintedColumns columns{design, tested};
   const int n = design.n;
   const int k = design.numreg;
   const int kr = design.restricted_columns();
@@ -66,7 +89,8 @@ ModelSums REGPRINT(const RegressionDesign& design, SampleOutput* output,
   sums.ssr_u = work.fit.ssr;
   if (output != nullptr) {
     variance = dependent_variance(y, n);
-    print_model(*output, R"(/, "Unrestricted Model")", design, work.fit, k, n - k, variance);
+    print_model(*output, R"(/, "Unrestricted Model")", columns, work.fit, columns.listed(k, false),
+                n - k, variance);
   }
   numeric::OLS(y, x, design.ld, n, kr, work.fit, work.ols, outputs);
   sums.ssr_r = work.fit.ssr;
@@ -75,8 +99,8 @@ ModelSums REGPRINT(const RegressionDesign& design, SampleOutput* output,
     std::copy(work.fit.coef, work.fit.coef + kr, saved->coef);
   }
   if (output != nullptr) {
-    print_model(*output, R"~(/, "Restricted Model  (numcause variates omitted)")~", design,
-                work.fit, kr, n - kr, variance);
+    print_model(*output, R"~(/, "Restricted Model  (numcause variates omitted)")~", columns,
+                work.fit, columns.listed(kr, true), n - kr, variance);
   }
   return sums;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/regression_design.h"
 #include "engine/regression_printout.h"
+#include "engine/tested_design.h"
 #include "numeric/random.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ class RemoteTesters {
   struct Block {
     long serial = 0;  // the sample's number in the run, the same for all its blocks
     const SampleTest* test = nullptr;
+    const TestedDesign* tested = nullptr;  // the design its generated samples are tested on
     const RestrictedFit* fit = nullptr;  // the sample's restricted fit
     const float* row = nullptr;          // the sample's own statistics
     int count = 0;

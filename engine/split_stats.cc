@@ -2,6 +2,8 @@
 #include "engine/split_stats.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "engine/mse_f.h"
 #include "engine/own_fit_findings.h"
@@ -41,23 +43,28 @@ void solve_pending(SplitStatsWorkspace& w, int k, int kr, Solved&& solved) {
     }
     w.pending_u[lane] = w.spare_coef[0][lane];
     w.pending_r[lane] = w.spare_coef[1][lane];
+    w.pending_aliased[lane] = &w.spare_aliased[lane];
   }
   const numeric::KernelTable& kernels = numeric::kernels();
   kernels.solve_lanes(w.systems, k, w.lane_work, w.pending_u);
   if (kr > 0) kernels.solve_lanes(w.systems, kr, w.lane_work, w.pending_r);
+  const unsigned aliased = kernels.aliased_lanes(w.systems, k, w.lane_work);
+  for (int lane = 0; lane < kLanes; ++lane) *w.pending_aliased[lane] = (aliased >> lane) & 1u;
   solved(w.pending);
   w.pending = 0;
 }
 
 void nothing_more(int) {}
 
-// Queues the fits of both models on the running cross products.
+// Queues the fits of both models on the running cross products, and the
+// check of their columns for aliasing.
 template <class Solved>
 void fit_both_models(SplitStatsWorkspace& w, int k, int kr, float* unrestricted, float* restricted,
-                     Solved&& solved) {
+                     std::uint8_t* aliased, Solved&& solved) {
   pack_lane(w.running, k, w.pending, w.systems);
   w.pending_u[w.pending] = unrestricted;
   w.pending_r[w.pending] = restricted;
+  w.pending_aliased[w.pending] = aliased;
   if (++w.pending == kLanes) solve_pending(w, k, kr, solved);
 }
 
@@ -84,7 +91,7 @@ void fit_first_parts(const RegressionDesign& d, const TestSettings& s, SplitStat
   for (int t = 1; t <= d.n; ++t) {
     add_observation(d, t, w);
     if ((t >= s.taumin && t <= s.taumax) || t >= first_origin) {
-      fit_both_models(w, k, kr, w.prefix_u(t), w.prefix_r(t), nothing_more);
+      fit_both_models(w, k, kr, w.prefix_u(t), w.prefix_r(t), &w.prefix_aliased(t), nothing_more);
     }
   }
   solve_pending(w, k, kr, nothing_more);
@@ -154,7 +161,8 @@ void fit_second_parts(const RegressionDesign& d, const TestSettings& s, SplitBou
     if (tau <= s.taumax) {
       w.pending_tau[w.pending] = tau;
       w.pending_yy[w.pending] = w.running_yy;
-      fit_both_models(w, k, kr, w.suffix_u(s, tau), w.suffix_r(s, tau), solved);
+      fit_both_models(w, k, kr, w.suffix_u(s, tau), w.suffix_r(s, tau), &w.suffix_aliased(s, tau),
+                      solved);
     }
   }
   solve_pending(w, k, kr, solved);
@@ -209,6 +217,7 @@ void gather_split_lanes(const RegressionDesign& d, const TestSettings& s, const 
 // P(F > f) of the usual in-sample F. It is 1 for a negative F, where FPROB,
 // which takes |f|, would give the tail beyond -f.
 numeric::BetaResult usual_f_probability(float f, int df_num, int df_den) {
+  if (df_num == 0) return {kNotFormed, true};
   if (f < 0.0f) return {1.0f, true};
   return numeric::FPROB(f, df_num, df_den);
 }
@@ -219,16 +228,25 @@ void print_in_sample_test(SampleOutput& output, float usual_f, numeric::BetaResu
   output.report().write(kInSample, {usual_f, p.value});
 }
 
+// The coefficients of a part whose fits have an aliased column mean
+// nothing, and show as NaN.
+const float* shown(const float* coef, bool aliased, const float* nothing) {
+  return aliased ? nothing : coef;
+}
+
 void print_split_point(report::RecordWriter& out, const RegressionDesign& d, const TestSettings& s,
                        int tau, float f, SplitStatsWorkspace& w) {
   static const Layout kHeading(R"(/, 12X, "first sample          second sample")");
   static const Layout kModelRow("A8, 1X, F7.4, 3X, F7.4, 5X, F7.4, 3X, F7.4");
   static const Layout kCausingRow("A8, 1X, F7.4, 15X, F7.4");
   static const Layout kLine(R"("For itau = ", I5, " F statistic =", F20.6)");
-  const float* ua = w.prefix_u(tau);
-  const float* ra = w.prefix_r(tau);
-  const float* ub = w.suffix_u(s, tau);
-  const float* rb = w.suffix_r(s, tau);
+  static const std::vector<float> kNothing(kMaxColumns, std::numeric_limits<float>::quiet_NaN());
+  const bool first_aliased = w.prefix_aliased(tau) != 0;
+  const bool second_aliased = w.suffix_aliased(s, tau) != 0;
+  const float* ua = shown(w.prefix_u(tau), first_aliased, kNothing.data());
+  const float* ra = shown(w.prefix_r(tau), first_aliased, kNothing.data());
+  const float* ub = shown(w.suffix_u(s, tau), second_aliased, kNothing.data());
+  const float* rb = shown(w.suffix_r(s, tau), second_aliased, kNothing.data());
   out.write(kHeading, {});
   for (int j = 0; j < d.restricted_columns(); ++j) {
     out.write(kModelRow, {Value(d.varname[j + 1]), ua[j], ra[j], ub[j], rb[j]});
@@ -237,6 +255,50 @@ void print_split_point(report::RecordWriter& out, const RegressionDesign& d, con
     out.write(kCausingRow, {Value(d.varname[j + 1]), ua[j], ub[j]});
   }
   out.write(kLine, {tau, f});
+}
+
+// FSTAT of the whole-sample sums; with no causing column left the two
+// models are one and F is not formed.
+float usual_f(ModelSums sums, int df_den, int df_num) {
+  if (df_num == 0) return kNotFormed;
+  return numeric::FSTAT(sums.ssr_r, sums.ssr_u, df_den, df_num);
+}
+
+// The in-sample F of a generated sample whose whole-sample fit has an
+// aliased column, on its columns that are not aliased.
+float reduced_usual_f(const RegressionDesign& generated, SplitStatsWorkspace& w) {
+  w.reduced.reduce(generated);
+  const RegressionDesign& d = w.reduced.design();
+  return usual_f(REGPRINT(d, nullptr, 1, nullptr, w.printout), d.n - d.numreg, d.numcause);
+}
+
+void every_split_point_summary(const TestSettings& s, SplitStatsWorkspace& w, float* row) {
+  float quantiles[kNumQuantiles];
+  numeric::order_statistics(w.split_f.data(), s.nsplit(), w.sorted.data(), w.order.data(),
+                            quantiles);
+  for (int j = 0; j < kNumQuantiles; ++j) row[quantile_entry(j)] = quantiles[j];
+  float mean = 0.0f;
+  for (int tau = s.taumin; tau <= s.taumax; ++tau) mean += s.weight[tau] * w.split_f[tau - s.taumin];
+  row[kMeanEntry] = mean;
+}
+
+void formed_split_points_summary(const TestSettings& s, SplitStatsWorkspace& w, float* row) {
+  if (w.formed == 0) {
+    for (int j = 0; j < kNumQuantiles; ++j) row[quantile_entry(j)] = kNotFormed;
+    row[kMeanEntry] = kNotFormed;
+    return;
+  }
+  int count = 0;
+  for (int tau = s.taumin; tau <= s.taumax; ++tau) {
+    if (w.split_formed(s, tau)) w.formed_f[static_cast<std::size_t>(count++)] = w.split_f[tau - s.taumin];
+  }
+  float quantiles[kNumQuantiles];
+  numeric::order_statistics(w.formed_f.data(), count, w.sorted.data(), w.order.data(), quantiles);
+  for (int j = 0; j < kNumQuantiles; ++j) row[quantile_entry(j)] = quantiles[j];
+  const float weight = 1.0f / static_cast<float>(count);
+  float mean = 0.0f;
+  for (int i = 0; i < count; ++i) mean += weight * w.formed_f[static_cast<std::size_t>(i)];
+  row[kMeanEntry] = mean;
 }
 
 }  // namespace
@@ -254,12 +316,16 @@ SplitStatsWorkspace::SplitStatsWorkspace(DesignSize size)
       forecast_r(size.n),
       split_f(size.nsplit),
       sorted(size.nsplit),
+      formed_f(size.nsplit),
       order(size.nsplit),
+      reduced(size.n, size.k),
       stride_(size.k),
       prefix_u_(static_cast<std::size_t>((size.n + 1) * size.k)),
       prefix_r_(static_cast<std::size_t>((size.n + 1) * size.k)),
       suffix_u_(static_cast<std::size_t>(size.nsplit * size.k)),
-      suffix_r_(static_cast<std::size_t>(size.nsplit * size.k)) {
+      suffix_r_(static_cast<std::size_t>(size.nsplit * size.k)),
+      prefix_aliased_(static_cast<std::size_t>(size.n + 1)),
+      suffix_aliased_(static_cast<std::size_t>(size.nsplit)) {
   exact_taus.reserve(static_cast<std::size_t>(size.nsplit));
 }
 
@@ -273,18 +339,31 @@ void sample_fits(const RegressionDesign& design, const TestSettings& settings,
   } else {
     usual_f_statistic(design, work, row);
   }
-  MSEF(design, {work.prefix_u(0), work.prefix_r(0), work.stride()}, work.forecast_u.data(),
-       work.forecast_r.data(), row);
+  MSEF(design, {work.prefix_u(0), work.prefix_r(0), work.stride(), &work.prefix_aliased(0)},
+       work.forecast_u.data(), work.forecast_r.data(), row);
 }
 
-void list_every_split_point(const TestSettings& settings, SplitStatsWorkspace& work) {
+int list_formed_split_points(const TestSettings& settings, SplitStatsWorkspace& work, float* row) {
   work.exact_taus.clear();
-  for (int tau = settings.taumin; tau <= settings.taumax; ++tau) work.exact_taus.push_back(tau);
+  for (int tau = settings.taumin; tau <= settings.taumax; ++tau) {
+    if (work.split_formed(settings, tau)) {
+      work.exact_taus.push_back(tau);
+    } else {
+      row[split_entry(tau)] = kNotFormed;
+      work.split_f[tau - settings.taumin] = kNotFormed;
+    }
+  }
+  work.formed = static_cast<int>(work.exact_taus.size());
+  return work.formed;
 }
 
 void usual_f_statistic(const RegressionDesign& design, SplitStatsWorkspace& work, float* row) {
+  if (work.prefix_aliased(design.n) != 0) {
+    row[kUsualFEntry] = reduced_usual_f(design, work);
+    return;
+  }
   const ModelSums sums = whole_sample_sums(design, work);
-  row[kUsualFEntry] = numeric::FSTAT(sums.ssr_r, sums.ssr_u, design.n - design.numreg, design.numcause);
+  row[kUsualFEntry] = usual_f(sums, design.n - design.numreg, design.numcause);
 }
 
 int split_groups(const SplitStatsWorkspace& work) {
@@ -313,34 +392,32 @@ void split_statistics(const RegressionDesign& d, const TestSettings& s,
 }
 
 void order_statistics_and_mean(const TestSettings& s, SplitStatsWorkspace& w, float* row) {
-  float quantiles[kNumQuantiles];
-  numeric::order_statistics(w.split_f.data(), s.nsplit(), w.sorted.data(), w.order.data(),
-                            quantiles);
-  for (int j = 0; j < kNumQuantiles; ++j) row[quantile_entry(j)] = quantiles[j];
-  float mean = 0.0f;
-  for (int tau = s.taumin; tau <= s.taumax; ++tau) mean += s.weight[tau] * w.split_f[tau - s.taumin];
-  row[kMeanEntry] = mean;
+  if (w.formed == s.nsplit()) {
+    every_split_point_summary(s, w, row);
+  } else {
+    formed_split_points_summary(s, w, row);
+  }
 }
 
 void sample_statistics(const RegressionDesign& design, const TestSettings& settings,
                        SplitStatsWorkspace& work, float* row) {
   sample_fits(design, settings, work, row);
-  list_every_split_point(settings, work);
+  list_formed_split_points(settings, work, row);
   split_statistics(design, settings, work, 0, split_groups(work), work.group, row);
   order_statistics_and_mean(settings, work, row);
 }
 
-void own_fit(const RegressionDesign& design, SampleOutput* output, RestrictedFit& saved,
+void own_fit(const TestedDesign& tested, SampleOutput* output, RestrictedFit& saved,
              SplitStatsWorkspace& work) {
-  REGPRINT(design, output, 0, &saved, work.printout);
+  REGPRINT(tested.design(), output, 0, &saved, work.printout, &tested);
 }
 
-void own_statistics(const RegressionDesign& design, const TestSettings& settings,
+void own_statistics(const TestedDesign& tested, const TestSettings& settings,
                     SampleOutput* output, SplitStatsWorkspace& work, float* row,
                     SplitTestResult& result) {
-  sample_statistics(design, settings, work, row);
-  finish_own_row(design, output, row, result);
-  result.findings = own_fit_findings(design, settings, work.printout);
+  sample_statistics(tested.design(), settings, work, row);
+  finish_own_row(tested.design(), output, row, result);
+  result.findings = own_fit_findings(tested, settings, work);
 }
 
 void finish_own_row(const RegressionDesign& design, SampleOutput* output, float* row,
@@ -353,10 +430,10 @@ void finish_own_row(const RegressionDesign& design, SampleOutput* output, float*
   if (output != nullptr) print_in_sample_test(*output, in_sample, p);
 }
 
-void own_row(const RegressionDesign& design, const TestSettings& settings, SampleOutput* output,
+void own_row(const TestedDesign& tested, const TestSettings& settings, SampleOutput* output,
              RestrictedFit& saved, SplitStatsWorkspace& work, float* row, SplitTestResult& result) {
-  own_fit(design, output, saved, work);
-  own_statistics(design, settings, output, work, row, result);
+  own_fit(tested, output, saved, work);
+  own_statistics(tested, settings, output, work, row, result);
 }
 
 void print_split_points(report::RecordWriter& report, const RegressionDesign& design,
@@ -371,13 +448,19 @@ void SPLITSTATS(const RegressionDesign& design, const TestSettings& settings,
                 std::int32_t replication, SampleOutput* output, RestrictedFit* saved,
                 SplitStatsWorkspace& work, float* row, SplitTestResult* sample_result) {
   if (replication == 0) {
+    TestedDesign tested(design.n, design.numreg);
+    tested.reduce(design);
     SplitTestResult own;
-    own_row(design, settings, output, *saved, work, row,
+    own_row(tested, settings, output, *saved, work, row,
             sample_result != nullptr ? *sample_result : own);
-  } else {
-    if (output != nullptr) REGPRINT(design, output, replication, nullptr, work.printout);
-    sample_statistics(design, settings, work, row);
+    if (output != nullptr) {
+      print_split_points(output->report(), tested.design(), settings, row, work, settings.taumin,
+                         settings.taumax);
+    }
+    return;
   }
+  if (output != nullptr) REGPRINT(design, output, replication, nullptr, work.printout);
+  sample_statistics(design, settings, work, row);
   if (output != nullptr) {
     print_split_points(output->report(), design, settings, row, work, settings.taumin,
                        settings.taumax);

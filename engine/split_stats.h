@@ -7,6 +7,7 @@
 #include "engine/regression_design.h"
 #include "engine/regression_printout.h"
 #include "engine/sample_output.h"
+#include "engine/tested_design.h"
 #include "numeric/cross_sample_bounds.h"
 #include "numeric/kernels.h"
 #include "numeric/least_squares.h"
@@ -49,6 +50,18 @@ class SplitStatsWorkspace {
   float* suffix_u(const TestSettings& s, int tau) { return suffix_u_.data() + (tau - s.taumin) * stride_; }
   float* suffix_r(const TestSettings& s, int tau) { return suffix_r_.data() + (tau - s.taumin) * stride_; }
   int stride() const { return stride_; }
+  // Whether those fits have an aliased column (either model: the restricted
+  // model's columns come first, so its aliased columns are the unrestricted
+  // model's too).
+  std::uint8_t& prefix_aliased(int t) { return prefix_aliased_[static_cast<std::size_t>(t)]; }
+  std::uint8_t& suffix_aliased(const TestSettings& s, int tau) {
+    return suffix_aliased_[static_cast<std::size_t>(tau - s.taumin)];
+  }
+  // F(tau) is formed where neither part's fits have an aliased column.
+  bool split_formed(const TestSettings& s, int tau) const {
+    return prefix_aliased_[static_cast<std::size_t>(tau)] == 0 &&
+           suffix_aliased_[static_cast<std::size_t>(tau - s.taumin)] == 0;
+  }
 
   // Running cross products with y'y, and the fits waiting to be solved side
   // by side, with the split points and y'y of second parts among them.
@@ -59,6 +72,8 @@ class SplitStatsWorkspace {
   int pending = 0;
   float* pending_u[numeric::kLanes] = {};
   float* pending_r[numeric::kLanes] = {};
+  std::uint8_t* pending_aliased[numeric::kLanes] = {};
+  std::uint8_t spare_aliased[numeric::kLanes] = {};
   int pending_tau[numeric::kLanes] = {};
   double pending_yy[numeric::kLanes] = {};
   float spare_coef[2][numeric::kLanes][numeric::kMaxColumns] = {};
@@ -84,13 +99,18 @@ class SplitStatsWorkspace {
 
   std::vector<float> resid_u, resid_r;
   std::vector<float> forecast_u, forecast_r;
-  std::vector<float> split_f, sorted;
+  std::vector<float> split_f, sorted, formed_f;
   std::vector<std::int32_t> order;
+  int formed = 0;  // split points at which F(tau) is formed, as listed last
   RegressionPrintoutWorkspace printout;
+  // A generated sample's design less the columns aliased in its
+  // whole-sample fit, for its in-sample F.
+  TestedDesign reduced;
 
  private:
   int stride_;
   std::vector<float> prefix_u_, prefix_r_, suffix_u_, suffix_r_;
+  std::vector<std::uint8_t> prefix_aliased_, suffix_aliased_;
 };
 
 // The statistics of a generated sample (y, x) of `design` into `row`: the
@@ -100,20 +120,20 @@ class SplitStatsWorkspace {
 void sample_statistics(const RegressionDesign& design, const TestSettings& settings,
                        SplitStatsWorkspace& work, float* row);
 
-// The sample's own row (replication 0), as sample_statistics computes it,
+// The sample's own row (replication 0) on tested.design(), as sample_statistics computes it,
 // with entry 28 set to the in-sample F, the restricted fit kept in `saved`
 // and `result`'s usualF, F-distribution p-value and findings filled. With
 // `output` given, the regression printout and the in-sample test are written
 // to it.
-void own_row(const RegressionDesign& design, const TestSettings& settings, SampleOutput* output,
+void own_row(const TestedDesign& tested, const TestSettings& settings, SampleOutput* output,
              RestrictedFit& saved, SplitStatsWorkspace& work, float* row, SplitTestResult& result);
 
 // own_row in two steps: the whole-sample fits with the regression printout,
 // which is all that generating samples needs, then the statistics with the
 // findings of the sample's own fits.
-void own_fit(const RegressionDesign& design, SampleOutput* output, RestrictedFit& saved,
+void own_fit(const TestedDesign& tested, SampleOutput* output, RestrictedFit& saved,
              SplitStatsWorkspace& work);
-void own_statistics(const RegressionDesign& design, const TestSettings& settings,
+void own_statistics(const TestedDesign& tested, const TestSettings& settings,
                     SampleOutput* output, SplitStatsWorkspace& work, float* row,
                     SplitTestResult& result);
 // What own_statistics adds to a row that sample_statistics computed before
@@ -140,14 +160,22 @@ enum class SplitBounds { kNone, kCertified };
 // groups of one sample, each with its own `lanes`.
 void sample_fits(const RegressionDesign& design, const TestSettings& settings,
                  SplitStatsWorkspace& work, float* row, SplitBounds bounds = SplitBounds::kNone);
-// The in-sample F (entry 29) from the whole-sample fits that sample_fits left.
+// The in-sample F (entry 29) from the whole-sample fits that sample_fits
+// left; of a generated sample whose whole-sample fit has an aliased column,
+// from fits without the aliased columns, as the sample's own drops them.
 void usual_f_statistic(const RegressionDesign& design, SplitStatsWorkspace& work, float* row);
-// Lists every split point in work.exact_taus.
-void list_every_split_point(const TestSettings& settings, SplitStatsWorkspace& work);
+// Lists in work.exact_taus the split points at which F(tau) is formed, and
+// sets F(tau) of the others to NaN in `row` and work.split_f; returns how
+// many are formed (also kept in work.formed).
+int list_formed_split_points(const TestSettings& settings, SplitStatsWorkspace& work, float* row);
 int split_groups(const SplitStatsWorkspace& work);
 void split_statistics(const RegressionDesign& design, const TestSettings& settings,
                       SplitStatsWorkspace& work, int first_group, int end_group,
                       numeric::SplitLaneCoefficients& lanes, float* row);
+// The order statistics and the weighted mean of F(tau) over the split
+// points at which it is formed (work.formed of them after
+// list_formed_split_points): with the settings' weights when every one is,
+// otherwise with equal weights 1 / formed; NaN when none is.
 void order_statistics_and_mean(const TestSettings& settings, SplitStatsWorkspace& work,
                                float* row);
 

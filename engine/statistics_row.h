@@ -1,6 +1,7 @@
 // The entries of a row of statistics: where each statistic of a sample is kept.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "numeric/dimensions.h"
@@ -23,6 +24,8 @@ inline constexpr int quantile_entry(int j) { return kFirstQuantileEntry + j; }
 inline constexpr int kUsualFTheoryEntry = 28;
 inline constexpr int kUsualFEntry = 29;
 inline constexpr int kLastSummaryEntry = kUsualFEntry;
+// A statistic its fits cannot form (an aliased column, no split point).
+inline constexpr float kNotFormed = std::numeric_limits<float>::quiet_NaN();
 inline constexpr int split_entry(int tau) { return 32 + tau; }
 inline constexpr int kResultEntries = split_entry(numeric::kMaxSplits);
 

@@ -60,7 +60,11 @@ struct TestRunner::Worker {
 
 // A sample between its own row and its p-values.
 struct TestRunner::SampleState {
+  explicit SampleState(DesignSize size) : tested(size.n, size.k) {}
+  const RegressionDesign& design() const { return tested.design(); }
+
   const SampleTest* test = nullptr;
+  TestedDesign tested;  // the sample's design less its aliased columns
   long serial = -1;
   DrawPlan plan;
   RestrictedFit fit;
@@ -142,7 +146,7 @@ TestRunner::TestRunner(int threads, DesignSize largest)
   for (int b = 0; b < block_count_; ++b) {
     blocks_.push_back(std::make_unique<Block>(block_samples_, largest.n));
   }
-  for (auto& state : states_) state = std::make_unique<SampleState>();
+  for (auto& state : states_) state = std::make_unique<SampleState>(largest);
   if (threads > 1) own_row_work_ = std::make_unique<SplitStatsWorkspace>(largest);
   free_blocks_.reserve(blocks_.size());
 }
@@ -249,7 +253,7 @@ void TestRunner::shared_statistics(SharedSample& shared, const RegressionDesign&
                                    const TestSettings& settings, SplitStatsWorkspace& work,
                                    float* row) {
   sample_fits(design, settings, work, row);
-  list_every_split_point(settings, work);
+  list_formed_split_points(settings, work, row);
   share_split_points(shared, design, settings, work, row);
   order_statistics_and_mean(settings, work, row);
 }
@@ -284,7 +288,7 @@ void TestRunner::run_block(int worker_index, int block_index) {
   Worker& w = worker(worker_index);
   Block& block = *blocks_[static_cast<std::size_t>(block_index)];
   SampleState& st = *states_[block.state];
-  const RegressionDesign& design = st.test->design;
+  const RegressionDesign& design = st.design();
   const TestSettings& settings = st.test->settings;
   if (w.fixed_columns_of != st.serial) {
     w.sample.copy_fixed_columns(design);
@@ -395,10 +399,12 @@ class TestRunner::Run {
     const SampleTest& test = samples_[static_cast<std::size_t>(s)];
     st.test = &test;
     st.serial = r_.next_serial_++;
-    st.plan = DrawPlan(test.design, test.settings);
-    own_fit(test.design, &st.output, st.fit, own_row_work());
-    const long terms = static_cast<long>(test.design.n) * test.settings.nsplit() *
-                       (test.design.numreg + test.design.restricted_columns());
+    st.tested.reduce(test.design);
+    const RegressionDesign& design = st.design();
+    st.plan = DrawPlan(design, test.settings);
+    own_fit(st.tested, &st.output, st.fit, own_row_work());
+    const long terms = static_cast<long>(design.n) * test.settings.nsplit() *
+                       (design.numreg + design.restricted_columns());
     st.shareable = r_.pool_.threads() > 1 && terms >= kShareableTerms;
     st.counts.reset(test.settings);
     st.produced = 0;
@@ -417,12 +423,13 @@ class TestRunner::Run {
     float* row = st.row0.data();
     // The calling thread runs no block meanwhile, so its worker's shared
     // sample is free for the own row.
+    const RegressionDesign& design = st.design();
     if (st.shareable) {
-      r_.shared_statistics(r_.worker(0).shared, test.design, test.settings, own_row_work(), row);
+      r_.shared_statistics(r_.worker(0).shared, design, test.settings, own_row_work(), row);
     } else {
-      sample_statistics(test.design, test.settings, own_row_work(), row);
+      sample_statistics(design, test.settings, own_row_work(), row);
     }
-    finish_own_row(test.design, &st.output, row, st.result);
+    finish_own_row(design, &st.output, row, st.result);
     for (int i = 1; i <= kLastSummaryEntry; ++i) st.result.stat[i] = row[i];
     for (int tau = test.settings.taumin; tau <= test.settings.taumax; ++tau) {
       st.result.stat[split_entry(tau)] = row[split_entry(tau)];
@@ -433,7 +440,7 @@ class TestRunner::Run {
     }
     r_.own_row_ready_.notify_all();
     // Once the workers have the row: only the sample's end reads the findings.
-    st.result.findings = own_fit_findings(test.design, test.settings, own_row_work().printout);
+    st.result.findings = own_fit_findings(st.tested, test.settings, own_row_work());
   }
 
   // The printout, a few split tables at a time, so that handing out blocks
@@ -449,7 +456,7 @@ class TestRunner::Run {
       st.printed_to = test.settings.taumin - 1;
     }
     const int last = std::min(st.printed_to + kSplitTablesAtOnce, test.settings.taumax);
-    print_split_points(report_, test.design, test.settings, st.row0.data(), own_row_work(),
+    print_split_points(report_, st.design(), test.settings, st.row0.data(), own_row_work(),
                        st.printed_to + 1, last);
     st.printed_to = last;
     if (last < test.settings.taumax) return;
@@ -519,6 +526,7 @@ class TestRunner::Run {
     RemoteTesters::Block block;
     block.serial = st.serial;
     block.test = st.test;
+    block.tested = &st.tested;
     block.fit = &st.fit;
     block.row = st.row0.data();
     block.count = std::min(r_.remote_block_samples_, numsim(drawing_) - st.produced);

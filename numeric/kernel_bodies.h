@@ -11,6 +11,7 @@
 #include <immintrin.h>
 #endif
 
+#include "numeric/aliased_columns.h"
 #include "numeric/kernels.h"
 
 namespace numeric {
@@ -215,6 +216,56 @@ void solve_lanes(const LaneSystems& systems, int m, LaneSolveWork& work,
     case 11: return solve_lanes_of(systems, FixedSize<11>(), work, coef);
     case 12: return solve_lanes_of(systems, FixedSize<12>(), work, coef);
     default: return solve_lanes_of(systems, RunTimeSize{m}, work, coef);
+  }
+}
+
+// ---- Aliased columns: mark_aliased_columns, one system per lane ----
+
+// Whether any of the first m columns of each lane's system is aliased, by
+// the operations of mark_aliased_columns in their order: bit `lane` of the
+// result. The factor L goes to w.a, the current row's u to w.c and the
+// reciprocals of the residual sums of squares to w.scale.
+template <class Size>
+unsigned aliased_lanes_of(const LaneSystems& s, Size size, LaneSolveWork& w) {
+  const int m = size.m;
+  LaneMatrix<Size> lower(w, size);
+  v4di kept[kMaxColumns];
+  v4di any = splat_index(0);
+  for (int j = 0; j < m; ++j) {
+    const double* row = s.xx + j * kMaxColumns * kLanes;
+    const v4df diagonal = load(row + j * kLanes);
+    v4df d = diagonal;
+    for (int l = 0; l < j; ++l) {
+      v4df sum = load(row + l * kLanes);
+      for (int p = 0; p < l; ++p) sum = sum - load(w.c + p * kLanes) * lower.get(l, p);
+      store(w.c + l * kLanes, sum);
+      const v4df ljl = kept[l] ? sum * load(w.scale + l * kLanes) : splat(0.0);
+      lower.put(j, l, ljl);
+      d = d - sum * ljl;
+    }
+    const v4di aliased = d <= splat(kAliasedShare) * diagonal;
+    kept[j] = ~aliased;
+    store(w.scale + j * kLanes, aliased ? splat(0.0) : splat(1.0) / d);
+    any |= aliased;
+  }
+  unsigned lanes = 0;
+  for (int lane = 0; lane < kLanes; ++lane) lanes |= any[lane] != 0 ? 1u << lane : 0u;
+  return lanes;
+}
+
+unsigned aliased_lanes(const LaneSystems& systems, int m, LaneSolveWork& work) {
+  switch (m) {
+    case 1: return aliased_lanes_of(systems, FixedSize<1>(), work);
+    case 2: return aliased_lanes_of(systems, FixedSize<2>(), work);
+    case 3: return aliased_lanes_of(systems, FixedSize<3>(), work);
+    case 4: return aliased_lanes_of(systems, FixedSize<4>(), work);
+    case 5: return aliased_lanes_of(systems, FixedSize<5>(), work);
+    case 6: return aliased_lanes_of(systems, FixedSize<6>(), work);
+    case 7: return aliased_lanes_of(systems, FixedSize<7>(), work);
+    case 8: return aliased_lanes_of(systems, FixedSize<8>(), work);
+    case 9: return aliased_lanes_of(systems, FixedSize<9>(), work);
+    case 10: return aliased_lanes_of(systems, FixedSize<10>(), work);
+    default: return aliased_lanes_of(systems, RunTimeSize{m}, work);
   }
 }
 
@@ -523,7 +574,7 @@ void bound_lanes(const LaneBoundInputs& in, Interval* f) {
 }  // namespace
 
 extern const KernelTable QUORVANTELIS_KERNEL_TABLE;
-const KernelTable QUORVANTELIS_KERNEL_TABLE = {QUORVANTELIS_KERNEL_NAME, solve_lanes, cross_sums,
-                                               bound_lanes};
+const KernelTable QUORVANTELIS_KERNEL_TABLE = {QUORVANTELIS_KERNEL_NAME, solve_lanes, aliased_lanes,
+                                               cross_sums, bound_lanes};
 
 }  // namespace numeric

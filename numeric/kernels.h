@@ -80,6 +80,9 @@ struct KernelTable {
   // in the same order, each lane with its own pivoting), into coef[lane][0 .. m-1].
   void (*solve_lanes)(const LaneSystems& systems, int m, LaneSolveWork& work,
                       float* const coef[kLanes]);
+  // Bit `lane` set when a column of the first m of that lane's system is
+  // aliased, as mark_aliased_columns decides it (aliased_columns.h).
+  unsigned (*aliased_lanes)(const LaneSystems& systems, int m, LaneSolveWork& work);
   // For each lane l (split point tau[l]), the sums over t = 1 .. n in
   // ascending order of the squared cross-sample residuals: observations
   // t <= tau under the b coefficients, later ones under the a coefficients,
