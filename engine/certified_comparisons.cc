@@ -291,6 +291,9 @@ class Comparisons {
   // their summaries, which then use other weights. The enclosures assume fits
   // without aliased columns, and this is rare.
   void formed_statistics_exact() {
+    w_.tally.split += nsplit_;
+    w_.tally.order += kNumQuantiles;
+    ++w_.tally.mean;
     if (!w_.exact_taus.empty()) exact_.compute(w_, row_);
     w_.exact_taus.clear();
     order_statistics_and_mean(s_, w_, row_);

@@ -147,6 +147,16 @@ TestRunner::TestRunner(int threads, DesignSize largest)
     blocks_.push_back(std::make_unique<Block>(block_samples_, largest.n));
   }
   for (auto& state : states_) state = std::make_unique<SampleState>(largest);
+  // Every worker's storage comes now, on the calling thread, so that a
+  // shortage of memory is the run's error and not an abort in a thread.
+  // The pool's idle threads already read the slots.
+  for (int index = 0; index < threads; ++index) {
+    auto created = std::make_unique<Worker>(largest);
+    auto lanes = std::make_unique<numeric::SplitLaneCoefficients>();
+    std::lock_guard<std::mutex> lock(mutex_);
+    workers_[static_cast<std::size_t>(index)] = std::move(created);
+    lanes_[static_cast<std::size_t>(index)] = std::move(lanes);
+  }
   if (threads > 1) own_row_work_ = std::make_unique<SplitStatsWorkspace>(largest);
   free_blocks_.reserve(blocks_.size());
 }
@@ -167,15 +177,7 @@ bool TestRunner::stopping() const {
 }
 
 TestRunner::Worker& TestRunner::worker(int index) {
-  // Only worker `index` sets its slot, under the mutex, since idle threads
-  // read every slot.
-  std::unique_ptr<Worker>& w = workers_[static_cast<std::size_t>(index)];
-  if (!w) {
-    auto created = std::make_unique<Worker>(largest_);
-    std::lock_guard<std::mutex> lock(mutex_);
-    w = std::move(created);
-  }
-  return *w;
+  return *workers_[static_cast<std::size_t>(index)];
 }
 
 // A thread with nothing queued joins a shared sample that has groups left.
@@ -192,9 +194,7 @@ bool TestRunner::lend_a_hand(int worker_index) {
     }
   }
   if (shared == nullptr) return false;
-  std::unique_ptr<numeric::SplitLaneCoefficients>& lanes = lanes_[static_cast<std::size_t>(worker_index)];
-  if (!lanes) lanes = std::make_unique<numeric::SplitLaneCoefficients>();
-  shared->take_groups(*lanes);
+  shared->take_groups(*lanes_[static_cast<std::size_t>(worker_index)]);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     --shared->helpers;

@@ -50,13 +50,15 @@ void TestedDesign::make_tested_design() {
   }
   const RegressionDesign& g = given_;
   int kept = 0, lags = 0, causes = 0;
-  names_[0] = g.varname[0];
+  // The other ranks of a distributed run have no names.
+  const bool named = g.varname != nullptr;
+  if (named) names_[0] = g.varname[0];
   for (int j = 1; j <= g.numreg; ++j) {
     if (aliased(j)) continue;
     ++kept;
     const double* from = g.x + (j - 1) * g.ld;
     std::copy(from, from + g.n, storage_.column(kept));
-    names_[static_cast<std::size_t>(kept)] = g.varname[j];
+    if (named) names_[static_cast<std::size_t>(kept)] = g.varname[j];
     if (j <= g.numlag) lag_of_[static_cast<std::size_t>(lags++)] = g.lag(j);
     if (j > g.restricted_columns()) ++causes;
   }
@@ -65,7 +67,7 @@ void TestedDesign::make_tested_design() {
   }
   tested_.x = storage_.x();
   tested_.ld = storage_.ld();
-  tested_.varname = names_.data();
+  tested_.varname = named ? names_.data() : nullptr;
   tested_.numreg = kept;
   tested_.numlag = lags;
   tested_.numcause = causes;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/bootstrap.h"
@@ -29,6 +30,8 @@ struct Window {
   engine::RestrictedFit fit{};
   engine::StatisticsRow row = engine::make_row();
   engine::SampleTest test;
+  engine::TestedDesign tested{12, 3};
+  const std::string names[4] = {"y", "y_1", "const", "x_1"};
   numeric::GeneratorState generators;
   engine::RemoteTesters::Block block;
 
@@ -45,7 +48,10 @@ struct Window {
     for (int t = 0; t < 8; ++t) fit.resid[t] = -1.5f * static_cast<float>(t);
     for (int i = 0; i <= engine::split_entry(5); ++i) row[static_cast<std::size_t>(i)] = 0.75f * static_cast<float>(i);
     numeric::seed_generators(generators, 4242);
-    block = {7, &test, &fit, row.data(), 16, &generators};
+    test.design.varname = names;
+    const std::uint8_t none[3] = {};
+    tested.reduce(test.design, none);
+    block = {7, &test, &tested, &fit, row.data(), 16, &generators};
   }
 };
 
@@ -94,6 +100,26 @@ TEST(MessagesTest, SampleIsTheSameWindowOfTheDataWithItsFitAndRow) {
   EXPECT_EQ(std::memcmp(b.fit->coef, w.fit.coef, sizeof w.fit.coef), 0);
   EXPECT_EQ(std::memcmp(b.fit->resid, w.fit.resid, 8 * sizeof(float)), 0);
   EXPECT_EQ(std::memcmp(b.row, w.row.data(), (engine::split_entry(5) + 1) * sizeof(float)), 0);
+}
+
+// A column aliased in the sample's whole-sample fit is left out of the
+// design the generated samples are tested on, elsewhere too.
+TEST(MessagesTest, SampleCarriesItsAliasedColumns) {
+  Window w;
+  const std::uint8_t aliased[] = {0, 1, 0};
+  w.tested.reduce(w.test.design, aliased);
+  std::vector<char> bytes;
+  write_sample(bytes, w.block, w.data.y());
+  RemoteSample sample;
+  read_sample(bytes, w.data.storage, kLargest, sample);
+  const engine::RegressionDesign& d = sample.block.design;
+  EXPECT_EQ(d.numreg, 2);
+  EXPECT_EQ(d.numlag, 1);
+  EXPECT_EQ(d.numcause, 1);
+  EXPECT_TRUE(sample.tested.aliased(2));
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(d.x[d.ld + t], w.test.design.x[2 * w.test.design.ld + t]);
+  bytes[bytes.size() - sizeof w.fit.coef - 8 * sizeof(float) - (engine::split_entry(5) + 1) * sizeof(float) - 2] = 7;
+  EXPECT_THROW(read_sample(bytes, w.data.storage, kLargest, sample), MessageError);
 }
 
 // The generator state sent with a block gives, drawn from elsewhere, the

@@ -27,6 +27,7 @@ enum class Data {
   kUnitRoot,       // y and the causing variable random walks around 1000
   kNearCollinear,  // the causing variable an exogenous one plus 1e-6 noise
   kExactFit,       // y exactly 1 + 2 w, w exogenous: zero residuals, F of 0/0
+  kStepDummy,      // w a dummy, 1 in the middle third only: F(tau) formed there alone
 };
 
 struct DesignCase {
@@ -59,6 +60,11 @@ std::unique_ptr<Design> make_design(const DesignCase& c) {
     if (c.data == Data::kUnitRoot) {
       z[t] = (t == 0 ? 1000.0 : z[t - 1]) + normal(random);
       y[t] = (t == 0 ? 1000.0 : y[t - 1]) + normal(random);
+    } else if (c.data == Data::kStepDummy) {
+      const bool middle = 3 * t > y.size() && 3 * t <= 2 * y.size();
+      w[t] = middle ? 1.0 : 0.0;
+      z[t] = normal(random);
+      y[t] = (t == 0 ? 0.0 : 0.5 * y[t - 1]) + w[t] + normal(random);
     } else if (c.data == Data::kExactFit) {
       w[t] = static_cast<double>(static_cast<int>(t % 7) - 3);
       z[t] = normal(random);
@@ -101,6 +107,7 @@ const DesignCase kDesigns[] = {
     {"numlag_0_n120", 120, 0, 2, 2, 6, Data::kNoCausality, 1, 40, 17, 0.9},
     {"causing_only_n100", 100, 0, 0, 2, 5, Data::kNoCausality, 0, 40, 18, 0.9},
     {"exact_fit_n60", 60, 0, 2, 1, 5, Data::kExactFit, 1, 10, 19, 0.0},
+    {"step_dummy_n90", 90, 1, 2, 1, 5, Data::kStepDummy, 0, 30, 20, 0.0},
 };
 
 // The bootstrapped entries of a row: the summaries but entry 28, and the split points.
@@ -115,7 +122,9 @@ void for_each_compared_entry(const TestSettings& s, Check&& check) {
 TEST_P(CertifiedComparisonsTest, EveryComparisonIsThatOfTheExactStatistic) {
   const DesignCase& c = GetParam();
   const auto d = make_design(c);
-  const RegressionDesign design = d->view();
+  TestedDesign tested(c.n, d->numreg);
+  tested.reduce(d->view());
+  const RegressionDesign& design = tested.design();
   const int k = d->numreg;
   Splits splits(k + c.mindf, c.n - c.mindf - k, 0, c.iwild, 0);
   const TestSettings& s = splits.settings;
@@ -123,7 +132,7 @@ TEST_P(CertifiedComparisonsTest, EveryComparisonIsThatOfTheExactStatistic) {
   RestrictedFit fit;
   SplitTestResult result;
   StatisticsRow own = make_row();
-  own_row(design, s, nullptr, fit, work, own.data(), result);
+  own_row(tested, s, nullptr, fit, work, own.data(), result);
 
   numeric::GeneratorState generators;
   numeric::seed_generators(generators, static_cast<std::int32_t>(c.seed));
@@ -155,8 +164,15 @@ TEST_P(CertifiedComparisonsTest, EveryComparisonIsThatOfTheExactStatistic) {
               share(t.usual_decided, t.usual));
   EXPECT_GE(decided, c.decided);
   // Near-collinear fits cancel large terms, which leaves the enclosures
-  // wide, and no F of 0/0 has one: there the exact path does the work.
-  if (c.data == Data::kExactFit) EXPECT_EQ(t.split_decided, 0);
+  // wide, and no F of 0/0 has one: there the exact path does the work. So
+  // it does wherever some F(tau) is not formed.
+  if (c.data == Data::kExactFit || c.data == Data::kStepDummy) EXPECT_EQ(t.split_decided, 0);
+  if (c.data == Data::kStepDummy) {
+    int formed = 0;
+    for (int tau = s.taumin; tau <= s.taumax; ++tau) formed += std::isnan(own[split_entry(tau)]) ? 0 : 1;
+    EXPECT_GT(formed, 0);
+    EXPECT_LT(formed, s.nsplit());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, CertifiedComparisonsTest, testing::ValuesIn(kDesigns),
@@ -171,14 +187,16 @@ INSTANTIATE_TEST_SUITE_P(Designs, CertifiedComparisonsTest, testing::ValuesIn(kD
 TEST(CertifiedComparisonsFallbackTest, TiesAreSettledByTheExactValues) {
   const DesignCase c = kDesigns[2];
   const auto d = make_design(c);
-  const RegressionDesign design = d->view();
+  TestedDesign tested(c.n, d->numreg);
+  tested.reduce(d->view());
+  const RegressionDesign& design = tested.design();
   Splits splits(d->numreg + c.mindf, c.n - c.mindf - d->numreg);
   const TestSettings& s = splits.settings;
   SplitStatsWorkspace work({c.n, d->numreg, s.nsplit()});
   RestrictedFit fit;
   SplitTestResult result;
   StatisticsRow own = make_row();
-  own_row(design, s, nullptr, fit, work, own.data(), result);
+  own_row(tested, s, nullptr, fit, work, own.data(), result);
   numeric::GeneratorState generators;
   numeric::seed_generators(generators, 99);
   auto sample = std::make_unique<GeneratedSample>(c.n, d->numreg);

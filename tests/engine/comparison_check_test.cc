@@ -46,7 +46,9 @@ struct CheckFixture {
   CheckFixture() {
     RestrictedFit fit;
     SplitTestResult result;
-    own_row(d->view(), splits.settings, nullptr, fit, work, own.data(), result);
+    TestedDesign tested(80, 3);
+    tested.reduce(d->view());
+    own_row(tested, splits.settings, nullptr, fit, work, own.data(), result);
     numeric::GeneratorState generators;
     numeric::seed_generators(generators, 4321);
     sample->copy_fixed_columns(d->view());

@@ -1,9 +1,10 @@
-// The findings of a sample's own fits: exact fits, singular split parts, and the F-theory p-value of a negative F.
+// The findings of a sample's own fits: exact fits, aliased columns, split points not formed, and the F-theory p-value of a negative F.
 #include "engine/own_fit_findings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -48,9 +49,9 @@ std::unique_ptr<Design> exact_fit_design(bool constant) {
 }
 
 // A lag of y, a constant, a dummy for periods 11 .. 20 and one causing
-// variable, over 40 periods: the dummy is 0, the constant times 0, in parts
-// 1 .. tau for tau <= 10 and in parts tau + 1 .. 40 for tau >= 20, whose
-// fits meet an exactly zero pivot. With `zero` it is 0 throughout.
+// variable, over 40 periods: the dummy is 0 in parts 1 .. tau for tau <= 10
+// and in parts tau + 1 .. 40 for tau >= 20, whose fits it aliases. With
+// `zero` it is 0 throughout, and aliased in the whole sample.
 std::unique_ptr<Design> dummy_design(bool zero) {
   auto d = std::make_unique<Design>(40, 4, 1, 1);
   double previous = 0.5;
@@ -89,10 +90,11 @@ struct OwnRow {
 
 void expect_same_findings(const OwnFitFindings& a, const OwnFitFindings& b) {
   EXPECT_EQ(a.exact_fit, b.exact_fit);
-  EXPECT_EQ(a.singular_whole_sample, b.singular_whole_sample);
-  EXPECT_EQ(a.singular_splits, b.singular_splits);
-  EXPECT_EQ(a.first_singular_tau, b.first_singular_tau);
-  EXPECT_EQ(a.first_singular_part, b.first_singular_part);
+  EXPECT_EQ(a.aliased_columns, b.aliased_columns);
+  EXPECT_EQ(a.no_causing_column, b.no_causing_column);
+  EXPECT_EQ(a.unformed_taus, b.unformed_taus);
+  EXPECT_EQ(a.first_unformed_part, b.first_unformed_part);
+  EXPECT_EQ(a.unformed_horizons, b.unformed_horizons);
 }
 
 TEST(OwnFitFindingsTest, ExactFitHasANegativeFWithProbabilityOne) {
@@ -102,7 +104,7 @@ TEST(OwnFitFindingsTest, ExactFitHasANegativeFWithProbabilityOne) {
     Splits s(9, 21);
     OwnRow own(d->view(), s.settings);
     EXPECT_TRUE(own.result.findings.exact_fit);
-    EXPECT_EQ(own.result.findings.singular_splits, 0);
+    EXPECT_TRUE(own.result.findings.unformed_taus.empty());
     ASSERT_LT(own.result.usualF, 0.0f);
     EXPECT_EQ(own.result.pval[kUsualFTheoryEntry], 1.0f);
     const std::vector<std::string> lines = report_lines(own.output.text());
@@ -139,10 +141,11 @@ TEST(OwnFitFindingsTest, NegativeUsualFAloneHasProbabilityOne) {
   }
 }
 
-// Which split points have a singular part: the dummy of dummy_design
-// vanishes in the first part up to tau = 10 and in the second from tau = 20
-// on, or everywhere.
-TEST(OwnFitFindingsTest, SingularPartsAreCountedFromTheFirst) {
+// Which split points are not formed: the dummy of dummy_design vanishes in
+// the first part up to tau = 10 and in the second from tau = 20 on; a dummy
+// that vanishes everywhere is dropped from the sample's design instead, and
+// every split point is formed.
+TEST(OwnFitFindingsTest, UnformedSplitPointsAreListedFromTheFirst) {
   struct Case {
     const char* name;
     bool zero;
@@ -158,23 +161,25 @@ TEST(OwnFitFindingsTest, SingularPartsAreCountedFromTheFirst) {
     SCOPED_TRACE(c.name);
     auto d = dummy_design(c.zero);
     Splits s(c.taumin, c.taumax);
-    int count = 0, first = 0, part = 0;
-    for (int tau = c.taumin; tau <= c.taumax; ++tau) {
-      const bool in_first = c.zero || tau <= 10;
-      const bool in_second = c.zero || tau >= 20;
+    std::vector<std::int32_t> unformed;
+    int part = 0;
+    for (int tau = c.taumin; tau <= c.taumax && !c.zero; ++tau) {
+      const bool in_first = tau <= 10;
+      const bool in_second = tau >= 20;
       if (!in_first && !in_second) continue;
-      if (count++ == 0) {
-        first = tau;
-        part = in_first ? 1 : 2;
-      }
+      if (unformed.empty()) part = in_first ? 1 : 2;
+      unformed.push_back(tau);
     }
     OwnRow own(d->view(), s.settings);
     const OwnFitFindings& found = own.result.findings;
-    EXPECT_EQ(found.singular_splits, count);
-    EXPECT_EQ(found.first_singular_tau, first);
-    EXPECT_EQ(found.first_singular_part, part);
-    EXPECT_EQ(found.singular_whole_sample, c.zero);
+    EXPECT_EQ(found.unformed_taus, unformed);
+    EXPECT_EQ(found.first_unformed_part, part);
+    EXPECT_EQ(found.aliased_columns, c.zero ? std::uint64_t{1} << 2 : 0u);
     EXPECT_FALSE(found.exact_fit);
+    for (int tau = c.taumin; tau <= c.taumax; ++tau) {
+      const bool formed = std::find(unformed.begin(), unformed.end(), tau) == unformed.end();
+      EXPECT_EQ(std::isnan(own.row[split_entry(tau)]), !formed) << "tau " << tau;
+    }
   }
 }
 
@@ -222,7 +227,7 @@ TEST(OwnFitFindingsTest, GeneratedSamplesLeaveTheFindingsAlone) {
     SPLITTEST(tests[i].design, tests[i].settings, generators, report.writer(), console, alone);
     expect_same_findings(alone.findings, own.result.findings);
   }
-  EXPECT_GT(sink.results[0].findings.singular_splits, 0);
+  EXPECT_FALSE(sink.results[0].findings.unformed_taus.empty());
   EXPECT_TRUE(sink.results[1].findings.exact_fit);
 }
 
