@@ -1,0 +1,138 @@
+// The aliasing rule against R's lm() on a table of designs, and the lane kernel against the rule.
+#include "numeric/aliased_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "numeric/kernels.h"
+#include "numeric/least_squares.h"
+#include "numeric/sample_storage.h"
+
+namespace numeric {
+namespace {
+
+// One design of aliased_columns_cases.txt: X row by row, and the columns for
+// which R's coef(lm(y ~ 0 + X)) is NA.
+struct RCase {
+  std::string name;
+  int n = 0;
+  int k = 0;
+  std::vector<bool> aliased;
+  SampleStorage x;
+};
+
+std::vector<RCase> read_r_cases() {
+  std::ifstream in(std::string(QUORVANTELIS_SOURCE_DIR) + "/tests/numeric/aliased_columns_cases.txt");
+  std::vector<RCase> cases;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream head(line);
+    std::string word;
+    RCase c;
+    head >> word >> c.name >> c.n >> c.k;
+    EXPECT_EQ(word, "case");
+    in >> word;
+    EXPECT_EQ(word, "aliased");
+    for (int j = 0; j < c.k; ++j) {
+      int mark = 0;
+      in >> mark;
+      c.aliased.push_back(mark != 0);
+    }
+    c.x.resize(c.n, c.k);
+    for (int t = 1; t <= c.n; ++t) {
+      for (int j = 1; j <= c.k; ++j) in >> c.x.x_at(t, j);
+    }
+    std::getline(in, line);
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
+
+std::unique_ptr<CrossProducts> cross_products(const RCase& c) {
+  auto cp = std::make_unique<CrossProducts>();
+  form_cross_products(c.x.y(), c.x.x(), c.x.ld(), c.n, c.k, *cp);
+  return cp;
+}
+
+TEST(AliasedColumnsTest, MarksTheColumnsRDrops) {
+  const std::vector<RCase> cases = read_r_cases();
+  ASSERT_GE(cases.size(), 10u);
+  for (const RCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool marks[kMaxColumns];
+    const int count = mark_aliased_columns(cross_products(c)->xx, c.k, marks);
+    int r_count = 0;
+    for (int j = 0; j < c.k; ++j) {
+      EXPECT_EQ(marks[j], c.aliased[static_cast<std::size_t>(j)]) << "column " << j + 1;
+      r_count += c.aliased[static_cast<std::size_t>(j)] ? 1 : 0;
+    }
+    EXPECT_EQ(count, r_count);
+  }
+}
+
+bool avx2_supported() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+// The lane kernel on four of R's designs side by side, for every leading
+// block of m columns: a lane's bit is set exactly when R drops one of the
+// first m columns, since a column's mark never depends on later ones.
+TEST(AliasedColumnsTest, LanesMarkWhatTheRuleMarks) {
+  const std::vector<RCase> cases = read_r_cases();
+  auto systems = std::make_unique<LaneSystems>();
+  auto work = std::make_unique<LaneSolveWork>();
+  for (const KernelTable* table : {&kPortableKernels, &kAvx2Kernels}) {
+    if (table == &kAvx2Kernels && !avx2_supported()) continue;
+    SCOPED_TRACE(table->name);
+    for (std::size_t first = 0; first < cases.size(); ++first) {
+      const RCase* lanes[kLanes];
+      int m_max = kMaxColumns;
+      for (int lane = 0; lane < kLanes; ++lane) {
+        lanes[lane] = &cases[(first + static_cast<std::size_t>(lane) * 3) % cases.size()];
+        m_max = std::min(m_max, lanes[lane]->k);
+      }
+      for (int lane = 0; lane < kLanes; ++lane) {
+        const auto cp = cross_products(*lanes[lane]);
+        for (int i = 0; i < m_max; ++i) {
+          for (int j = 0; j <= i; ++j) systems->xx[(i * kMaxColumns + j) * kLanes + lane] = cp->xx[i * kMaxColumns + j];
+        }
+      }
+      for (int m = 1; m <= m_max; ++m) {
+        const unsigned bits = table->aliased_lanes(*systems, m, *work);
+        for (int lane = 0; lane < kLanes; ++lane) {
+          const std::vector<bool>& r = lanes[lane]->aliased;
+          const bool any = std::find(r.begin(), r.begin() + m, true) != r.begin() + m;
+          EXPECT_EQ((bits >> lane & 1u) != 0, any) << lanes[lane]->name << ", m = " << m;
+        }
+      }
+    }
+  }
+}
+
+// A NaN in the data makes no column aliased, an infinite one neither: the
+// fits are not a number then, not smaller.
+TEST(AliasedColumnsTest, ValuesThatAreNotFiniteAliasNothing) {
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SampleStorage x(6, 2);
+    for (int t = 1; t <= 6; ++t) {
+      x.x_at(t, 1) = 1.0;
+      x.x_at(t, 2) = t == 3 ? bad : 1.0;
+    }
+    CrossProducts cp;
+    form_cross_products(x.y(), x.x(), x.ld(), 6, 2, cp);
+    bool marks[kMaxColumns];
+    EXPECT_EQ(mark_aliased_columns(cp.xx, 2, marks), 0) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace numeric
