@@ -50,7 +50,7 @@ void FitFindingsTally::add(int sample, const engine::OwnFitFindings& f) {
     first_unformed_part_ = f.first_unformed_part;
   }
   unformed_splits_.add(sample, static_cast<std::int64_t>(f.unformed_taus.size()));
-  unformed_horizons_.add(sample, f.unformed_horizons);
+  unformed_horizons_.add(sample, std::popcount(f.unformed_horizons));
 }
 
 std::vector<std::string> FitFindingsTally::warning_lines(std::span<const std::string> names) const {

@@ -292,9 +292,15 @@ class ProgramRun final : private WindowProgress {
     note_place();
   }
 
+  // The data file's names, [j] for column j; none before it is read.
+  std::span<const std::string> names() const {
+    if (data_ == nullptr) return {};
+    return std::span(data_->varname).first(static_cast<std::size_t>(p_.numreg) + 1);
+  }
+
   void write_results(int window, int first, int last, const engine::SplitTestResult& result) {
     rows_.clear();
-    append_result_rows(rows_, window, first, last, result, p_.taumin, p_.taumax);
+    append_result_rows(rows_, window, first, last, result, p_.taumin, p_.taumax, names());
     results_file_->write(rows_);
     results_file_->flush();
   }
@@ -353,9 +359,7 @@ class ProgramRun final : private WindowProgress {
     if (told_) return;
     told_ = true;
     if (pauses() > 0) print_lines({pause_warning(pauses())});
-    std::span<const std::string> names;
-    if (data_ != nullptr) names = std::span(data_->varname).first(static_cast<std::size_t>(p_.numreg) + 1);
-    print_lines(findings_.warning_lines(names));
+    print_lines(findings_.warning_lines(names()));
   }
 
   // Where a stop signal would find the run, for the line that a process

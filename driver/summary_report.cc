@@ -2,6 +2,7 @@
 #include "driver/summary_report.h"
 
 #include <iterator>
+#include <string>
 
 namespace driver {
 namespace {
@@ -24,6 +25,19 @@ void write_split_table(report::RecordWriter& report, const engine::SplitTestResu
     int entry = engine::split_entry(tau);
     report.write(kLine, {tau, result.stat[entry], result.pval[entry]});
   }
+}
+
+// Only where some F(tau) is not formed: how many are, over which the
+// order statistics and the mean are taken.
+void write_split_points_formed(report::RecordWriter& report, const engine::SplitTestResult& result,
+                               int nsplit) {
+  const int unformed = static_cast<int>(result.findings.unformed_taus.size());
+  if (unformed == 0) return;
+  const std::string line = "F(tau) formed at " + std::to_string(nsplit - unformed) + " of " +
+                           std::to_string(nsplit) +
+                           " split points (a part's fit has an aliased column at the others);" +
+                           " the order statistics and the mean are taken over those formed";
+  report.write(Layout("A"), {Value(std::string_view(line))});
 }
 
 void write_order_statistics(report::RecordWriter& report, const engine::SplitTestResult& result) {
@@ -61,6 +75,7 @@ void write_summary(report::RecordWriter& report, const engine::SplitTestResult& 
   report.write(Layout(R"(/, /, "Using ", I5, " simulations, ", "all generated using", /, "the (restricted) OLS model for the sample data:", /)"),
                {numsim});
   write_split_table(report, result, taumin, taumax);
+  write_split_points_formed(report, result, taumax - taumin + 1);
   report.write(Layout("/"), {});
   write_order_statistics(report, result);
   report.write(Layout(R"(/, "    mean    ", F15.8, F10.4)"),

@@ -33,18 +33,15 @@ void find_unformed_splits(const TestSettings& s, SplitStatsWorkspace& w, OwnFitF
 }
 
 // Horizons that qualify but whose forecasts come from a fit with an aliased column.
-int count_unformed_horizons(const RegressionDesign& d, SplitStatsWorkspace& w) {
-  int count = 0;
+std::uint32_t unformed_horizons(const RegressionDesign& d, SplitStatsWorkspace& w) {
+  std::uint32_t horizons = 0;
   for (int h = 0; h < kNumHorizons; ++h) {
     if (!horizon_qualifies(h, d.n, d.numreg)) continue;
     for (int t = d.n - kHorizonLength[h]; t < d.n; ++t) {
-      if (w.prefix_aliased(t) != 0) {
-        ++count;
-        break;
-      }
+      if (w.prefix_aliased(t) != 0) horizons |= 1u << h;
     }
   }
-  return count;
+  return horizons;
 }
 
 }  // namespace
@@ -56,7 +53,7 @@ OwnFitFindings own_fit_findings(const TestedDesign& tested, const TestSettings& 
   found.aliased_columns = tested.aliased_mask();
   found.no_causing_column = d.numcause == 0;
   find_unformed_splits(settings, work, found);
-  found.unformed_horizons = count_unformed_horizons(d, work);
+  found.unformed_horizons = unformed_horizons(d, work);
   found.exact_fit = is_exact_fit(d, work.printout);
   return found;
 }

@@ -64,7 +64,9 @@ struct OwnFitFindings {
   // 1 .. tau, 2 tau + 1 .. n.
   std::vector<std::int32_t> unformed_taus;
   int first_unformed_part = 0;
-  int unformed_horizons = 0;  // MSE-F horizons not formed: a forecast's fit has an aliased column
+  // Bit h for each MSE-F horizon h (kHorizonLength's order) that qualifies
+  // but is not formed, since a forecast's fit has an aliased column.
+  std::uint32_t unformed_horizons = 0;
 };
 
 // What a test of one sample hands back: its statistics and their p-values.

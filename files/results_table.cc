@@ -10,9 +10,11 @@
 namespace files {
 namespace {
 
-constexpr int kColumns = 7;
+constexpr int kColumns = 8;
 constexpr std::array<const char*, kColumns> kColumnNames = {
-    "window", "first", "last", "statistic", "value", "p_bootstrap", "p_theory"};
+    "window", "first", "last", "statistic", "value", "p_bootstrap", "p_theory", "note"};
+// Tables written before the note column end at p_theory.
+constexpr int kColumnsWithoutNote = 7;
 
 std::vector<std::string_view> split_at_commas(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -64,6 +66,14 @@ class RowReader {
     return std::string(text);
   }
 
+  // A note may be empty; a quote would make CSV readers take the fields
+  // that follow as quoted text.
+  std::string note(int column) const {
+    const std::string_view text = fields_[column];
+    if (text.find('"') != std::string_view::npos) fail(column, "a quote in a note");
+    return std::string(text);
+  }
+
   [[noreturn]] void fail(int column, const std::string& what) const {
     file_.fail("column " + std::to_string(column + 1) + " (" + kColumnNames[column] + "): " + what +
                ": " + quoted_input(fields_[column]));
@@ -74,11 +84,10 @@ class RowReader {
   std::vector<std::string_view> fields_;
 };
 
-ResultRow read_row(const InputFile& file, std::string_view line) {
+ResultRow read_row(const InputFile& file, std::string_view line, int columns) {
   std::vector<std::string_view> fields = split_at_commas(line);
-  if (fields.size() != kColumns) {
-    file.fail(counted(static_cast<int>(fields.size()), "field") + ", not " +
-              std::to_string(kColumns));
+  if (fields.size() != static_cast<std::size_t>(columns)) {
+    file.fail(counted(static_cast<int>(fields.size()), "field") + ", not " + std::to_string(columns));
   }
   const RowReader reader(file, std::move(fields));
   ResultRow row;
@@ -89,7 +98,17 @@ ResultRow read_row(const InputFile& file, std::string_view line) {
   row.value = reader.number(4);
   row.p_bootstrap = reader.number(5);
   row.p_theory = reader.optional_number(6);
+  if (columns == kColumns) row.note = reader.note(7);
   return row;
+}
+
+// The number of columns the header announces: the current header's, or that
+// of a table written before the note column.
+int header_columns(const InputFile& file, std::string_view line) {
+  const std::string_view header(kResultsHeader, std::string_view(kResultsHeader).size() - 1);
+  if (line == header) return kColumns;
+  if (line == header.substr(0, header.rfind(','))) return kColumnsWithoutNote;
+  file.fail("not a results table's header '" + std::string(header) + "': " + quoted_input(line));
 }
 
 }  // namespace
@@ -107,19 +126,16 @@ std::string result_row_text(const ResultRow& row) {
                      std::to_string(row.last) + ',' + row.statistic + ',' +
                      shortest_text(row.value) + ',' + shortest_text(row.p_bootstrap) + ',';
   if (row.p_theory) text += shortest_text(*row.p_theory);
-  text += '\n';
+  text += ',' + row.note + '\n';
   return text;
 }
 
 std::vector<ResultRow> read_results(InputFile& file) {
-  const std::string_view header(kResultsHeader, std::string_view(kResultsHeader).size() - 1);
   std::string line;
   if (!file.next_line(line)) file.fail_at_end("the header");
-  if (line != header) {
-    file.fail("not a results table's header '" + std::string(header) + "': " + quoted_input(line));
-  }
+  const int columns = header_columns(file, line);
   std::vector<ResultRow> rows;
-  while (file.next_line(line)) rows.push_back(read_row(file, line));
+  while (file.next_line(line)) rows.push_back(read_row(file, line, columns));
   return rows;
 }
 

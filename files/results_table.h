@@ -11,15 +11,23 @@ namespace files {
 
 inline constexpr const char* kResultsFileName = "quorvantelis_results.csv";
 inline constexpr const char* kResultsHeader =
-    "window,first,last,statistic,value,p_bootstrap,p_theory\n";
+    "window,first,last,statistic,value,p_bootstrap,p_theory,note\n";
+// The row that counts the split points at which F(tau) is formed; its
+// p-values are missing.
+inline constexpr const char* kSplitsFormedStatistic = "splits_formed";
 
 struct ResultRow {
   int window = 0, first = 0, last = 0;  // window 0 is the full sample; first/last are period numbers
   // usual_F, F_tau_mean, F_tau_min, F_tau_q05 .. F_tau_q95, F_tau_max,
-  // MSE_F_5 .. MSE_F_100, F_tau_<tau>
+  // MSE_F_5 .. MSE_F_100, F_tau_<tau>; splits_formed counts the split points
+  // at which F(tau) is formed, in a sample where some are not (no p-values)
   std::string statistic;
   float value = 0, p_bootstrap = 0;
   std::optional<float> p_theory;  // usual_F only
+  // Why the value is missing or partial, in a few words ("aliased: law",
+  // "no split point formed"); empty normally. Never a comma, a quote or a
+  // line end.
+  std::string note;
 };
 
 // The shortest decimal that reads back as the same single-precision number;
@@ -27,12 +35,14 @@ struct ResultRow {
 // both read as numbers.
 std::string shortest_text(float value);
 
-// The row as one line of the file, LF-terminated; an empty last field when
-// p_theory is missing.
+// The row as one line of the file, LF-terminated; an empty field when
+// p_theory is missing, and the note last (a row without one ends in ',').
 std::string result_row_text(const ResultRow& row);
 
-// Reads a results file, header checked. Throws InputError naming the file,
-// the line and the column for a file this program did not write.
+// Reads a results file, header checked. A table of an earlier version, whose
+// header and rows end at p_theory, reads with empty notes. Throws InputError
+// naming the file, the line and the column for a file this program did not
+// write.
 std::vector<ResultRow> read_results(InputFile& file);
 
 }  // namespace files

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace plot {
 namespace {
@@ -17,17 +18,28 @@ int split_point(const std::string& statistic) {
   return std::stoi(digits);
 }
 
+// A p-value of a statistic that was not formed means nothing, whatever the
+// table holds.
+float drawn_p(const files::ResultRow& row) {
+  return std::isnan(row.value) ? NAN : row.p_bootstrap;
+}
+
 Series series_of(const std::vector<files::ResultRow>& rows, const std::string& statistic,
                  const std::string& results_file) {
-  Series series{statistic, {}, std::nullopt};
+  if (statistic == files::kSplitsFormedStatistic) {
+    throw ChartError(statistic +
+                     " has no p-value to draw: it counts the split points where F(tau) is formed");
+  }
+  Series series{statistic, {}, std::nullopt, {}};
   bool found = false;
   for (const files::ResultRow& row : rows) {
     if (row.statistic != statistic) continue;
     found = true;
     if (row.window == 0) {
-      series.full_sample = row.p_bootstrap;
+      series.full_sample = drawn_p(row);
+      series.full_sample_note = row.note;
     } else {
-      series.points.push_back({row.last, row.p_bootstrap});
+      series.points.push_back({row.last, drawn_p(row), row.note});
     }
   }
   if (!found) {
@@ -65,6 +77,23 @@ std::string ChartData::period_label(int period) const {
   return labels[static_cast<std::size_t>(period - 1)];
 }
 
+std::vector<NoValueCount> no_value_counts(const Series& series) {
+  std::vector<NoValueCount> counts;
+  for (const WindowPoint& point : series.points) {
+    if (!std::isnan(point.p)) continue;
+    const auto same = std::find_if(counts.begin(), counts.end(),
+                                   [&](const NoValueCount& count) { return count.note == point.note; });
+    if (same == counts.end()) {
+      counts.push_back({point.note, 1});
+    } else {
+      ++same->windows;
+    }
+  }
+  std::stable_sort(counts.begin(), counts.end(),
+                   [](const NoValueCount& a, const NoValueCount& b) { return a.windows > b.windows; });
+  return counts;
+}
+
 ChartData chart_data(const std::vector<files::ResultRow>& rows, const std::vector<std::string>& statistics,
                      const std::string& results_file, std::vector<std::string> labels,
                      const std::string& periods_file) {
@@ -92,7 +121,8 @@ std::string known_statistics(const std::vector<files::ResultRow>& rows) {
       if (tau_max < 0) names.emplace_back();  // where the split points are told
       tau_min = std::min(tau_min, tau);
       tau_max = std::max(tau_max, tau);
-    } else if (std::find(names.begin(), names.end(), row.statistic) == names.end()) {
+    } else if (row.statistic != files::kSplitsFormedStatistic &&
+               std::find(names.begin(), names.end(), row.statistic) == names.end()) {
       names.push_back(row.statistic);
     }
   }

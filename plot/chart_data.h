@@ -18,17 +18,29 @@ class ChartError : public std::runtime_error {
 };
 
 // A window's p-value, at the window's last period; NaN when the statistic
-// could not be formed.
+// could not be formed, `note` then saying why when the results tell.
 struct WindowPoint {
   int last = 0;
   float p = 0;
+  std::string note;
 };
 
 struct Series {
   std::string statistic;
   std::vector<WindowPoint> points;  // by last period
   std::optional<float> full_sample;
+  std::string full_sample_note;
 };
+
+// The windows without a value that share a note (empty for none).
+struct NoValueCount {
+  std::string note;
+  int windows = 0;
+};
+
+// The windows where the series has no value, counted by note, the most
+// frequent note first (on a tie the one met first).
+std::vector<NoValueCount> no_value_counts(const Series& series);
 
 struct ChartData {
   std::vector<Series> series;
@@ -46,15 +58,16 @@ struct ChartData {
 
 // The chart of `statistics` from the rows of the results file `results_file`,
 // with the labels of the periods file `periods_file` (both named in
-// messages). Throws ChartError for results without rows, for a statistic
-// they do not hold (listing those they hold), and for labels that do not
-// reach every period of the results.
+// messages). A row whose value or bootstrap p-value is NaN gives a NaN
+// p-value. Throws ChartError for results without rows, for a statistic they
+// do not hold (listing those they hold) or that has no p-value, and for
+// labels that do not reach every period of the results.
 ChartData chart_data(const std::vector<files::ResultRow>& rows, const std::vector<std::string>& statistics,
                      const std::string& results_file, std::vector<std::string> labels,
                      const std::string& periods_file);
 
-// The statistics the rows hold, in their first order, a run of split points
-// told as one entry: "usual_F, F_tau_mean, ..., F_tau_8 .. F_tau_30".
+// The statistics with p-values the rows hold, in their first order, a run of
+// split points told as one entry: "usual_F, F_tau_mean, ..., F_tau_8 .. F_tau_30".
 std::string known_statistics(const std::vector<files::ResultRow>& rows);
 
 }  // namespace plot

@@ -11,6 +11,8 @@ namespace {
 constexpr std::array<std::string_view, 8> kPalette = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
                                                       "#e69f00", "#56b4e9", "#000000", "#f0e442"};
 constexpr std::array<std::string_view, 3> kSeriesDashes = {"", "8 3", "2 3"};
+// A note longer than this would crowd the legend out of the chart.
+constexpr std::size_t kLongestShownNote = 32;
 
 bool all_digits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -50,6 +52,18 @@ std::string pvalue_text(float p) {
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, p, std::chars_format::fixed, 4);
   return std::string(text, result.ptr);
+}
+
+std::string shown_note(std::string_view note) {
+  if (note.size() <= kLongestShownNote) return std::string(note);
+  std::string_view kept = note.substr(0, kLongestShownNote);
+  const std::size_t blank = kept.find_last_of(' ');
+  if (blank != std::string_view::npos && blank > 0) kept = kept.substr(0, blank);
+  // Never half a UTF-8 character, which the SVG would show as a replacement mark.
+  while (!kept.empty() && (static_cast<unsigned char>(note[kept.size()]) & 0xC0) == 0x80) {
+    kept.remove_suffix(1);
+  }
+  return std::string(kept) + "...";
 }
 
 }  // namespace plot

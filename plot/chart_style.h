@@ -37,4 +37,8 @@ std::string statistic_label(const std::string& statistic);
 // A p-value to four decimals, as the report shows it; "NaN" for none.
 std::string pvalue_text(float p);
 
+// A row's note as a chart shows it beside the plot: whole up to 32
+// characters, else cut at a blank before that and marked "...".
+std::string shown_note(std::string_view note);
+
 }  // namespace plot

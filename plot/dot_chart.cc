@@ -62,6 +62,12 @@ void draw_rows(SvgDocument& svg, const Layout& layout, const ChartData& chart) {
     svg.text({layout.left - 12, y + 4}, statistic_label(series.statistic), {kLabelSize, "end"});
     const float p = series.full_sample.value_or(NAN);
     if (!std::isnan(p)) svg.circle({layout.x(static_cast<double>(p)), y}, 6, series_stroke(i).colour);
+    // The row is empty where the dot would be, so the reason stands there,
+    // clear of the reference lines.
+    if (std::isnan(p) && !series.full_sample_note.empty()) {
+      svg.text({layout.x(kReferenceLines.back().p) + 8, y + 4},
+               "no value: " + shown_note(series.full_sample_note), {11, "start", kMutedText});
+    }
     svg.text({layout.right + 12, y + 4}, pvalue_text(p), {kLabelSize, "start", kMutedText});
     svg.end_group();
   }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "files/input_file.h"
 #include "plot/chart_style.h"
 #include "plot/period_ticks.h"
 #include "plot/svg_document.h"
@@ -14,9 +15,13 @@ namespace {
 
 constexpr double kWidth = 900, kLeastHeight = 500;
 constexpr double kLeft = 64, kTop = 56, kBelowPlot = 64, kRightMargin = 12;
-constexpr double kLegendEntry = 36, kLegendSwatch = 24;
+constexpr double kLegendEntry = 36, kLegendSwatch = 24, kLegendNoteLine = 12;
 constexpr double kFullSampleColumn = 80;  // between the plot and the legend
-constexpr double kTickSize = 11, kLegendSize = 12;
+constexpr double kLeastPlotWidth = 540;   // a wide legend widens the chart instead
+constexpr double kTickSize = 11, kLegendSize = 12, kLegendNoteSize = 10;
+// Lines a legend entry gives to the windows without a value; the rarest
+// notes beyond share the last one.
+constexpr std::size_t kMostNoValueLines = 3;
 
 // Where everything goes: the plot area, the full sample's column, the
 // legend, and the mapping of periods and p-values to pixels.
@@ -40,8 +45,58 @@ bool has_window_value(const Series& series) {
                      [](const WindowPoint& point) { return !std::isnan(point.p); });
 }
 
+std::string full_sample_line(const Series& series) {
+  if (!series.full_sample) return "full sample none";
+  if (std::isnan(*series.full_sample) && !series.full_sample_note.empty()) {
+    return "no value in the full sample: " + shown_note(series.full_sample_note);
+  }
+  return "full sample " + pvalue_text(*series.full_sample);
+}
+
+std::string no_value_line(const NoValueCount& count) {
+  if (count.note.empty()) return "NaN in " + files::counted(count.windows, "window");
+  return "no value in " + files::counted(count.windows, "window") + ": " + shown_note(count.note);
+}
+
+// What the entry says of the windows without a value: a line per note, the
+// most frequent first. Without any note a gap speaks for itself, and only a
+// series with no line at all is told, lest a reader look for it in vain.
+std::vector<std::string> no_value_lines(const Series& series) {
+  std::vector<NoValueCount> counts = no_value_counts(series);
+  const bool noted = std::any_of(counts.begin(), counts.end(),
+                                 [](const NoValueCount& count) { return !count.note.empty(); });
+  if (!noted) {
+    if (has_window_value(series)) return {};
+    return {"NaN in every window"};
+  }
+  int others = 0;
+  if (counts.size() > kMostNoValueLines) {
+    for (std::size_t i = kMostNoValueLines - 1; i < counts.size(); ++i) others += counts[i].windows;
+    counts.resize(kMostNoValueLines - 1);
+  }
+  std::vector<std::string> lines;
+  for (const NoValueCount& count : counts) lines.push_back(no_value_line(count));
+  if (others > 0) lines.push_back("no value in " + files::counted(others, "other window"));
+  return lines;
+}
+
+// The entry's lines under the series' name, in the smaller muted type.
+std::vector<std::string> legend_notes(const Series& series) {
+  std::vector<std::string> lines = no_value_lines(series);
+  lines.insert(lines.begin(), full_sample_line(series));
+  return lines;
+}
+
 double legend_entry_height(const Series& series) {
-  return has_window_value(series) ? kLegendEntry : kLegendEntry + 12;
+  return kLegendEntry + kLegendNoteLine * static_cast<double>(legend_notes(series).size() - 1);
+}
+
+double legend_entry_width(const Series& series) {
+  double width = estimated_text_width(legend_name(series), kLegendSize);
+  for (const std::string& line : legend_notes(series)) {
+    width = std::max(width, estimated_text_width(line, kLegendNoteSize));
+  }
+  return kLegendSwatch + 8 + width;
 }
 
 // The windows' last periods from first to last; 0 to 0 when the chosen
@@ -62,12 +117,13 @@ Layout layout_of(const ChartData& chart) {
   Layout layout;
   double legend_width = 140, legend_height = 0;
   for (const Series& series : chart.series) {
-    legend_width = std::max(legend_width, kLegendSwatch + 8 + estimated_text_width(legend_name(series), kLegendSize));
+    legend_width = std::max(legend_width, legend_entry_width(series));
     legend_height += legend_entry_height(series);
   }
+  layout.width = std::max(kWidth, kLeft + kLeastPlotWidth + kFullSampleColumn + legend_width + kRightMargin);
   layout.height = std::max(kLeastHeight, kTop + legend_height + kBelowPlot);
   layout.bottom = layout.height - kBelowPlot;
-  layout.legend_x = kWidth - kRightMargin - legend_width;
+  layout.legend_x = layout.width - kRightMargin - legend_width;
   layout.full_sample_x = layout.legend_x - kFullSampleColumn / 2;
   layout.right = layout.legend_x - kFullSampleColumn;
   set_period_range(chart, layout);
@@ -151,10 +207,11 @@ void draw_legend(SvgDocument& svg, const Layout& layout, const ChartData& chart)
     const double text_x = layout.legend_x + kLegendSwatch + 8;
     svg.line({layout.legend_x, y}, {layout.legend_x + kLegendSwatch, y}, series_stroke(i));
     svg.text({text_x, y + 4}, legend_name(series), {kLegendSize});
-    const std::string full = series.full_sample ? pvalue_text(*series.full_sample) : "none";
-    svg.text({text_x, y + 18}, "full sample " + full, {10, "start", kMutedText});
-    // Else a reader looks in vain for the line.
-    if (!has_window_value(series)) svg.text({text_x, y + 30}, "NaN in every window", {10, "start", kMutedText});
+    double line_y = y + 18;
+    for (const std::string& line : legend_notes(series)) {
+      svg.text({text_x, line_y}, line, {kLegendNoteSize, "start", kMutedText});
+      line_y += kLegendNoteLine;
+    }
     y += legend_entry_height(series);
   }
 }

@@ -28,7 +28,7 @@ TEST(FitFindingsTally, OneLinePerKindWithItsCountAndFirstPlace) {
   tally.add(4, exact);
   engine::OwnFitFindings aliased;
   aliased.aliased_columns = 0b1100;  // law and x_1
-  aliased.unformed_horizons = 2;
+  aliased.unformed_horizons = 0b101;
   tally.add(5, aliased);
   aliased.aliased_columns = 0b100;
   aliased.no_causing_column = true;
@@ -59,7 +59,7 @@ TEST(FitFindingsTally, NumbersGiveBackTheSameTally) {
   tally.add(0, unformed_from(3, 9, 1));
   engine::OwnFitFindings whole;
   whole.aliased_columns = 0b10;
-  whole.unformed_horizons = 1;
+  whole.unformed_horizons = 0b10;
   tally.add(1, whole);
   FitFindingsTally back;
   ASSERT_TRUE(FitFindingsTally::from_numbers(tally.to_numbers(), back));

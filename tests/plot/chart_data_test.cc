@@ -1,4 +1,5 @@
-// Picking a chart's series out of the results rows, and the errors of a chart that cannot be drawn.
+// Picking a chart's series and their notes out of the results rows, and the errors of a chart that
+// cannot be drawn.
 #include "plot/chart_data.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,12 @@ std::vector<ResultRow> rows_of_a_run() {
     const int first = window == 0 ? 1 : window;
     const int last = window == 0 ? 20 : window + 9;
     const float p = 0.1f * static_cast<float>(window + 1);
-    rows.push_back({window, first, last, "usual_F", 3.0f, p, 0.01f});
-    rows.push_back({window, first, last, "MSE_F_40", NAN, window == 0 ? 0.5f : NAN, std::nullopt});
+    rows.push_back({window, first, last, "usual_F", 3.0f, p, 0.01f, ""});
+    rows.push_back({window, first, last, "MSE_F_40", NAN, window == 0 ? 0.5f : NAN, std::nullopt, ""});
     for (int tau = 4; tau <= 6; ++tau) {
-      rows.push_back({window, first, last, "F_tau_" + std::to_string(tau), 1.0f, p, std::nullopt});
+      rows.push_back({window, first, last, "F_tau_" + std::to_string(tau), 1.0f, p, std::nullopt, ""});
     }
-    rows.push_back({window, first, last, "F_tau_mean", 1.0f, p, std::nullopt});
+    rows.push_back({window, first, last, "F_tau_mean", 1.0f, p, std::nullopt, ""});
   }
   return rows;
 }
@@ -81,7 +82,7 @@ TEST(ChartData, ChartsThatCannotBeDrawnSayWhy) {
   const std::pair<std::vector<ResultRow>, std::string> cases[] = {
       {rows_of_a_run(),
        "unknown statistic 'F_tau_q50': r.csv holds usual_F, MSE_F_40, F_tau_4 .. F_tau_6, F_tau_mean"},
-      {{{0, 1, 9, "F_tau_7", 1, 0.5f, std::nullopt}}, "unknown statistic 'usual_F': r.csv holds F_tau_7"},
+      {{{0, 1, 9, "F_tau_7", 1, 0.5f, std::nullopt, ""}}, "unknown statistic 'usual_F': r.csv holds F_tau_7"},
       {{}, "r.csv: holds no results"},
   };
   for (const auto& [rows, message] : cases) {
@@ -92,6 +93,49 @@ TEST(ChartData, ChartsThatCannotBeDrawnSayWhy) {
       EXPECT_EQ(std::string(error.what()), message);
     }
   }
+}
+
+TEST(ChartData, WindowsWithoutAValueKeepTheirNotesAndAreCountedByNote) {
+  std::vector<ResultRow> rows = {{0, 1, 20, "usual_F", NAN, NAN, NAN, "aliased: law"}};
+  const std::pair<float, std::string> windows[] = {
+      {0.5f, ""},           {NAN, "rank-deficient part"}, {NAN, "aliased: law"},
+      {0.25f, "formed at 3 of 9 split points"},
+      {NAN, "aliased: law"}, {NAN, ""},
+      {NAN, "rank-deficient part"}, {NAN, "aliased: law"}};
+  for (int w = 1; w <= 8; ++w) {
+    const auto& [value, note] = windows[w - 1];
+    // A value that is NaN makes the p-value NaN too, whatever the table holds.
+    rows.push_back({w, w, w + 9, "usual_F", value, std::isnan(value) ? 0.5f : value, 0.01f, note});
+  }
+  const ChartData chart = chart_data(rows, {"usual_F"}, "r.csv", {}, "");
+  const Series& usual = chart.series.at(0);
+  EXPECT_TRUE(std::isnan(usual.full_sample.value()));
+  EXPECT_EQ(usual.full_sample_note, "aliased: law");
+  ASSERT_EQ(usual.points.size(), 8u);
+  EXPECT_TRUE(std::isnan(usual.points[1].p));
+  EXPECT_EQ(usual.points[1].note, "rank-deficient part");
+  EXPECT_FLOAT_EQ(usual.points[3].p, 0.25f);
+  const std::vector<NoValueCount> counts = no_value_counts(usual);
+  ASSERT_EQ(counts.size(), 3u);
+  EXPECT_EQ(counts[0].note, "aliased: law");
+  EXPECT_EQ(counts[0].windows, 3);
+  EXPECT_EQ(counts[1].note, "rank-deficient part");
+  EXPECT_EQ(counts[1].windows, 2);
+  EXPECT_EQ(counts[2].note, "");
+  EXPECT_EQ(counts[2].windows, 1);
+}
+
+TEST(ChartData, SplitsFormedIsNoStatisticToDraw) {
+  std::vector<ResultRow> rows = rows_of_a_run();
+  rows.push_back({1, 1, 10, "splits_formed", 2, NAN, std::nullopt, ""});
+  try {
+    chart_data(rows, {"usual_F", "splits_formed"}, "r.csv", {}, "");
+    ADD_FAILURE() << "no error";
+  } catch (const ChartError& error) {
+    EXPECT_STREQ(error.what(),
+                 "splits_formed has no p-value to draw: it counts the split points where F(tau) is formed");
+  }
+  EXPECT_EQ(known_statistics(rows), "usual_F, MSE_F_40, F_tau_4 .. F_tau_6, F_tau_mean");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The charts drawn: lines broken at NaN, axes that map p from the bottom up, the full sample's dots.
+// The charts drawn: lines broken at NaN, axes that map p from the bottom up, the full sample's dots,
+// and the legend's count of the windows without a value.
 #include "plot/chart.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +58,8 @@ std::vector<Point> polyline_points(const std::string& text) {
 }
 
 Series series(const std::string& statistic, int first_last, const std::vector<float>& p, float full) {
-  Series s{statistic, {}, full};
-  for (std::size_t i = 0; i < p.size(); ++i) s.points.push_back({first_last + static_cast<int>(i), p[i]});
+  Series s{statistic, {}, full, ""};
+  for (std::size_t i = 0; i < p.size(); ++i) s.points.push_back({first_last + static_cast<int>(i), p[i], ""});
   return s;
 }
 
@@ -134,7 +135,7 @@ TEST(Chart, FullSampleAloneIsADotChart) {
   ChartData chart;
   chart.sample_first = 1;
   chart.sample_last = 52;
-  chart.series = {{"usual_F", {}, 0.0f}, {"F_tau_q50", {}, 0.752f}, {"MSE_F_100", {}, NAN}};
+  chart.series = {{"usual_F", {}, 0.0f, ""}, {"F_tau_q50", {}, 0.752f, ""}, {"MSE_F_100", {}, NAN, ""}};
   const std::string svg = chart_svg(chart, std::nullopt);
   EXPECT_NE(svg.find(">Bootstrap p-values, full sample of 52 periods</text>"), std::string::npos);
   EXPECT_EQ(count(svg, "<polyline"), 0);
@@ -148,10 +149,122 @@ TEST(Chart, FullSampleAloneIsADotChart) {
   EXPECT_NE(group(svg, "MSE_F_100:").find(">NaN</text>"), std::string::npos);
 }
 
+// One series over windows ending at periods 40, 41, ...; an empty note for a
+// window with a p-value.
+ChartData noted_chart(const std::vector<std::pair<float, std::string>>& windows, float full,
+                      const std::string& full_note) {
+  ChartData chart;
+  chart.window_length = 40;
+  chart.sample_first = 1;
+  chart.sample_last = 39 + static_cast<int>(windows.size());
+  Series s{"usual_F", {}, full, full_note};
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    s.points.push_back({40 + static_cast<int>(i), windows[i].first, windows[i].second});
+  }
+  chart.series = {s};
+  return chart;
+}
+
+TEST(Chart, LegendCountsTheWindowsWithoutAValueByNote) {
+  const std::pair<float, std::string> law = {NAN, "aliased: law"}, value = {0.5f, ""}, bare = {NAN, ""};
+  const struct {
+    std::vector<std::pair<float, std::string>> windows;
+    float full;
+    std::string full_note;
+    std::vector<std::string> lines;   // in this order
+    std::vector<std::string> absent;
+  } cases[] = {
+      {{value, law, law, value, bare},
+       0.0f,
+       "",
+       {"usual F", "full sample 0.0000", "no value in 2 windows: aliased: law", "NaN in 1 window"},
+       {"NaN in every window"}},
+      {{law, value, law, law},
+       NAN,
+       "aliased: law Petrol_1",
+       {"no value in the full sample: aliased: law Petrol_1", "no value in 3 windows: aliased: law"},
+       {"full sample NaN", "no value in 1 "}},
+      // The rarest notes share one line.
+      {{{NAN, "c"}, {NAN, "b"}, {NAN, "b"}, {NAN, "d"}, {NAN, "c"}, {NAN, "b"}, {NAN, "e"}, bare},
+       NAN,
+       "",
+       {"full sample NaN", "no value in 3 windows: b", "no value in 2 windows: c",
+        "no value in 3 other windows"},
+       {": d<", ": e<", "NaN in 1 window"}},
+      {{{NAN, "aliased: law Petrol_1 Petrol_2 Petrol_3"}, {NAN, "R&D <x>"}, {NAN, "R&D <x>"}},
+       0.5f,
+       "",
+       {"no value in 2 windows: R&amp;D &lt;x&gt;",
+        "no value in 1 window: aliased: law Petrol_1 Petrol_2..."},
+       {"Petrol_3"}},
+      // Without notes a gap speaks for itself; a missing line is told.
+      {{value, bare, value}, 0.5f, "", {"full sample 0.5000"}, {"NaN in", "no value"}},
+      {{bare, bare}, NAN, "", {"full sample NaN", "NaN in every window"}, {"no value"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    const std::string svg = chart_svg(noted_chart(c.windows, c.full, c.full_note), std::nullopt);
+    std::size_t at = 0;
+    for (const std::string& line : c.lines) {
+      const std::size_t found = svg.find(">" + line + "</text>", at);
+      EXPECT_NE(found, std::string::npos) << line;
+      if (found != std::string::npos) at = found;
+    }
+    for (const std::string& text : c.absent) EXPECT_EQ(svg.find(text), std::string::npos) << text;
+  }
+}
+
+TEST(Chart, LegendLinesOfNotesStackAndAWideLegendWidensTheChart) {
+  const std::string svg = chart_svg(
+      noted_chart({{NAN, "formed at 12 of 159 split points"}, {NAN, "rank-deficient part"}, {0.5f, ""}}, NAN,
+                  "no split point formed"),
+      std::nullopt);
+  std::vector<double> heights;
+  for (const char* line : {">usual F<", ">no value in the full sample: no split point formed<",
+                           ">no value in 1 window: formed at 12 of 159 split points<",
+                           ">no value in 1 window: rank-deficient part<"}) {
+    const std::size_t end = svg.find(line);
+    ASSERT_NE(end, std::string::npos) << line;
+    const std::size_t start = svg.rfind("<text", end);
+    heights.push_back(attribute(svg.substr(start, end - start), "y"));
+  }
+  for (std::size_t i = 1; i < heights.size(); ++i) EXPECT_GE(heights[i] - heights[i - 1], 12) << i;
+  const PlotArea area = plot_area(svg);
+  EXPECT_GE(area.right - area.left, 540);
+  const double width = attribute(svg.substr(svg.find("<svg")), "width");
+  EXPECT_GT(width, 900);
+  EXPECT_LT(area.right, width);
+}
+
+TEST(Chart, DotChartTellsWhyAFullSampleValueIsMissing) {
+  ChartData chart;
+  chart.sample_first = 1;
+  chart.sample_last = 52;
+  chart.series = {{"usual_F", {}, NAN, "aliased: law & order"}, {"MSE_F_100", {}, NAN, ""}};
+  const std::string svg = chart_svg(chart, std::nullopt);
+  const std::string usual = group(svg, "usual_F:");
+  EXPECT_EQ(count(usual, "<circle"), 0);
+  EXPECT_NE(usual.find(">no value: aliased: law &amp; order</text>"), std::string::npos);
+  EXPECT_NE(usual.find(">NaN</text>"), std::string::npos);
+  EXPECT_EQ(group(svg, "MSE_F_100:").find("no value"), std::string::npos);
+}
+
 TEST(Chart, SeriesStrokesStayDistinct) {
   std::set<std::pair<std::string_view, std::string_view>> strokes;
   for (std::size_t i = 0; i < 24; ++i) strokes.insert({series_stroke(i).colour, series_stroke(i).dashes});
   EXPECT_EQ(strokes.size(), 24u);
+}
+
+TEST(Chart, LongNotesAreCutAtABlank) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"aliased: law", "aliased: law"},
+      {"formed at 12 of 159 split points", "formed at 12 of 159 split points"},
+      {"formed at 12 of 1590 split points", "formed at 12 of 1590 split..."},
+      {"aliased:law_Petrol_1_Petrol_2_Petrol_3", "aliased:law_Petrol_1_Petrol_2_Pe..."},
+      // Cut inside the two bytes of "é", which stays whole or goes.
+      {"aliased:law_Petrol_1_Petrol_2_P\xC3\xA9trol", "aliased:law_Petrol_1_Petrol_2_P..."},
+  };
+  for (const auto& [note, shown] : cases) EXPECT_EQ(shown_note(note), shown) << note;
 }
 
 TEST(Chart, StatisticsHaveReadersNames) {

@@ -4,11 +4,13 @@
     plot_browser_test.py CHECK PLOT QUORVANTELIS EXAMPLES
 
 CHECK is one of
-  svg      the chart of a small results file parses as self-contained SVG 1.1
+  svg      the chart of a small results file parses as self-contained SVG 1.1,
+           and its legend counts the windows without a value by their note
   render   headless Chromium draws it (and the dot chart of a full sample
            alone): the plot area is not blank and every series' colour shows
   pandas   pandas' read_csv gives every numeric column of a results table,
-           a fixture's and the example run's, a numeric dtype
+           a fixture's and the example run's, a numeric dtype, and the notes
+           as text, empty ones missing
   example  the shipped example, run and plotted with its years: the svg and
            render checks
 
@@ -30,6 +32,7 @@ SVG = "{http://www.w3.org/2000/svg}"
 PACKAGES = ["python3-pil", "python3-pandas", "chromium-headless-shell"]
 GENERIC_FONTS = {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"}
 STATISTICS = ["usual_F", "F_tau_mean", "F_tau_q50", "MSE_F_40"]
+GAP_NOTE = "aliased: law"
 
 
 def fail(message):
@@ -86,16 +89,16 @@ def ensure(modules, browser):
 # --- fixtures ---------------------------------------------------------------
 
 def write_fixture(folder, windows=30, length=20):
-    """A results file of `windows` rolling windows with NaN gaps, and its periods' labels."""
-    rows = ["window,first,last,statistic,value,p_bootstrap,p_theory"]
+    """A results file of `windows` rolling windows with NaN gaps and their notes, and its periods' labels."""
+    rows = ["window,first,last,statistic,value,p_bootstrap,p_theory,note"]
     for window in range(windows + 1):
         first, last = (1, windows + length - 1) if window == 0 else (window, window + length - 1)
         for k, statistic in enumerate(STATISTICS):
-            p = ((window * 7 + k * 13) % 20) / 20.0
+            p, note = ((window * 7 + k * 13) % 20) / 20.0, ""
             if statistic == "MSE_F_40" and window % 9 == 4:
-                p = "NaN"
+                p, note = "NaN", GAP_NOTE
             theory = "0.0123" if statistic == "usual_F" else ""
-            rows.append(f"{window},{first},{last},{statistic},1.25,{p},{theory}")
+            rows.append(f"{window},{first},{last},{statistic},1.25,{p},{theory},{note}")
     results = os.path.join(folder, "results.csv")
     with open(results, "w", newline="\n") as f:
         f.write("\n".join(rows) + "\n")
@@ -203,6 +206,10 @@ def check_render(svg, folder):
     print(f"{svg}: {drawn} of {len(pixels)} plot-area pixels coloured; colours {sorted(colours)} all show")
 
 
+def svg_texts(root):
+    return {text.text for text in root.iter(SVG + "text")}
+
+
 def check_pandas(results):
     import pandas
 
@@ -211,9 +218,14 @@ def check_pandas(results):
     for column in numeric:
         if not pandas.api.types.is_numeric_dtype(table[column]):
             fail(f"{results}: pandas reads column {column} as {table[column].dtype}")
-    if list(table.columns) != numeric[:3] + ["statistic"] + numeric[3:]:
+    if list(table.columns) != numeric[:3] + ["statistic"] + numeric[3:] + ["note"]:
         fail(f"{results}: columns {list(table.columns)}")
-    print(f"{results}: {len(table)} rows, dtypes " + ", ".join(f"{c} {table[c].dtype}" for c in numeric))
+    # A column of empty notes only is all missing to pandas, one with notes is text.
+    notes = table["note"]
+    if not (pandas.api.types.is_object_dtype(notes) or notes.isna().all()):
+        fail(f"{results}: pandas reads the notes as {notes.dtype}")
+    print(f"{results}: {len(table)} rows, dtypes " +
+          ", ".join(f"{c} {table[c].dtype}" for c in numeric + ["note"]))
     return table
 
 
@@ -227,6 +239,9 @@ def main():
             root = check_svg(os.path.join(folder, "chart.svg"))
             if len(series_colours(root)) != len(STATISTICS):
                 fail(f"chart.svg: {len(series_colours(root))} series colours for {len(STATISTICS)} series")
+            told = "no value in 3 windows: " + GAP_NOTE
+            if told not in svg_texts(root):
+                fail(f"chart.svg: no legend line '{told}'")
         elif check == "render":
             ensure(["PIL"], browser=True)
             results, periods = write_fixture(folder)
@@ -239,10 +254,12 @@ def main():
             ensure(["pandas"], browser=False)
             results, _ = write_fixture(folder)
             with open(results, "a") as f:
-                f.write("0,1,49,F_tau_max,Inf,0,\n0,1,49,F_tau_min,-Inf,1,\n0,1,49,F_tau_q05,1e-45,1,\n")
+                f.write("0,1,49,F_tau_max,Inf,0,,\n0,1,49,F_tau_min,-Inf,1,,\n0,1,49,F_tau_q05,1e-45,1,,\n")
             table = check_pandas(results)
             if table["value"].isna().any() or table["p_bootstrap"].isna().sum() != 3:
                 fail(f"{results}: NaN not where the file has it")
+            if (table["note"] == GAP_NOTE).sum() != 3 or table["note"].isna().sum() != len(table) - 3:
+                fail(f"{results}: notes not where the file has them")
             check_pandas(run_example(quorvantelis, examples, folder))
         elif check == "example":
             ensure(["PIL"], browser=True)

@@ -41,7 +41,7 @@ class PlotProgram : public testing::Test {
     for (const int window : {0, 1, 2}) {
       const int first = window == 0 ? 1 : window, last = window == 0 ? 4 : window + 2;
       for (const char* statistic : {"usual_F", "F_tau_mean", "F_tau_q50", "MSE_F_40"}) {
-        text += files::result_row_text({window, first, last, statistic, 1.5f, 0.25f, std::nullopt});
+        text += files::result_row_text({window, first, last, statistic, 1.5f, 0.25f, std::nullopt, ""});
       }
     }
     std::ofstream(files::kResultsFileName, std::ios::binary) << text;
@@ -85,6 +85,34 @@ TEST_F(PlotProgram, DrawsTheDefaultFilesWithTheirDateLabels) {
   EXPECT_NE(dated.find(">2004</text>"), std::string::npos);
 }
 
+TEST_F(PlotProgram, LegendTellsWhereAndWhyTheLineHasGaps) {
+  // Six windows of 3 periods; the usual F is aliased in windows 3 and 4 and
+  // rank-deficient in window 6, so its line runs over windows 1 and 2 and
+  // window 5 is a dot alone.
+  std::ofstream("noted.csv") << "window,first,last,statistic,value,p_bootstrap,p_theory,note\n"
+                                "0,1,8,usual_F,NaN,NaN,NaN,aliased: law\n"
+                                "0,1,8,splits_formed,3,NaN,,\n"
+                                "1,1,3,usual_F,2.5,0.1,0.2,\n"
+                                "2,2,4,usual_F,2.5,0.3,0.2,\n"
+                                "3,3,5,usual_F,NaN,NaN,NaN,aliased: law\n"
+                                "4,4,6,usual_F,NaN,NaN,NaN,aliased: law\n"
+                                "5,5,7,usual_F,2.5,0.5,0.2,\n"
+                                "6,6,8,usual_F,NaN,NaN,NaN,rank-deficient part\n";
+  EXPECT_EQ(run({"--results", "noted.csv", "--statistics", "usual_F"}), kPlotDone);
+  EXPECT_EQ(err_, "");
+  const std::string svg = contents("quorvantelis_pvalues.svg");
+  const std::size_t start = svg.find("<desc>usual_F: bootstrap p-value by window");
+  ASSERT_NE(start, std::string::npos);
+  const std::string line = svg.substr(start, svg.find("</g>", start) - start);
+  EXPECT_EQ(line.find("<polyline"), line.rfind("<polyline"));  // one run of windows 1 and 2
+  EXPECT_EQ(line.find("<circle"), line.rfind("<circle"));      // window 5 alone
+  EXPECT_NE(line.find("<circle"), std::string::npos);
+  EXPECT_NE(svg.find(">no value in 2 windows: aliased: law</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">no value in 1 window: rank-deficient part</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">no value in the full sample: aliased: law</text>"), std::string::npos);
+  EXPECT_LT(svg.find("2 windows: aliased"), svg.find("1 window: rank-deficient"));
+}
+
 TEST_F(PlotProgram, HelpAndVersionTouchNoFile) {
   EXPECT_EQ(run({"--help"}), kPlotDone);
   EXPECT_TRUE(out_.starts_with("usage: quorvantelis-plot "));
@@ -104,11 +132,13 @@ TEST_F(PlotProgram, FailuresAreOneLineWithTheirStatus) {
     std::string message;
   } cases[] = {
       {{"--results", "none.csv"}, kPlotInputError, "none.csv: cannot be opened: No such file or directory"},
-      {{"--results", "bad.csv"}, kPlotInputError, "bad.csv: line 2: 6 fields, not 7"},
+      {{"--results", "bad.csv"}, kPlotInputError, "bad.csv: line 2: 6 fields, not 8"},
       {{"--periods", "none.csv"}, kPlotInputError, "none.csv: cannot be opened: No such file or directory"},
       {{"--periods", "bad_periods.csv"}, kPlotInputError, "bad_periods.csv: line 3: period '3' where period 2 belongs"},
       {{"--statistics", "usual_F,F_tau_q99"}, kPlotInputError,
        "unknown statistic 'F_tau_q99': quorvantelis_results.csv holds usual_F, F_tau_mean, F_tau_q50, MSE_F_40"},
+      {{"--statistics", "splits_formed"}, kPlotInputError,
+       "splits_formed has no p-value to draw: it counts the split points where F(tau) is formed"},
       {{"--colour"}, kPlotInputError, "unknown argument '--colour' (see quorvantelis-plot --help)"},
       {{"--out", "folder"}, kPlotOutputError, "folder: cannot be written: Is a directory"},
       {{"--out", "no/chart.svg"}, kPlotOutputError, "no/chart.svg: cannot be written: No such file or directory"},
