@@ -83,6 +83,9 @@ void read_sample(std::span<const char> bytes, const numeric::SampleStorage& data
   engine::BlockSample& b = sample.block;
   b.serial = static_cast<long>(r.get<std::int64_t>());
   const std::int64_t offset = r.get<std::int64_t>();
+  // A fresh design: the slot's last one may have been a design less its
+  // aliased columns, whose lags and start values are not this one's.
+  b.design = engine::RegressionDesign{};
   engine::RegressionDesign& d = b.design;
   engine::TestSettings& s = b.settings;
   for (std::int32_t* v : {&d.n, &d.numreg, &d.numlag, &d.numcause, &s.taumin, &s.taumax,

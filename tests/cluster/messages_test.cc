@@ -118,6 +118,14 @@ TEST(MessagesTest, SampleCarriesItsAliasedColumns) {
   EXPECT_EQ(d.numcause, 1);
   EXPECT_TRUE(sample.tested.aliased(2));
   for (int t = 0; t < 8; ++t) EXPECT_EQ(d.x[d.ld + t], w.test.design.x[2 * w.test.design.ld + t]);
+  // The slot's next sample, without aliased columns, keeps nothing of it.
+  const Window plain;
+  std::vector<char> plain_bytes;
+  write_sample(plain_bytes, plain.block, plain.data.y());
+  read_sample(plain_bytes, plain.data.storage, kLargest, sample);
+  EXPECT_EQ(sample.block.design.numreg, 3);
+  EXPECT_EQ(sample.block.design.lag_of, nullptr);
+  EXPECT_EQ(sample.block.design.start, nullptr);
   bytes[bytes.size() - sizeof w.fit.coef - 8 * sizeof(float) - (engine::split_entry(5) + 1) * sizeof(float) - 2] = 7;
   EXPECT_THROW(read_sample(bytes, w.data.storage, kLargest, sample), MessageError);
 }
