@@ -78,6 +78,9 @@ void check_comparisons(const RegressionDesign& design, const TestSettings& setti
   for (int tau = settings.taumin; tau <= settings.taumax; ++tau) {
     const int entry = split_entry(tau);
     check(entry);
+    // A split point whose fits have an aliased column has no F(tau), and
+    // its enclosure, of fits that mean nothing, is not used.
+    if (!work.split_formed(settings, tau)) continue;
     const numeric::Interval b = work.split_bounds[tau - settings.taumin];
     const auto f = static_cast<double>(exact_row[entry]);
     if (b.bounded() && !(b.lo <= f && f <= b.hi)) {

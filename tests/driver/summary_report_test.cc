@@ -109,5 +109,21 @@ TEST(WriteSummary, SplitTableRunsFromTauminToTaumax) {
   EXPECT_EQ(text.substr(0, 4 + table.size()), "\r\n\r\n" + table);
 }
 
+// Where some F(tau) is not formed, a line after the split table says how
+// many are; a sample whose every F(tau) is formed has no such line.
+TEST(WriteSummary, TellsHowManySplitPointsAreFormedWhereSomeAreNot) {
+  engine::SplitTestResult r = distinct_entries();
+  const std::string line =
+      "F(tau) formed at 2 of 4 split points (a part's fit has an aliased column at the others); "
+      "the order statistics and the mean are taken over those formed\r\n";
+  EXPECT_EQ(summary_of(r, 100, 5, 8).find("F(tau) formed at"), std::string::npos);
+  r.findings.unformed_taus = {5, 8};
+  const std::string text = summary_of(r, 100, 5, 8);
+  const std::size_t at = text.find(line);
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_TRUE(text.substr(0, at).ends_with("       8        40.50000000    0.4000\r\n"))
+      << "right after the split table";
+}
+
 }  // namespace
 }  // namespace driver

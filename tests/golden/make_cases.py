@@ -15,7 +15,9 @@ written as repr() of the double, which reads back exactly.
 
 Every series is simulated over a burn-in, the p periods before the sample
 and the n periods of the sample; lag columns are the preceding values of the
-same series (x(t, j) = y(t - j)), never zeros or copies.
+same series (x(t, j) = y(t - j)), never zeros or copies, except in the one
+case that copies a lag on purpose. One case copies the inputs prepared from
+real data under tests/driver/.
 """
 
 import argparse
@@ -60,13 +62,15 @@ class Design:
     (1 .. n in the sample, lower before it) from the values before t (lists,
     latest last) and the shocks e, u. The series start from y0 and x0. exog is a list of
     (name, column(t)) for the regressors between the lags and the causing
-    variables; the causing variables are the lags 1 .. numcause of x.
+    variables; the causing variables are the lags 1 .. numcause of x, or the
+    lags listed in cause_lags (a lag listed twice gives two equal columns).
+    copy_lag makes lag column 2 a copy of lag column 1.
     """
 
     def __init__(self, name, n, numlag, exog, numcause, y_eq, x_eq, seed,
                  numsim, iwild, mindf, iseed, ilagdep, lengthwindow,
                  numdataprint=5, burn=100, separator=",", rows=None,
-                 x0=0.0, y0=0.0):
+                 x0=0.0, y0=0.0, cause_lags=None, copy_lag=False):
         self.name = name
         self.n = n
         self.numlag = numlag
@@ -80,6 +84,8 @@ class Design:
         self.rows = n if rows is None else rows
         self.x0 = x0
         self.y0 = y0
+        self.cause_lags = cause_lags or list(range(1, numcause + 1))
+        self.copy_lag = copy_lag
         numvarreadin = len(exog) + numcause
         self.records = [
             (n, "n: sample length"),
@@ -118,13 +124,17 @@ class Design:
         y, x, p = self.simulate()
         names = ["y"] + ["y_%d" % j for j in range(1, self.numlag + 1)]
         names += [name for name, _ in self.exog]
-        names += ["x_%d" % j for j in range(1, self.numcause + 1)]
+        names += ["x_%d%s" % (j, "" if self.cause_lags.index(j) == i else "copy")
+                  for i, j in enumerate(self.cause_lags)]
         lines = [self.separator.join("'%s'" % name for name in names)]
         for t in range(1, self.rows + 1):
             s = p + t - 1
-            row = [y[s]] + [y[s - j] for j in range(1, self.numlag + 1)]
+            lags = [y[s - j] for j in range(1, self.numlag + 1)]
+            if self.copy_lag:
+                lags[1] = lags[0]
+            row = [y[s]] + lags
             row += [column(t) for _, column in self.exog]
-            row += [x[s - j] for j in range(1, self.numcause + 1)]
+            row += [x[s - j] for j in self.cause_lags]
             lines.append(self.separator.join(repr(float(v)) for v in row))
         return "\n".join(lines) + "\n"
 
@@ -144,6 +154,26 @@ CONST = ("const", lambda t: 1.0)
 def step_at(t0):
     """0 up to period t0, 1 after it."""
     return ("step", lambda t: 0.0 if t <= t0 else 1.0)
+
+
+def pulse(first, last):
+    """1 in periods first .. last, 0 elsewhere."""
+    return ("pulse", lambda t: 1.0 if first <= t <= last else 0.0)
+
+
+class CopiedCase:
+    """A case whose inputs are files kept elsewhere in the tests."""
+
+    def __init__(self, name, folder):
+        self.name = name
+        self.folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", folder)
+
+    def files(self):
+        texts = {}
+        for name in ("quorvantelis.inp", "quorvantelis_data.csv"):
+            with open(os.path.join(self.folder, name), newline="") as f:
+                texts[name] = f.read()
+        return texts
 
 
 def ar1(mean, rho):
@@ -239,6 +269,32 @@ CASES = [
            y_eq=lambda t, y, x, e: 0.3 + 0.5 * lagged(y, 1) + e,
            x_eq=ar1(0.0, 0.5), seed=1212,
            numsim=30, iwild=0, mindf=3, iseed=123, ilagdep=2, lengthwindow=20),
+    # A causing column repeated: the copy is aliased and dropped, so the
+    # usual F has one numerator degree of freedom, in every window too.
+    Design("duplicated_cause", n=60, numlag=2, exog=[CONST], numcause=2, cause_lags=[1, 1],
+           y_eq=lambda t, y, x, e: 0.2 + 0.4 * lagged(y, 1) - 0.2 * lagged(y, 2)
+           + 0.3 * lagged(x, 1) + e,
+           x_eq=ar1(0.0, 0.5), seed=1414,
+           numsim=60, iwild=1, mindf=5, iseed=2727, ilagdep=1, lengthwindow=55),
+    # A dummy that is 1 in periods 30 .. 50 only: F(tau) is formed at
+    # 30 <= tau < 50 alone, where both parts see it vary; the windows move
+    # the pulse towards their start.
+    Design("pulse_dummy", n=80, numlag=1, exog=[CONST, pulse(30, 50)], numcause=1,
+           y_eq=lambda t, y, x, e: 0.5 + (1.0 if 30 <= t <= 50 else 0.0) + 0.4 * lagged(y, 1)
+           + 0.3 * lagged(x, 1) + e,
+           x_eq=ar1(0.0, 0.6), seed=1515,
+           numsim=50, iwild=0, mindf=5, iseed=3131, ilagdep=1, lengthwindow=70),
+    # Lag column 2 a copy of lag 1 (a mistake in the data file): it is
+    # aliased, and the generated series still start from two drawn values.
+    Design("copied_lag", n=50, numlag=2, exog=[CONST], numcause=1, copy_lag=True,
+           y_eq=lambda t, y, x, e: 0.3 + 0.5 * lagged(y, 1) + 0.4 * lagged(x, 1) + e,
+           x_eq=ar1(0.0, 0.5), seed=1616,
+           numsim=40, iwild=0, mindf=4, iseed=5353, ilagdep=0, lengthwindow=46),
+    # Monthly UK road deaths on two lags, a constant, the seat-belt law dummy
+    # and two lags of the petrol price, in windows of 60 months: the law is
+    # constant, and aliased, in most windows, and no split point of the full
+    # sample has the law varying in both parts.
+    CopiedCase("seatbelts_law_windows", "driver/seatbelts"),
     # Three rows fewer than n: the data file cannot be read, status 2.
     Design("short_data_file", n=30, numlag=1, exog=[CONST], numcause=1, rows=27,
            y_eq=lambda t, y, x, e: 0.3 + 0.5 * lagged(y, 1) + e,
