@@ -50,7 +50,15 @@ TEST(InputWarnings, NoneForTheShippedInputs) {
   }
   ASSERT_GT(folders.size(), 10u);
   for (const std::filesystem::path& dir : folders) {
-    EXPECT_EQ(warnings_of(dir), std::vector<std::string>{}) << dir;
+    const std::vector<std::string> warnings = warnings_of(dir);
+    // The one case whose data file copies a lag on purpose, to test an
+    // aliased lag column, is warned about that alone.
+    if (dir.filename() == "copied_lag") {
+      ASSERT_EQ(warnings.size(), 1u) << dir;
+      EXPECT_NE(warnings[0].find("a lag column that is not y lagged"), std::string::npos) << warnings[0];
+      continue;
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{}) << dir;
   }
 }
 
