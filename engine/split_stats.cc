@@ -71,7 +71,7 @@ void fit_both_models(SplitStatsWorkspace& w, int k, int kr, float* unrestricted,
 void add_observation(const RegressionDesign& d, int t, SplitStatsWorkspace& w) {
   numeric::gather_row(d.x, d.ld, t - 1, d.numreg, w.row_values);
   const double yt = d.y[t - 1];
-  w.running.add(w.row_values, yt, d.numreg);
+  numeric::kernels().add_row(w.running, w.row_values, yt, d.numreg);
   w.running_yy += yt * yt;
 }
 

@@ -15,7 +15,7 @@ int mark_aliased_columns(const double* xx, int k, bool* aliased) {
       double sum = row[l];
       for (int p = 0; p < l; ++p) sum = sum - u[p] * lower[l * kMaxColumns + p];
       u[l] = sum;
-      const double ljl = aliased[l] ? 0.0 : sum * inverse[l];
+      const double ljl = sum * inverse[l];
       lower[j * kMaxColumns + l] = ljl;
       d = d - sum * ljl;
     }

@@ -223,13 +223,14 @@ void solve_lanes(const LaneSystems& systems, int m, LaneSolveWork& work,
 
 // Whether any of the first m columns of each lane's system is aliased, by
 // the operations of mark_aliased_columns in their order: bit `lane` of the
-// result. The factor L goes to w.a, the current row's u to w.c and the
-// reciprocals of the residual sums of squares to w.scale.
+// result. The factor L goes to w.a; the current row's u and the reciprocals
+// of the residual sums of squares stay in registers where they fit.
 template <class Size>
 unsigned aliased_lanes_of(const LaneSystems& s, Size size, LaneSolveWork& w) {
   const int m = size.m;
   LaneMatrix<Size> lower(w, size);
-  v4di kept[kMaxColumns];
+  v4df u[kMaxColumns];
+  v4df inverse[kMaxColumns];
   v4di any = splat_index(0);
   for (int j = 0; j < m; ++j) {
     const double* row = s.xx + j * kMaxColumns * kLanes;
@@ -237,15 +238,14 @@ unsigned aliased_lanes_of(const LaneSystems& s, Size size, LaneSolveWork& w) {
     v4df d = diagonal;
     for (int l = 0; l < j; ++l) {
       v4df sum = load(row + l * kLanes);
-      for (int p = 0; p < l; ++p) sum = sum - load(w.c + p * kLanes) * lower.get(l, p);
-      store(w.c + l * kLanes, sum);
-      const v4df ljl = kept[l] ? sum * load(w.scale + l * kLanes) : splat(0.0);
+      for (int p = 0; p < l; ++p) sum = sum - u[p] * lower.get(l, p);
+      u[l] = sum;
+      const v4df ljl = sum * inverse[l];
       lower.put(j, l, ljl);
       d = d - sum * ljl;
     }
     const v4di aliased = d <= splat(kAliasedShare) * diagonal;
-    kept[j] = ~aliased;
-    store(w.scale + j * kLanes, aliased ? splat(0.0) : splat(1.0) / d);
+    inverse[j] = aliased ? splat(0.0) : splat(1.0) / d;
     any |= aliased;
   }
   unsigned lanes = 0;
@@ -267,6 +267,22 @@ unsigned aliased_lanes(const LaneSystems& systems, int m, LaneSolveWork& work) {
     case 10: return aliased_lanes_of(systems, FixedSize<10>(), work);
     default: return aliased_lanes_of(systems, RunTimeSize{m}, work);
   }
+}
+
+// ---- Running cross products: CrossProducts::add ----
+
+// Adds one observation to the cross products, each element as
+// CrossProducts::add adds it (its product, then the sum), four at a time
+// and in whole groups of four: the entries past the diagonal in a row's
+// last group, and past k in X'y, are scratch (CrossProducts::clear).
+void add_row(CrossProducts& cp, const double* row, double yt, int k) {
+  for (int i = 0; i < k; ++i) {
+    double* xx_row = cp.xx + i * kMaxColumns;
+    const v4df ri = splat(row[i]);
+    for (int j = 0; j <= i; j += 4) store(xx_row + j, load(xx_row + j) + ri * load(row + j));
+  }
+  const v4df y = splat(yt);
+  for (int i = 0; i < k; i += 4) store(cp.xy + i, load(cp.xy + i) + load(row + i) * y);
 }
 
 // ---- Cross-sample sums: eight split points side by side ----
@@ -575,6 +591,6 @@ void bound_lanes(const LaneBoundInputs& in, Interval* f) {
 
 extern const KernelTable QUORVANTELIS_KERNEL_TABLE;
 const KernelTable QUORVANTELIS_KERNEL_TABLE = {QUORVANTELIS_KERNEL_NAME, solve_lanes, aliased_lanes,
-                                               cross_sums, bound_lanes};
+                                               add_row, cross_sums, bound_lanes};
 
 }  // namespace numeric

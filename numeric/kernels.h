@@ -5,6 +5,7 @@
 
 #include "numeric/cross_sample_bounds.h"
 #include "numeric/dimensions.h"
+#include "numeric/least_squares.h"
 
 namespace numeric {
 
@@ -83,6 +84,10 @@ struct KernelTable {
   // Bit `lane` set when a column of the first m of that lane's system is
   // aliased, as mark_aliased_columns decides it (aliased_columns.h).
   unsigned (*aliased_lanes)(const LaneSystems& systems, int m, LaneSolveWork& work);
+  // CrossProducts::add, with the same operations on every element of the
+  // lower triangle and of X'y; row[] holds kMaxColumns values, and the
+  // entries past the diagonal up to the next multiple of four are scratch.
+  void (*add_row)(CrossProducts& cp, const double* row, double yt, int k);
   // For each lane l (split point tau[l]), the sums over t = 1 .. n in
   // ascending order of the squared cross-sample residuals: observations
   // t <= tau under the b coefficients, later ones under the a coefficients,

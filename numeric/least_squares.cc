@@ -1,6 +1,8 @@
 // The least-squares kernel.
 #include "numeric/least_squares.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace numeric {
@@ -109,10 +111,13 @@ void substitute(int m, LuWorkspace& w) {
 }  // namespace
 
 void CrossProducts::clear(int k) {
+  // Up to the next multiple of four: the kernels' add_row adds whole groups
+  // of four, so that the scratch entries past the diagonal never grow.
+  const auto group_end = [](int end) { return std::min((end + 3) / 4 * 4, kMaxColumns); };
   for (int i = 0; i < k; ++i) {
-    for (int j = 0; j <= i; ++j) xx[i * kStride + j] = 0.0;
-    xy[i] = 0.0;
+    for (int j = 0; j < group_end(i + 1); ++j) xx[i * kStride + j] = 0.0;
   }
+  for (int i = 0; i < group_end(k); ++i) xy[i] = 0.0;
 }
 
 void CrossProducts::add(const double* row, double yt, int k) {

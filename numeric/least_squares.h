@@ -16,6 +16,8 @@ struct CrossProducts {
   double xx[kMaxColumns * kMaxColumns];
   double xy[kMaxColumns];
 
+  // Zeroes the sums of k columns, and the scratch entries that the kernels'
+  // add_row (kernels.h) writes past the diagonal.
   void clear(int k);
   // Adds one observation: row[0 .. k-1] = x(t, 1 .. k), yt = y(t).
   void add(const double* row, double yt, int k);

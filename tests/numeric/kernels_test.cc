@@ -326,6 +326,34 @@ const CrossCase kCrossCases[] = {
     {"one split point in every lane", 40, 3, 2, 17, Series::kWide, 0, 0},
 };
 
+// ---- add_row ----
+
+// Rows of values whose exponents spread widely, added to cross products of
+// every width up to the largest: each element as CrossProducts::add has it.
+TEST_P(KernelTableTest, AddRowEqualsTheScalarAddition) {
+  Numbers numbers(20261226);
+  for (int k : {1, 3, 4, 5, 8, 9, 13, kMaxColumns}) {
+    SCOPED_TRACE(testing::Message() << "k = " << k);
+    CrossProducts scalar = zero_cross_products();
+    CrossProducts kernel = zero_cross_products();
+    double row[kMaxColumns];
+    for (int t = 0; t < 25; ++t) {
+      for (double& v : row) v = numbers.wide(-30, 30);
+      const double yt = numbers.wide(-10, 10);
+      scalar.add(row, yt, k);
+      table().add_row(kernel, row, yt, k);
+    }
+    for (int i = 0; i < k; ++i) {
+      for (int j = 0; j <= i; ++j) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(kernel.xx[i * kMaxColumns + j]),
+                  std::bit_cast<std::uint64_t>(scalar.xx[i * kMaxColumns + j]))
+            << i << ", " << j;
+      }
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(kernel.xy[i]), std::bit_cast<std::uint64_t>(scalar.xy[i])) << i;
+    }
+  }
+}
+
 TEST_P(KernelTableTest, CrossSumsEqualTheScalarSumsOfEachSplitPoint) {
   for (const CrossCase& c : kCrossCases) {
     SCOPED_TRACE(c.name);
