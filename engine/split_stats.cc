@@ -19,11 +19,31 @@ using numeric::kSplitLanes;
 using report::Layout;
 using report::Value;
 
-// Copies the running cross products into lane `lane` of the lane systems.
-void pack_lane(const numeric::CrossProducts& cp, int k, int lane, numeric::LaneSystems& s) {
-  for (int i = 0; i < k; ++i) {
+// Copies the running cross products of k columns into lane `lane` of the
+// lane systems. It runs for every fit, so the small sizes are known at
+// compile time and their copies unrolled.
+template <int K>
+void pack_lane_of(const numeric::CrossProducts& cp, int k, int lane, numeric::LaneSystems& s) {
+  const int m = K > 0 ? K : k;
+  for (int i = 0; i < m; ++i) {
     for (int j = 0; j <= i; ++j) s.xx[(i * kMaxColumns + j) * kLanes + lane] = cp.xx[i * kMaxColumns + j];
     s.xy[i * kLanes + lane] = cp.xy[i];
+  }
+}
+
+void pack_lane(const numeric::CrossProducts& cp, int k, int lane, numeric::LaneSystems& s) {
+  switch (k) {
+    case 1: return pack_lane_of<1>(cp, k, lane, s);
+    case 2: return pack_lane_of<2>(cp, k, lane, s);
+    case 3: return pack_lane_of<3>(cp, k, lane, s);
+    case 4: return pack_lane_of<4>(cp, k, lane, s);
+    case 5: return pack_lane_of<5>(cp, k, lane, s);
+    case 6: return pack_lane_of<6>(cp, k, lane, s);
+    case 7: return pack_lane_of<7>(cp, k, lane, s);
+    case 8: return pack_lane_of<8>(cp, k, lane, s);
+    case 9: return pack_lane_of<9>(cp, k, lane, s);
+    case 10: return pack_lane_of<10>(cp, k, lane, s);
+    default: return pack_lane_of<0>(cp, k, lane, s);
   }
 }
 

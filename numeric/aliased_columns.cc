@@ -3,7 +3,7 @@
 
 namespace numeric {
 
-int mark_aliased_columns(const double* xx, int k, bool* aliased) {
+int mark_aliased_columns(const double* xx, int k, bool* aliased, double* residual) {
   double lower[kMaxColumns * kMaxColumns];
   double inverse[kMaxColumns];
   double u[kMaxColumns];
@@ -19,6 +19,7 @@ int mark_aliased_columns(const double* xx, int k, bool* aliased) {
       lower[j * kMaxColumns + l] = ljl;
       d = d - sum * ljl;
     }
+    if (residual != nullptr) residual[j] = d;
     aliased[j] = d <= kAliasedShare * row[j];
     inverse[j] = aliased[j] ? 0.0 : 1.0 / d;
     count += aliased[j] ? 1 : 0;

@@ -31,7 +31,8 @@ namespace numeric {
 inline constexpr double kAliasedShare = 1e-14;
 
 // Marks aliased[j] for the columns 0 .. k-1 of the lower triangle xx (row
-// stride kMaxColumns) of X'X; returns how many are aliased.
-int mark_aliased_columns(const double* xx, int k, bool* aliased);
+// stride kMaxColumns) of X'X; returns how many are aliased. With `residual`
+// given, d(j) goes to residual[j].
+int mark_aliased_columns(const double* xx, int k, bool* aliased, double* residual = nullptr);
 
 }  // namespace numeric

@@ -221,36 +221,79 @@ void solve_lanes(const LaneSystems& systems, int m, LaneSolveWork& work,
 
 // ---- Aliased columns: mark_aliased_columns, one system per lane ----
 
+// The lanes' residual sums of squares, rows two at a time (the factor L at
+// (i,l) of w.a, the residuals d in w.scale, 1 / d or 0 in `inverse`).
+template <class Size>
+class LaneAliasing {
+ public:
+  LaneAliasing(const LaneSystems& s, Size size, LaneSolveWork& w) : s_(s), w_(w), lower_(w, size) {}
+
+  // Rows j and j + 1 reduced side by side over the columns before j, each
+  // element's subtractions in ascending order as in mark_aliased_columns;
+  // then row j's residual, and row j + 1's last column and residual.
+  void rows(int j, bool pair) {
+    v4df d0 = xx(j, j);
+    v4df d1 = pair ? xx(j + 1, j + 1) : d0;
+    for (int l = 0; l < j; ++l) {
+      v4df sum0 = xx(j, l);
+      v4df sum1 = pair ? xx(j + 1, l) : sum0;
+      for (int p = 0; p < l; ++p) {
+        const v4df factor = lower_.get(l, p);
+        sum0 = sum0 - u0_[p] * factor;
+        sum1 = sum1 - u1_[p] * factor;
+      }
+      u0_[l] = sum0;
+      u1_[l] = sum1;
+      const v4df l0 = sum0 * inverse_[l];
+      const v4df l1 = sum1 * inverse_[l];
+      lower_.put(j, l, l0);
+      d0 = d0 - sum0 * l0;
+      if (pair) lower_.put(j + 1, l, l1);
+      d1 = d1 - sum1 * l1;
+    }
+    decide(j, d0);
+    if (!pair) return;
+    v4df sum = xx(j + 1, j);
+    for (int p = 0; p < j; ++p) sum = sum - u1_[p] * lower_.get(j, p);
+    const v4df last = sum * inverse_[j];
+    lower_.put(j + 1, j, last);
+    decide(j + 1, d1 - sum * last);
+  }
+
+  unsigned lanes() const {
+    unsigned lanes = 0;
+    for (int lane = 0; lane < kLanes; ++lane) lanes |= any_[lane] != 0 ? 1u << lane : 0u;
+    return lanes;
+  }
+
+ private:
+  v4df xx(int i, int l) const { return load(s_.xx + (i * kMaxColumns + l) * kLanes); }
+
+  void decide(int j, v4df d) {
+    store(w_.scale + j * kLanes, d);
+    const v4di aliased = d <= splat(kAliasedShare) * xx(j, j);
+    inverse_[j] = aliased ? splat(0.0) : splat(1.0) / d;
+    any_ |= aliased;
+  }
+
+  const LaneSystems& s_;
+  LaneSolveWork& w_;
+  LaneMatrix<Size> lower_;
+  v4df u0_[kMaxColumns];
+  v4df u1_[kMaxColumns];
+  v4df inverse_[kMaxColumns];
+  v4di any_ = splat_index(0);
+};
+
 // Whether any of the first m columns of each lane's system is aliased, by
-// the operations of mark_aliased_columns in their order: bit `lane` of the
-// result. The factor L goes to w.a; the current row's u and the reciprocals
-// of the residual sums of squares stay in registers where they fit.
+// the operations of mark_aliased_columns, each element's in its order: bit
+// `lane` of the result, with each column's residual sum of squares left in
+// w.scale. Two rows at a time, so that their chains of subtractions overlap.
 template <class Size>
 unsigned aliased_lanes_of(const LaneSystems& s, Size size, LaneSolveWork& w) {
-  const int m = size.m;
-  LaneMatrix<Size> lower(w, size);
-  v4df u[kMaxColumns];
-  v4df inverse[kMaxColumns];
-  v4di any = splat_index(0);
-  for (int j = 0; j < m; ++j) {
-    const double* row = s.xx + j * kMaxColumns * kLanes;
-    const v4df diagonal = load(row + j * kLanes);
-    v4df d = diagonal;
-    for (int l = 0; l < j; ++l) {
-      v4df sum = load(row + l * kLanes);
-      for (int p = 0; p < l; ++p) sum = sum - u[p] * lower.get(l, p);
-      u[l] = sum;
-      const v4df ljl = sum * inverse[l];
-      lower.put(j, l, ljl);
-      d = d - sum * ljl;
-    }
-    const v4di aliased = d <= splat(kAliasedShare) * diagonal;
-    inverse[j] = aliased ? splat(0.0) : splat(1.0) / d;
-    any |= aliased;
-  }
-  unsigned lanes = 0;
-  for (int lane = 0; lane < kLanes; ++lane) lanes |= any[lane] != 0 ? 1u << lane : 0u;
-  return lanes;
+  LaneAliasing<Size> aliasing(s, size, w);
+  for (int j = 0; j < size.m; j += 2) aliasing.rows(j, j + 1 < size.m);
+  return aliasing.lanes();
 }
 
 unsigned aliased_lanes(const LaneSystems& systems, int m, LaneSolveWork& work) {

@@ -82,7 +82,8 @@ struct KernelTable {
   void (*solve_lanes)(const LaneSystems& systems, int m, LaneSolveWork& work,
                       float* const coef[kLanes]);
   // Bit `lane` set when a column of the first m of that lane's system is
-  // aliased, as mark_aliased_columns decides it (aliased_columns.h).
+  // aliased, as mark_aliased_columns decides it (aliased_columns.h), with
+  // column j's residual sum of squares left at work.scale[j * kLanes + lane].
   unsigned (*aliased_lanes)(const LaneSystems& systems, int m, LaneSolveWork& work);
   // CrossProducts::add, with the same operations on every element of the
   // lower triangle and of X'y; row[] holds kMaxColumns values, and the

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,6 +120,59 @@ TEST(AliasedColumnsTest, LanesMarkWhatTheRuleMarks) {
       }
     }
   }
+}
+
+// Designs whose last column is a combination of the others plus noise
+// scaled to leave a residual on either side of the threshold: each lane's
+// residual sums of squares are the rule's to the bit, and so are its marks.
+TEST(AliasedColumnsTest, LanesComputeTheRulesResidualsToTheBit) {
+  std::mt19937_64 random(4242);
+  std::normal_distribution<double> normal;
+  std::uniform_real_distribution<double> spread(-1.5, 1.5);
+  auto systems = std::make_unique<LaneSystems>();
+  auto work = std::make_unique<LaneSolveWork>();
+  constexpr int kN = 40;
+  constexpr int kK = 7;
+  int aliased = 0, kept = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    bool rule[kLanes];
+    double residual[kLanes][kMaxColumns];
+    for (int lane = 0; lane < kLanes; ++lane) {
+      SampleStorage x(kN, kK);
+      const double noise = std::pow(10.0, -5.5 + spread(random));
+      for (int t = 1; t <= kN; ++t) {
+        double combination = 0.0;
+        for (int j = 1; j < kK; ++j) {
+          x.x_at(t, j) = j == 1 ? 1.0 : std::ldexp(normal(random), j);
+          combination += 0.5 * j * x.x_at(t, j);
+        }
+        x.x_at(t, kK) = combination + noise * normal(random) * 8.0;
+      }
+      CrossProducts cp;
+      form_cross_products(x.y(), x.x(), x.ld(), kN, kK, cp);
+      bool marks[kMaxColumns];
+      rule[lane] = mark_aliased_columns(cp.xx, kK, marks, residual[lane]) > 0;
+      (rule[lane] ? aliased : kept) += 1;
+      for (int i = 0; i < kK; ++i) {
+        for (int j = 0; j <= i; ++j) systems->xx[(i * kMaxColumns + j) * kLanes + lane] = cp.xx[i * kMaxColumns + j];
+      }
+    }
+    for (const KernelTable* table : {&kPortableKernels, &kAvx2Kernels}) {
+      if (table == &kAvx2Kernels && !avx2_supported()) continue;
+      const unsigned bits = table->aliased_lanes(*systems, kK, *work);
+      for (int lane = 0; lane < kLanes; ++lane) {
+        EXPECT_EQ((bits >> lane & 1u) != 0, rule[lane]) << table->name << ", trial " << trial << ", lane " << lane;
+        for (int j = 0; j < kK; ++j) {
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(work->scale[j * kLanes + lane]),
+                    std::bit_cast<std::uint64_t>(residual[lane][j]))
+              << table->name << ", trial " << trial << ", lane " << lane << ", column " << j + 1;
+        }
+      }
+    }
+  }
+  // Both sides of the threshold are met.
+  EXPECT_GT(aliased, 50);
+  EXPECT_GT(kept, 50);
 }
 
 // A NaN in the data makes no column aliased, an infinite one neither: the
