@@ -6,6 +6,7 @@
 namespace driver {
 
 // The exit statuses, as the README lists them; 128 + N for signal N.
+inline constexpr int kParameterError = 1;
 inline constexpr int kInputError = 2;
 inline constexpr int kOutputError = 3;
 inline constexpr int kOutOfMemory = 4;

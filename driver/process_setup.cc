@@ -79,6 +79,9 @@ void catch_stop_signal(int signal) {
 void prepare_process() {
   open_closed_standard_streams();
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit then makes the write fail with EFBIG, which the output
+  // files report with their names, instead of killing the process unheard.
+  std::signal(SIGXFSZ, SIG_IGN);
   catch_stop_signal(SIGINT);
   catch_stop_signal(SIGTERM);
 }

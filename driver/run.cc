@@ -14,6 +14,8 @@
 #include "driver/cluster_link.h"
 #include "driver/clock.h"
 #include "files/data_file.h"
+#include "files/folder_lock.h"
+#include "driver/exit_status.h"
 #include "driver/fit_findings.h"
 #include "files/input_warnings.h"
 #include "driver/parameters.h"
@@ -71,12 +73,12 @@ void check_can_write(const char* name) {
   ::close(fd);
 }
 
-// A window file left by an earlier run, which a finished run whose report
-// says that none was created must not leave in place.
-void remove_stale_window_file() {
-  if (std::remove(kWindowFileName) != 0 && errno != ENOENT) {
-    throw report::OutputError(std::string(kWindowFileName) + ": cannot be removed: " +
-                              std::strerror(errno));
+// An output left by an earlier run, which a run that does not write it
+// anew (a full sample only, or a run stopped by its inputs) must not leave
+// in place to be read as its own.
+void remove_stale_output(const char* name) {
+  if (std::remove(name) != 0 && errno != ENOENT) {
+    throw report::OutputError(std::string(name) + ": cannot be removed: " + std::strerror(errno));
   }
 }
 
@@ -109,7 +111,12 @@ class ProgramRun final : private WindowProgress {
       options_.action == RunOptions::Action::kResume ? resume() : start();
     } catch (const RunStopped& stopped) {
       if (stopped.status == 0) finish_full_sample_only();
+      if (stopped.status == kParameterError) remove_earlier_runs_outputs();
       end_after_stop();
+      throw;
+    } catch (const InputError&) {
+      remove_earlier_runs_outputs();
+      tell_findings();
       throw;
     } catch (const engine::RunCancelled&) {
       end_after_stop();
@@ -334,7 +341,16 @@ class ProgramRun final : private WindowProgress {
     clear_stop_place();
     report_file_->close();
     if (results_file_) results_file_->close();
-    remove_stale_window_file();
+    remove_stale_output(kWindowFileName);
+  }
+
+  // A new run that its inputs stop leaves no window file or results table
+  // of an earlier run beside its report, to be read or drawn as its own. A
+  // refused --resume touches nothing: its outputs may still be resumed.
+  void remove_earlier_runs_outputs() {
+    if (options_.action == RunOptions::Action::kResume) return;
+    if (!window_file_) remove_stale_output(kWindowFileName);
+    if (!results_file_) remove_stale_output(files::kResultsFileName);
   }
 
   // A stop keeps what was written: the report as far as it got, and the
@@ -413,6 +429,9 @@ class ProgramRun final : private WindowProgress {
 
 int run_program(const RunOptions& options) {
   numeric::choose_kernels(options.kernels);
+  // Held for the whole run, before any file is touched: a second run in the
+  // folder stops at once and leaves this one's outputs alone.
+  const files::FolderLock lock(".");
   return ProgramRun(options).go();
 }
 

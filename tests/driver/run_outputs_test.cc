@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/results_table.h"
 #include "run_support.h"
 
 namespace {
@@ -119,14 +120,32 @@ TEST(Files, FinishedFullSampleOnlyRunRemovesAStaleWindowFile) {
   EXPECT_EQ(o.window, kMissing);
 }
 
-TEST(Files, FailedRunLeavesTheEarlierWindowFileAlone) {
-  const Params fails[] = {Params{.iwild = 2}, Params{.lengthwindow = 0}};
-  for (const Params& p : fails) {
-    RunFolder folder(p);
+// A run its inputs stop leaves no window file or results table of an
+// earlier run beside its report, to be read or drawn as its own: only the
+// full sample's results, when it got that far.
+TEST(Files, FailedRunRemovesTheEarlierRunsOutputs) {
+  struct Case {
+    Params p;
+    std::string data;
+    int status;
+    bool full_sample_results;
+  };
+  const Case fails[] = {{Params{.iwild = 2}, default_data(), 1, false},
+                        {Params{}, "not a data file\n", 2, false},
+                        {Params{.lengthwindow = 0}, default_data(), 1, true}};
+  for (const Case& c : fails) {
+    RunFolder folder(c.p, c.data);
     folder.write("quorvantelis_window_pvalues.csv", "an earlier run's\r\n");
+    folder.write("quorvantelis_results.csv", "an earlier run's\n");
     const Outcome o = folder.run();
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.window, "an earlier run's\r\n");
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_EQ(o.window, kMissing);
+    if (c.full_sample_results) {
+      EXPECT_TRUE(o.results.starts_with(files::kResultsHeader)) << o.results;
+      EXPECT_EQ(o.results.find("an earlier run's"), std::string::npos);
+    } else {
+      EXPECT_EQ(o.results, kMissing);
+    }
   }
 }
 
