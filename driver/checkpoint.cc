@@ -1,9 +1,10 @@
-// The checkpoint file: a few lines of text, written aside and renamed.
+// The checkpoint file: two records of a few lines of text, each with its digest.
 #include "driver/checkpoint.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,7 @@
 namespace driver {
 namespace {
 
-constexpr const char* kFirstLine = "quorvantelis checkpoint 1";
+constexpr const char* kFirstLine = "quorvantelis checkpoint 2";
 
 std::ostream& operator<<(std::ostream& out, const Fingerprint& f) {
   return out << f.bytes << ' ' << f.digest;
@@ -23,9 +24,12 @@ std::ostream& operator<<(std::ostream& out, const Fingerprint& f) {
 
 std::istream& operator>>(std::istream& in, Fingerprint& f) { return in >> f.bytes >> f.digest; }
 
+// The record's lines, then one with their digest: a record changed by hand,
+// or torn by a power loss, is refused rather than believed.
 std::string checkpoint_text(const Checkpoint& c) {
   std::ostringstream out;
   out << kFirstLine << '\n'
+      << "sequence " << c.sequence << '\n'
       << "parameters " << c.parameters << '\n'
       << "data " << c.data << '\n'
       << "windows " << c.windows_done << '\n'
@@ -36,7 +40,8 @@ std::string checkpoint_text(const Checkpoint& c) {
       << "findings " << c.findings.size();
   for (std::int64_t v : c.findings) out << ' ' << v;
   out << '\n';
-  return out.str();
+  const std::string lines = out.str();
+  return lines + "digest " + std::to_string(report::digest_bytes(report::kEmptyDigest, lines)) + '\n';
 }
 
 // Each line starts with its own key, so that a file of another layout or a
@@ -46,30 +51,44 @@ bool expect_key(std::istream& in, const char* key) {
   return static_cast<bool>(in >> word) && word == key;
 }
 
-bool parse_checkpoint(const std::string& text, Checkpoint& c) {
-  std::istringstream in(text);
-  std::string first;
-  if (!std::getline(in, first) || first != kFirstLine) return false;
+bool parse_fields(std::istream& in, Checkpoint& c) {
   std::size_t count = 0;
-  if (!(expect_key(in, "parameters") && in >> c.parameters && expect_key(in, "data") &&
-        in >> c.data && expect_key(in, "windows") && in >> c.windows_done &&
-        expect_key(in, "report") && in >> c.report && expect_key(in, "window_file") &&
-        in >> c.window_file && expect_key(in, "results") && in >> c.results &&
-        expect_key(in, "pauses") && in >> c.pauses &&
-        expect_key(in, "findings") && in >> count && count <= 64)) {
+  if (!(expect_key(in, "sequence") && in >> c.sequence && expect_key(in, "parameters") &&
+        in >> c.parameters && expect_key(in, "data") && in >> c.data &&
+        expect_key(in, "windows") && in >> c.windows_done && expect_key(in, "report") &&
+        in >> c.report && expect_key(in, "window_file") && in >> c.window_file &&
+        expect_key(in, "results") && in >> c.results && expect_key(in, "pauses") &&
+        in >> c.pauses && expect_key(in, "findings") && in >> count && count <= 64)) {
     return false;
   }
   c.findings.resize(count);
   for (std::int64_t& v : c.findings) {
     if (!(in >> v)) return false;
   }
-  std::string rest;
-  return !(in >> rest) && c.windows_done >= 0 && c.report.bytes >= 0 && c.window_file.bytes >= 0 &&
-         c.results.bytes >= 0;
+  return c.sequence >= 1 && c.windows_done >= 0 && c.report.bytes >= 0 &&
+         c.window_file.bytes >= 0 && c.results.bytes >= 0 && c.pauses >= 0;
 }
 
-// Larger than any checkpoint's text.
+// A record whose text gives back its own digest line, and nothing but
+// blanks after it.
+bool parse_checkpoint(const std::string& record, Checkpoint& c) {
+  const std::size_t digest_at = record.find("\ndigest ");
+  if (digest_at == std::string::npos) return false;
+  const std::string lines = record.substr(0, digest_at + 1);
+  std::istringstream in(lines);
+  std::string first;
+  if (!std::getline(in, first) || first != kFirstLine || !parse_fields(in, c)) return false;
+  std::string rest;
+  if (in >> rest) return false;
+  std::istringstream tail(record.substr(digest_at + 1));
+  std::uint64_t digest = 0;
+  return expect_key(tail, "digest") && tail >> digest &&
+         digest == report::digest_bytes(report::kEmptyDigest, lines) && !(tail >> rest);
+}
+
+// Larger than any checkpoint's text; the file holds two records.
 constexpr std::size_t kRecordSize = 1024;
+constexpr int kSlots = 2;
 
 [[noreturn]] void fail_to_write(int error) {
   std::string message = std::string(kCheckpointFileName) + ": cannot be written";
@@ -82,6 +101,15 @@ constexpr std::size_t kRecordSize = 1024;
 }
 
 }  // namespace
+
+void sync_checkpoint_folder() {
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) fail_to_write(errno);
+  const bool synced = ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  if (!synced) fail_to_write(error);
+}
 
 Fingerprint fingerprint_file(const std::string& name) {
   std::FILE* f = std::fopen(name.c_str(), "rb");
@@ -103,37 +131,57 @@ CheckpointWriter::~CheckpointWriter() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void CheckpointWriter::save(const Checkpoint& checkpoint) {
+void CheckpointWriter::continue_after(const Checkpoint& loaded) {
+  sequence_ = loaded.sequence;
+  durable_slot_ = loaded.slot;
+  folder_synced_ = true;
+}
+
+void CheckpointWriter::save(Checkpoint checkpoint, bool durable) {
+  checkpoint.sequence = ++sequence_;
   std::string text = checkpoint_text(checkpoint);
   if (text.size() > kRecordSize) fail_to_write(0);
   // Blanks fill the record, so that a shorter text leaves nothing of a longer one.
   text.resize(kRecordSize, ' ');
   text.back() = '\n';
   if (fd_ < 0) {
-    fd_ = ::open(kCheckpointFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Never emptied: a resumed run's file holds the record it goes on from.
+    fd_ = ::open(kCheckpointFileName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) fail_to_write(errno);
   }
-  if (::pwrite(fd_, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+  const int slot = durable_slot_ == 0 ? 1 : 0;
+  const auto at = static_cast<off_t>(slot * kRecordSize);
+  if (::pwrite(fd_, text.data(), text.size(), at) != static_cast<ssize_t>(text.size())) {
     fail_to_write(errno);
   }
+  if (!durable) return;
+  if (::fsync(fd_) != 0) fail_to_write(errno);
+  if (!folder_synced_) sync_checkpoint_folder();
+  folder_synced_ = true;
+  durable_slot_ = slot;
 }
 
-Checkpoint load_checkpoint() {
+std::vector<Checkpoint> load_checkpoints() {
   std::FILE* f = std::fopen(kCheckpointFileName, "rb");
   if (f == nullptr) {
     fail_unusable(errno == ENOENT ? "not found: there is no stopped run here to resume"
                                   : std::string("cannot be opened: ") + std::strerror(errno));
   }
-  std::string text;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < 65536) {
-    text.append(buffer, got);
-  }
+  std::string text(kRecordSize * kSlots, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), f));
   std::fclose(f);
-  Checkpoint checkpoint;
-  if (!parse_checkpoint(text, checkpoint)) fail_unusable("not a checkpoint this program can use");
-  return checkpoint;
+  std::vector<Checkpoint> found;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (text.size() < static_cast<std::size_t>(slot + 1) * kRecordSize) break;
+    Checkpoint c;
+    if (!parse_checkpoint(text.substr(slot * kRecordSize, kRecordSize), c)) continue;
+    c.slot = slot;
+    found.push_back(std::move(c));
+  }
+  if (found.empty()) fail_unusable("not a checkpoint this program can use");
+  std::sort(found.begin(), found.end(),
+            [](const Checkpoint& a, const Checkpoint& b) { return a.sequence > b.sequence; });
+  return found;
 }
 
 void remove_checkpoint() {

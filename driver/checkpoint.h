@@ -34,12 +34,19 @@ struct Checkpoint {
   int pauses = 0;
   // What the finished samples' own fits showed, as the run tallies it.
   std::vector<std::int64_t> findings;
+  // Counts the records a run and its resumes write, so that the later of the
+  // file's two records is known; and the slot a loaded record came from.
+  std::int64_t sequence = 0;
+  int slot = -1;
 };
 
-// The checkpoint file of a run, kept open and rewritten in place: one write
-// of a record of fixed size at its start, which a stop of the process cannot
-// cut in two, where writing aside and renaming would cost a window several
-// slower calls. Throws report::OutputError.
+// The checkpoint file of a run, kept open: two records of fixed size, each
+// with a digest of its own text, written in turn with one pwrite at its slot
+// (which a stop of the process cannot cut in two), where writing aside and
+// renaming would cost a window several slower calls. The record last made
+// durable is never written over until a later one is durable too, so that
+// the file holds a valid checkpoint at every instant, after a power loss
+// too. Throws report::OutputError.
 class CheckpointWriter {
  public:
   CheckpointWriter() = default;
@@ -47,17 +54,30 @@ class CheckpointWriter {
   CheckpointWriter& operator=(const CheckpointWriter&) = delete;
   ~CheckpointWriter();
 
-  void save(const Checkpoint& checkpoint);
+  // A resumed run goes on after `loaded`, whose slot it keeps.
+  void continue_after(const Checkpoint& loaded);
+  // Writes the record into the slot that does not hold the durable one.
+  // With `durable`, whose caller has put the outputs the record describes on
+  // the disk, the record goes to the disk after them (and the folder too,
+  // once the file was made), and becomes the one kept.
+  void save(Checkpoint checkpoint, bool durable);
 
  private:
   int fd_ = -1;
+  bool folder_synced_ = false;
+  std::int64_t sequence_ = 0;
+  int durable_slot_ = -1;
 };
 
-// Throws InputError, naming the checkpoint file, when there is none or it
-// cannot be used.
-Checkpoint load_checkpoint();
+// The file's valid records, the latest first. Throws InputError, naming the
+// checkpoint file, when there is none or no record can be used.
+std::vector<Checkpoint> load_checkpoints();
 
 // Removes the checkpoint file if there is one. Throws report::OutputError.
 void remove_checkpoint();
+
+// Puts the folder's entries on the disk: the checkpoint file made or
+// removed. Throws report::OutputError.
+void sync_checkpoint_folder();
 
 }  // namespace driver

@@ -2,6 +2,7 @@
 #include "driver/run.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "engine/bootstrap.h"
 #include "engine/split_test.h"
 #include "files/results_table.h"
+#include "files/window_file.h"
 #include "numeric/incomplete_beta.h"
 #include "numeric/random.h"
 #include "report/output_file.h"
@@ -91,6 +93,50 @@ std::string pause_warning(int pauses) {
          std::to_string(pauses) + (pauses == 1 ? " time" : " times") +
          " (the console shows \"" + numeric::kNoConvergence +
          "\" there); the p-value printed uses its last estimate";
+}
+
+// The first `length` bytes of the file `name`, as an input file of that
+// name read from memory; what cannot be read is an InputError.
+template <class Read>
+auto read_prefix(const char* name, std::int64_t length, Read&& read) {
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  std::FILE* file = std::fopen(name, "rb");
+  const bool whole = file != nullptr && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file != nullptr) std::fclose(file);
+  std::FILE* memory = whole && length > 0 ? fmemopen(bytes.data(), bytes.size(), "rb") : nullptr;
+  if (memory == nullptr) throw InputError(std::string(name) + ": cannot be read back");
+  try {
+    InputFile input(name, memory);
+    auto value = read(input);
+    std::fclose(memory);
+    return value;
+  } catch (...) {
+    std::fclose(memory);
+    throw;
+  }
+}
+
+// The windows whose rows the first `length` bytes of the window file hold.
+int windows_in_window_file(std::int64_t length) {
+  return read_prefix(kWindowFileName, length, [](InputFile& input) {
+    return static_cast<int>(files::read_window_file(input).rows.size());
+  });
+}
+
+// The windows after the full sample whose rows the first `length` bytes of
+// the results table hold, counted in their order from 1; -1 when they are
+// not the full sample and then windows 1, 2, ... in turn.
+int windows_in_results(std::int64_t length) {
+  return read_prefix(files::kResultsFileName, length, [](InputFile& input) {
+    int last = 0;
+    bool full_sample = false;
+    for (const files::ResultRow& row : files::read_results(input)) {
+      full_sample = full_sample || row.window == 0;
+      if (row.window != last && row.window != last + 1) return -1;
+      last = row.window;
+    }
+    return full_sample ? last : -1;
+  });
 }
 
 // Walks the random stream past `count` generated samples of `plan`, taking
@@ -163,14 +209,16 @@ class ProgramRun final : private WindowProgress {
   // A resumed run: the inputs as they were, the outputs cut back to the last
   // checkpoint, the stream walked past the samples already tested.
   void resume() {
-    const Checkpoint checkpoint = load_checkpoint();
+    const Checkpoint checkpoint = usable_checkpoint();
     if (!FitFindingsTally::from_numbers(checkpoint.findings, findings_)) {
       throw InputError(std::string(kCheckpointFileName) + ": not a checkpoint this program can use");
     }
     expect_unchanged(kParameterFileName, checkpoint.parameters);
     expect_unchanged(files::kDataFileName, checkpoint.data);
+    expect_finished_windows(checkpoint);
     pauses_before_ = checkpoint.pauses;
     continue_outputs(checkpoint);
+    checkpoint_.continue_after(checkpoint);
     report_.emplace(RecordWriter::file(*report_file_));
     window_writer_.emplace(RecordWriter::file(*window_file_));
     // What the run wrote before its checkpoint is in the report already.
@@ -196,6 +244,46 @@ class ProgramRun final : private WindowProgress {
     check_for_stop();
     test_windows_from(checkpoint.windows_done);
     finish();
+  }
+
+  // The latest record that the outputs bear out. A power loss may leave the
+  // latest ahead of what reached the disk; the record made durable before it
+  // then still is. None: the latest record's own complaint.
+  static Checkpoint usable_checkpoint() {
+    const std::vector<Checkpoint> records = load_checkpoints();
+    for (const Checkpoint& c : records) {
+      if (OutputFile::starts_with(kReportFileName, c.report.bytes, c.report.digest) &&
+          OutputFile::starts_with(kWindowFileName, c.window_file.bytes, c.window_file.digest) &&
+          OutputFile::starts_with(files::kResultsFileName, c.results.bytes, c.results.digest)) {
+        return c;
+      }
+    }
+    ProgramRun::continue_outputs_of(records.front());
+    throw InputError(std::string(kCheckpointFileName) + ": not a checkpoint of these outputs");
+  }
+
+  // The windows the checkpoint calls finished are those the window file and
+  // the results table hold, before anything of them is cut.
+  static void expect_finished_windows(const Checkpoint& c) {
+    const int in_window_file = windows_in_window_file(c.window_file.bytes);
+    const int in_results = windows_in_results(c.results.bytes);
+    if (in_window_file != c.windows_done || in_results != c.windows_done) {
+      throw InputError(std::string(kCheckpointFileName) + ": says " + std::to_string(c.windows_done) +
+                       " windows are finished, but " + kWindowFileName + " holds " +
+                       std::to_string(in_window_file) + " and " + files::kResultsFileName + " " +
+                       std::to_string(in_results));
+    }
+  }
+
+  // Outputs that are not as the checkpoint left them make it unusable.
+  static void continue_outputs_of(const Checkpoint& checkpoint) {
+    try {
+      OutputFile::resume(kReportFileName, checkpoint.report.bytes, checkpoint.report.digest);
+      OutputFile::resume(kWindowFileName, checkpoint.window_file.bytes, checkpoint.window_file.digest);
+      OutputFile::resume(files::kResultsFileName, checkpoint.results.bytes, checkpoint.results.digest);
+    } catch (const report::OutputError& error) {
+      throw InputError(error.what());
+    }
   }
 
   // Outputs that are not as the checkpoint left them make it unusable.
@@ -286,6 +374,7 @@ class ProgramRun final : private WindowProgress {
     WindowOutputs out{generators_, *report_, console, *window_writer_, *runner_};
     test_windows(windows_, done, p_, out, *this);
     write_windows_closing(*report_, p_);
+    window_file_->sync();
     window_file_->close();
   }
 
@@ -312,9 +401,20 @@ class ProgramRun final : private WindowProgress {
     results_file_->flush();
   }
 
+  // Each finished window's record goes to the system at once, which a kill
+  // cannot undo; at most every half second, the outputs and then the record
+  // go to the disk as well, so that a power loss cannot leave a record ahead
+  // of its outputs.
   void save(int windows_done) {
-    report_file_->flush();
-    window_file_->flush();
+    const auto now = std::chrono::steady_clock::now();
+    const bool durable = !last_sync_ || now - *last_sync_ >= std::chrono::milliseconds(500);
+    if (durable) {
+      sync_outputs();
+      last_sync_ = now;
+    } else {
+      report_file_->flush();
+      window_file_->flush();
+    }
     Checkpoint c;
     c.parameters = inputs_.parameters;
     c.data = inputs_.data;
@@ -324,15 +424,26 @@ class ProgramRun final : private WindowProgress {
     c.results = {results_file_->bytes(), results_file_->digest()};
     c.pauses = pauses();
     c.findings = findings_.to_numbers();
-    checkpoint_.save(c);
+    checkpoint_.save(c, durable);
   }
 
+  void sync_outputs() {
+    report_file_->sync();
+    window_file_->sync();
+    results_file_->sync();
+  }
+
+  // The outputs on the disk before the checkpoint that could bring them
+  // back goes.
   void finish() {
     clear_stop_place();
     write_run_end(*report_);
+    report_file_->sync();
     report_file_->close();
+    results_file_->sync();
     results_file_->close();
     remove_checkpoint();
+    sync_checkpoint_folder();
     tell_findings();
   }
 
@@ -414,6 +525,7 @@ class ProgramRun final : private WindowProgress {
   std::optional<OutputFile> results_file_;
   std::string rows_;  // the results rows of one sample
   CheckpointWriter checkpoint_;
+  std::optional<std::chrono::steady_clock::time_point> last_sync_;
   std::optional<RecordWriter> report_;
   std::optional<RecordWriter> window_writer_;
   std::optional<InputFile> parameter_file_;

@@ -63,6 +63,15 @@ OutputFile OutputFile::resume(std::string name, std::int64_t length, std::uint64
   return file;
 }
 
+bool OutputFile::starts_with(const std::string& name, std::int64_t length, std::uint64_t digest) {
+  std::FILE* stream = std::fopen(name.c_str(), "rb");
+  if (stream == nullptr) return false;
+  std::uint64_t found = 0;
+  const bool held = digest_of_prefix(stream, length, found) && found == digest;
+  std::fclose(stream);
+  return held;
+}
+
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : name_(std::move(other.name_)), stream_(other.stream_), bytes_(other.bytes_),
       digest_(other.digest_) {
@@ -87,6 +96,11 @@ void OutputFile::write(std::string_view text) {
 
 void OutputFile::flush() {
   if (std::fflush(stream_) != 0) fail("cannot be written", errno);
+}
+
+void OutputFile::sync() {
+  flush();
+  if (::fsync(fileno(stream_)) != 0) fail("cannot be written", errno);
 }
 
 void OutputFile::close() {

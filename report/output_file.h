@@ -32,6 +32,8 @@ class OutputFile {
   // whose digest must be `digest`; what follows them is cut off. Throws
   // OutputError when the file is shorter or its first bytes differ.
   static OutputFile resume(std::string name, std::int64_t length, std::uint64_t digest);
+  // Whether the file's first `length` bytes have `digest`, the file untouched.
+  static bool starts_with(const std::string& name, std::int64_t length, std::uint64_t digest);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&&) = delete;
@@ -40,6 +42,9 @@ class OutputFile {
   void write(std::string_view text);
   // Hands everything written to the system, so that it survives a stop.
   void flush();
+  // Flushes, then asks the system to put the bytes on the disk, so that a
+  // power loss cannot leave a later file ahead of them.
+  void sync();
   // Flushes and closes; later calls do nothing.
   void close();
 

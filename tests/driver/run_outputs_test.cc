@@ -262,7 +262,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedResume{"report_cut", "truncate -s 100 quorvantelis.out",
                       "quorvantelis.out: is shorter than when the run stopped"},
         RefusedResume{"report_changed", "printf X | dd of=quorvantelis.out bs=1 seek=3 conv=notrunc 2>/dev/null",
-                      "quorvantelis.out: has changed since the run stopped"}),
+                      "quorvantelis.out: has changed since the run stopped"},
+        RefusedResume{"checkpoint_windows_changed",
+                      "sed -i -E 's/^windows ([0-9]+)/windows 1\\1/' quorvantelis.checkpoint",
+                      "quorvantelis.checkpoint: not a checkpoint this program can use"},
+        RefusedResume{"checkpoint_pauses_changed",
+                      "sed -i -E 's/^pauses [0-9]+/pauses 7/' quorvantelis.checkpoint",
+                      "quorvantelis.checkpoint: not a checkpoint this program can use"}),
     [](const testing::TestParamInfo<RefusedResume>& info) { return info.param.label; });
 
 // Out of memory is a message and status 4 wherever it happens, never an
