@@ -3,9 +3,16 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "files/folder_lock.h"
+#include "report/output_file.h"
 #include "run_support.h"
 
 namespace {
@@ -52,6 +59,137 @@ TEST(FileSizeLimit, EndsWithStatus3NamingTheFile) {
   EXPECT_TRUE(o.err.starts_with("quorvantelis: quorvantelis")) << o.err;
   EXPECT_NE(o.err.find("File too large"), std::string::npos) << o.err;
   EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+}
+
+// A run with windows, stopped by SIGTERM once three windows are finished.
+const Params kLong{.n = 100, .numsim = 400, .lengthwindow = 60};
+
+Outcome stop_after_some_windows(const RunFolder& folder) {
+  const Outcome stopped = folder.run_shell(
+      "\"$Q\" --threads 2 </dev/null >stdout 2>stderr & P=$!; "
+      "while kill -0 $P 2>/dev/null && ! grep -qs '^windows [3-9]' quorvantelis.checkpoint; "
+      "do sleep 0.02; done; kill -TERM $P; wait $P; echo $? >status");
+  EXPECT_EQ(stopped.status, 143) << stopped.err;
+  std::filesystem::remove(folder / "status");
+  return stopped;
+}
+
+// The checkpoint's later record, its fields changed by `change` and its
+// digest made anew, as someone who knew the digest would forge it.
+void forge_latest_record(const RunFolder& folder, const std::function<std::string(std::string)>& change) {
+  std::string file = read_file(folder / "quorvantelis.checkpoint");
+  ASSERT_EQ(file.size(), 2048u);
+  auto sequence = [&](std::size_t at) { return std::stol(file.substr(file.find("sequence ", at) + 9, 20)); };
+  const std::size_t at = sequence(0) > sequence(1024) ? 0 : 1024;
+  std::string record = file.substr(at, 1024);
+  std::string lines = change(record.substr(0, record.find("digest ")));
+  lines += "digest " + std::to_string(report::digest_bytes(report::kEmptyDigest, lines)) + "\n";
+  lines.resize(1024, ' ');
+  lines.back() = '\n';
+  file.replace(at, 1024, lines);
+  folder.write("quorvantelis.checkpoint", file);
+}
+
+std::string with_windows(std::string lines, int change) {
+  const std::size_t at = lines.find("\nwindows ") + 9;
+  const std::size_t end = lines.find('\n', at);
+  return lines.replace(at, end - at, std::to_string(std::stoi(lines.substr(at, end - at)) + change));
+}
+
+// A record whose windows do not match the outputs' rows is refused, digest
+// or not, and the outputs stay as they were.
+TEST(Checkpoint, WindowsAreCheckedAgainstTheOutputsRows) {
+  for (int change : {+1, -1}) {
+    SCOPED_TRACE(change);
+    RunFolder folder(kLong);
+    stop_after_some_windows(folder);
+    forge_latest_record(folder, [&](std::string lines) { return with_windows(lines, change); });
+    const Outcome before = folder.run_shell("true");
+    const Outcome o = folder.run("--resume");
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_TRUE(o.err.starts_with("quorvantelis: quorvantelis.checkpoint: says ")) << o.err;
+    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+    EXPECT_EQ(o.report, before.report);
+    EXPECT_EQ(o.window, before.window);
+    EXPECT_EQ(o.results, before.results);
+  }
+}
+
+bool have_strace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+
+// A resume killed at its first write of the checkpoint, before any record
+// of its own is complete, leaves the stopped run's record: the next resume
+// ends with the files of a run that was never stopped.
+TEST(Checkpoint, KillAtTheFirstRecordOfAResumeLosesNothing) {
+  if (!have_strace()) GTEST_SKIP() << "no strace";
+  RunFolder reference(kLong);
+  const Outcome expected = reference.run("--threads 2");
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  RunFolder folder(kLong);
+  stop_after_some_windows(folder);
+  const Outcome killed = folder.run_shell(
+      "strace -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=KILL:when=1 "
+      "\"$Q\" --resume --threads 2 </dev/null >stdout 2>stderr; echo $? >status");
+  EXPECT_NE(killed.status, 0);
+  std::filesystem::remove(folder / "status");
+  const Outcome resumed = folder.run("--resume --threads 2");
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(mask_clock(resumed.report), mask_clock(expected.report));
+  EXPECT_EQ(resumed.window, expected.window);
+  EXPECT_EQ(resumed.results, expected.results);
+}
+
+// Under strace: before every record that goes to the disk, the report, the
+// window file and the results table went there; at the end the outputs go
+// to the disk before the checkpoint is removed, and the folder after it.
+TEST(Checkpoint, OutputsReachTheDiskBeforeTheRecordThatDescribesThem) {
+  if (!have_strace()) GTEST_SKIP() << "no strace";
+  RunFolder folder(kLong);
+  const Outcome o = folder.run_shell(
+      "strace -f -qq -o trace.txt -e trace=openat,fsync,pwrite64,unlink,unlinkat "
+      "\"$Q\" --threads 2 </dev/null >stdout 2>stderr; echo $? >status");
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::map<int, std::string> names;  // open descriptors by the file they were opened on
+  std::set<std::string> synced;      // outputs synced since the last durable record
+  std::string last_call;
+  int durable = 0;
+  bool removed = false, folder_synced_after = false;
+  const std::set<std::string> outputs = {"quorvantelis.out", "quorvantelis_window_pvalues.csv",
+                                         "quorvantelis_results.csv"};
+  std::istringstream trace(read_file(folder / "trace.txt"));
+  for (std::string line; std::getline(trace, line);) {
+    const std::size_t quote = line.find('"');
+    if (line.find("openat(") != std::string::npos && quote != std::string::npos) {
+      const std::size_t result = line.rfind("= ");
+      const int fd = std::atoi(line.c_str() + result + 2);
+      if (fd >= 0) names[fd] = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+      continue;
+    }
+    const std::size_t open = line.find('(');
+    if (open == std::string::npos) continue;
+    const std::size_t call = line.find_last_of(' ', open) + 1;
+    const std::string name = line.substr(call, open - call);
+    const std::string file = names[std::atoi(line.c_str() + open + 1)];
+    if (name == "fsync" && outputs.count(file) > 0) synced.insert(file);
+    if (name == "fsync" && file == "quorvantelis.checkpoint") {
+      EXPECT_EQ(last_call, "pwrite64") << "a record is synced right after it is written";
+      EXPECT_EQ(synced, outputs) << "before durable record " << durable + 1;
+      synced.clear();
+      ++durable;
+    }
+    // The one removal that succeeds: the new run's own removal of an earlier
+    // checkpoint finds none in a fresh folder.
+    if (name.starts_with("unlink") && line.find("quorvantelis.checkpoint") != std::string::npos &&
+        line.ends_with("= 0")) {
+      removed = true;
+      EXPECT_TRUE(synced.count("quorvantelis.out") && synced.count("quorvantelis_results.csv"));
+    }
+    if (name == "fsync" && removed && file == ".") folder_synced_after = true;
+    if (name == "pwrite64" || name == "fsync") last_call = name;
+  }
+  EXPECT_GE(durable, 1);
+  EXPECT_TRUE(removed);
+  EXPECT_TRUE(folder_synced_after);
 }
 
 }  // namespace
