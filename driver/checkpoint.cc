@@ -135,6 +135,14 @@ void CheckpointWriter::continue_after(const Checkpoint& loaded) {
   sequence_ = loaded.sequence;
   durable_slot_ = loaded.slot;
   folder_synced_ = true;
+  continued_ = true;
+}
+
+void CheckpointWriter::write_record(const std::string& text, int slot) {
+  const auto at = static_cast<off_t>(slot * kRecordSize);
+  if (::pwrite(fd_, text.data(), text.size(), at) != static_cast<ssize_t>(text.size())) {
+    fail_to_write(errno);
+  }
 }
 
 void CheckpointWriter::save(Checkpoint checkpoint, bool durable) {
@@ -144,15 +152,27 @@ void CheckpointWriter::save(Checkpoint checkpoint, bool durable) {
   // Blanks fill the record, so that a shorter text leaves nothing of a longer one.
   text.resize(kRecordSize, ' ');
   text.back() = '\n';
-  if (fd_ < 0) {
-    // Never emptied: a resumed run's file holds the record it goes on from.
-    fd_ = ::open(kCheckpointFileName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) fail_to_write(errno);
-  }
   const int slot = durable_slot_ == 0 ? 1 : 0;
-  const auto at = static_cast<off_t>(slot * kRecordSize);
-  if (::pwrite(fd_, text.data(), text.size(), at) != static_cast<ssize_t>(text.size())) {
-    fail_to_write(errno);
+  if (fd_ >= 0) {
+    write_record(text, slot);
+  } else if (continued_) {
+    // Never emptied: a resumed run's file holds the record it goes on from.
+    fd_ = ::open(kCheckpointFileName, O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) fail_to_write(errno);
+    write_record(text, slot);
+  } else {
+    // A new run's first record is written aside and renamed, so that no
+    // checkpoint without a record ever stands under the name.
+    fd_ = ::open(kNewCheckpointFileName, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0) fail_to_write(errno);
+    write_record(text, slot);
+    if (::fsync(fd_) != 0) fail_to_write(errno);
+    if (::rename(kNewCheckpointFileName, kCheckpointFileName) != 0) fail_to_write(errno);
+    sync_checkpoint_folder();
+    continued_ = true;
+    folder_synced_ = true;
+    durable_slot_ = slot;
+    return;
   }
   if (!durable) return;
   if (::fsync(fd_) != 0) fail_to_write(errno);
@@ -185,6 +205,10 @@ std::vector<Checkpoint> load_checkpoints() {
 }
 
 void remove_checkpoint() {
+  if (std::remove(kNewCheckpointFileName) != 0 && errno != ENOENT) {
+    throw report::OutputError(std::string(kNewCheckpointFileName) + ": cannot be removed: " +
+                              std::strerror(errno));
+  }
   if (std::remove(kCheckpointFileName) != 0 && errno != ENOENT) {
     throw report::OutputError(std::string(kCheckpointFileName) + ": cannot be removed: " +
                               std::strerror(errno));

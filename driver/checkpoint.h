@@ -9,6 +9,8 @@
 namespace driver {
 
 inline constexpr const char* kCheckpointFileName = "quorvantelis.checkpoint";
+// Where a new run's first record is written before it is renamed.
+inline constexpr const char* kNewCheckpointFileName = "quorvantelis.checkpoint.new";
 
 // The size and digest of a file's bytes.
 struct Fingerprint {
@@ -63,7 +65,10 @@ class CheckpointWriter {
   void save(Checkpoint checkpoint, bool durable);
 
  private:
+  void write_record(const std::string& text, int slot);
+
   int fd_ = -1;
+  bool continued_ = false;  // the file is there: a resumed run's, or after the first record
   bool folder_synced_ = false;
   std::int64_t sequence_ = 0;
   int durable_slot_ = -1;

@@ -171,7 +171,8 @@ TEST(Checkpoint, OutputsReachTheDiskBeforeTheRecordThatDescribesThem) {
     const std::string name = line.substr(call, open - call);
     const std::string file = names[std::atoi(line.c_str() + open + 1)];
     if (name == "fsync" && outputs.count(file) > 0) synced.insert(file);
-    if (name == "fsync" && file == "quorvantelis.checkpoint") {
+    // The first record is written aside, under the name with ".new".
+    if (name == "fsync" && file.starts_with("quorvantelis.checkpoint")) {
       EXPECT_EQ(last_call, "pwrite64") << "a record is synced right after it is written";
       EXPECT_EQ(synced, outputs) << "before durable record " << durable + 1;
       synced.clear();
