@@ -5,7 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
+#include <utility>
 #include <optional>
 
 #include <fcntl.h>
@@ -252,14 +255,26 @@ class ProgramRun final : private WindowProgress {
   static Checkpoint usable_checkpoint() {
     const std::vector<Checkpoint> records = load_checkpoints();
     for (const Checkpoint& c : records) {
-      if (OutputFile::starts_with(kReportFileName, c.report.bytes, c.report.digest) &&
-          OutputFile::starts_with(kWindowFileName, c.window_file.bytes, c.window_file.digest) &&
-          OutputFile::starts_with(files::kResultsFileName, c.results.bytes, c.results.digest)) {
-        return c;
-      }
+      if (outputs_complaint(c).empty()) return c;
     }
-    ProgramRun::continue_outputs_of(records.front());
-    throw InputError(std::string(kCheckpointFileName) + ": not a checkpoint of these outputs");
+    throw InputError(outputs_complaint(records.front()));
+  }
+
+  // What is wrong with the outputs for the record `c`, found without
+  // touching them; empty when they bear it out.
+  static std::string outputs_complaint(const Checkpoint& c) {
+    const std::pair<const char*, Fingerprint> outputs[] = {
+        {kReportFileName, c.report}, {kWindowFileName, c.window_file}, {files::kResultsFileName, c.results}};
+    for (const auto& [name, print] : outputs) {
+      if (OutputFile::starts_with(name, print.bytes, print.digest)) continue;
+      std::error_code error;
+      const auto size = std::filesystem::file_size(name, error);
+      if (error) return std::string(name) + ": cannot be continued: " + error.message();
+      return std::string(name) + (static_cast<std::int64_t>(size) < print.bytes
+                                      ? ": is shorter than when the run stopped"
+                                      : ": has changed since the run stopped");
+    }
+    return "";
   }
 
   // The windows the checkpoint calls finished are those the window file and
@@ -272,17 +287,6 @@ class ProgramRun final : private WindowProgress {
                        " windows are finished, but " + kWindowFileName + " holds " +
                        std::to_string(in_window_file) + " and " + files::kResultsFileName + " " +
                        std::to_string(in_results));
-    }
-  }
-
-  // Outputs that are not as the checkpoint left them make it unusable.
-  static void continue_outputs_of(const Checkpoint& checkpoint) {
-    try {
-      OutputFile::resume(kReportFileName, checkpoint.report.bytes, checkpoint.report.digest);
-      OutputFile::resume(kWindowFileName, checkpoint.window_file.bytes, checkpoint.window_file.digest);
-      OutputFile::resume(files::kResultsFileName, checkpoint.results.bytes, checkpoint.results.digest);
-    } catch (const report::OutputError& error) {
-      throw InputError(error.what());
     }
   }
 

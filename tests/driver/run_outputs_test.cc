@@ -245,9 +245,14 @@ TEST_P(ResumeRefused, WithOneLineAndStatus2) {
   const RefusedResume& c = GetParam();
   RunFolder folder(kWindows);
   run_into_a_full_disk(folder);
-  const Outcome o = folder.run_shell(c.after_stop + " && \"$Q\" --resume </dev/null >stdout 2>stderr");
+  const Outcome before = folder.run_shell(c.after_stop);
+  const Outcome o = folder.run("--resume");
   EXPECT_EQ(o.status, 2) << o.err;
   expect_one_line_with(o.err, c.message);
+  // A refused resume touches nothing: the outputs may still be resumed.
+  EXPECT_EQ(o.report, before.report);
+  EXPECT_EQ(o.window, before.window);
+  EXPECT_EQ(o.results, before.results);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,6 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "quorvantelis.out: is shorter than when the run stopped"},
         RefusedResume{"report_changed", "printf X | dd of=quorvantelis.out bs=1 seek=3 conv=notrunc 2>/dev/null",
                       "quorvantelis.out: has changed since the run stopped"},
+        RefusedResume{"window_file_changed",
+                      "printf X | dd of=quorvantelis_window_pvalues.csv bs=1 seek=3 conv=notrunc 2>/dev/null",
+                      "quorvantelis_window_pvalues.csv: has changed since the run stopped"},
         RefusedResume{"checkpoint_windows_changed",
                       "sed -i -E 's/^windows ([0-9]+)/windows 1\\1/' quorvantelis.checkpoint",
                       "quorvantelis.checkpoint: not a checkpoint this program can use"},
