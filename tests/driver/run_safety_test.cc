@@ -128,7 +128,7 @@ TEST(Checkpoint, KillAtTheFirstRecordOfAResumeLosesNothing) {
   RunFolder folder(kLong);
   stop_after_some_windows(folder);
   const Outcome killed = folder.run_shell(
-      "strace -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=KILL:when=1 "
+      "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=KILL:when=1 "
       "\"$Q\" --resume --threads 2 </dev/null >stdout 2>stderr; echo $? >status");
   EXPECT_NE(killed.status, 0);
   std::filesystem::remove(folder / "status");
@@ -146,7 +146,8 @@ TEST(Checkpoint, OutputsReachTheDiskBeforeTheRecordThatDescribesThem) {
   if (!have_strace()) GTEST_SKIP() << "no strace";
   RunFolder folder(kLong);
   const Outcome o = folder.run_shell(
-      "strace -f -qq -o trace.txt -e trace=openat,fsync,pwrite64,unlink,unlinkat "
+      // LeakSanitizer cannot run under a tracer.
+      "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o trace.txt -e trace=openat,fsync,pwrite64,unlink,unlinkat "
       "\"$Q\" --threads 2 </dev/null >stdout 2>stderr; echo $? >status");
   ASSERT_EQ(o.status, 0) << o.err;
   std::map<int, std::string> names;  // open descriptors by the file they were opened on
