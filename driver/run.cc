@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "driver/checkpoint.h"
@@ -85,6 +86,15 @@ void remove_stale_output(const char* name) {
   if (std::remove(name) != 0 && errno != ENOENT) {
     throw report::OutputError(std::string(name) + ": cannot be removed: " + std::strerror(errno));
   }
+}
+
+// The results table's time made the report's or later, once the report has
+// its last line: the chart draws a table only when no later report stands
+// beside it, which is how it tells an earlier run's table. Without the table
+// there is nothing to do, and a table whose time cannot be set is refused by
+// the chart, which is the safe side.
+void stamp_results_after_report() {
+  ::utimensat(AT_FDCWD, files::kResultsFileName, nullptr, 0);
 }
 
 void print_lines(const std::vector<std::string>& lines) {
@@ -446,6 +456,7 @@ class ProgramRun final : private WindowProgress {
     report_file_->close();
     results_file_->sync();
     results_file_->close();
+    stamp_results_after_report();
     remove_checkpoint();
     sync_checkpoint_folder();
     tell_findings();
@@ -456,6 +467,7 @@ class ProgramRun final : private WindowProgress {
     clear_stop_place();
     report_file_->close();
     if (results_file_) results_file_->close();
+    stamp_results_after_report();
     remove_stale_output(kWindowFileName);
   }
 
@@ -474,7 +486,10 @@ class ProgramRun final : private WindowProgress {
     tell_findings();
     if (report_file_) report_file_->close();
     if (window_file_) window_file_->close();
-    if (results_file_) results_file_->close();
+    if (results_file_) {
+      results_file_->close();
+      stamp_results_after_report();
+    }
   }
 
   void check_for_stop() const {

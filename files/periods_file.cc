@@ -112,14 +112,18 @@ int period_number(const CsvRecords& records, const std::string& text) {
 
 }  // namespace
 
-void write_periods(const std::string& path, const std::vector<std::string>& labels) {
-  report::OutputFile out = report::OutputFile::create(path);
+std::string periods_file_text(const std::vector<std::string>& labels) {
   std::string text(kHeader);
   text.push_back('\n');
   for (std::size_t t = 1; t <= labels.size(); ++t) {
     text += std::to_string(t) + ',' + csv_field(labels[t - 1]) + '\n';
   }
-  out.write(text);
+  return text;
+}
+
+void write_periods(const std::string& path, const std::vector<std::string>& labels) {
+  report::OutputFile out = report::OutputFile::create(path);
+  out.write(periods_file_text(labels));
   out.close();
 }
 

@@ -14,6 +14,9 @@ inline constexpr const char* kPeriodsFileName = "quorvantelis_periods.csv";
 // reads it back. Throws report::OutputError naming the file when it cannot be
 // written.
 void write_periods(const std::string& path, const std::vector<std::string>& labels);
+// What write_periods writes for `labels`, for a writer that puts the file in
+// place whole.
+std::string periods_file_text(const std::vector<std::string>& labels);
 
 // Reads the file back; throws InputError naming the file and the line when it
 // is malformed (another header, a period out of sequence, a broken quote).

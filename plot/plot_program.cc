@@ -4,13 +4,17 @@
 #include <filesystem>
 #include <new>
 
+#include "files/folder_lock.h"
 #include "files/input_file.h"
 #include "files/periods_file.h"
 #include "files/results_table.h"
 #include "plot/chart.h"
 #include "plot/chart_data.h"
+#include "plot/chart_destination.h"
 #include "plot/plot_options.h"
+#include "plot/report_age.h"
 #include "report/output_file.h"
+#include "report/staged_file.h"
 
 namespace plot {
 namespace {
@@ -23,17 +27,23 @@ std::string periods_path(const PlotOptions& options) {
   return std::filesystem::exists(files::kPeriodsFileName, error) ? files::kPeriodsFileName : "";
 }
 
+// The folder is held from before the table is read until the chart is in
+// place, so that no run rewrites the table meanwhile; the chart's file is
+// checked before any input is read.
 void draw(const PlotOptions& options) {
+  const files::FolderLock lock = lock_chart_folder(options.out);
+  const std::string periods = periods_path(options);
+  check_not_an_input(options.out, options.results, periods);
+  report::check_replaceable(options.out);
+  check_not_older_than_report(options.results);
   files::InputFile results_file(options.results);
   const std::vector<files::ResultRow> rows = files::read_results(results_file);
-  const std::string periods = periods_path(options);
   std::vector<std::string> labels;
   if (!periods.empty()) labels = files::read_periods(periods);
   const ChartData chart = chart_data(rows, options.statistics, options.results, std::move(labels), periods);
-  const std::string svg = chart_svg(chart, options.title);
-  report::OutputFile out = report::OutputFile::create(options.out);
-  out.write(svg);
-  out.close();
+  report::StagedFile out(options.out);
+  out.write_all(chart_svg(chart, options.title));
+  out.put_in_place();
 }
 
 int run(const PlotOptions& options, std::FILE* out) {

@@ -173,7 +173,8 @@ const char* const kUsage =
     "  --help             show this text\n"
     "  --version          show the version\n"
     "\n"
-    "Exit status: 0 files written, 2 a usage or input error.\n";
+    "Exit status: 0 files written, 2 a usage or input error, a folder in use by\n"
+    "a run, or a file that cannot be written.\n";
 
 const char* const kVersion = QUORVANTELIS_VERSION;
 

@@ -1,23 +1,27 @@
 // Writing the prepared files, all or none.
 #include "prepare/output_files.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "files/data_file.h"
 #include "files/data_file_writer.h"
+#include "files/folder_lock.h"
 #include "files/parameter_file.h"
 #include "files/periods_file.h"
 #include "prepare/prepare_error.h"
-#include "report/output_file.h"
+#include "report/staged_file.h"
 
 namespace prepare {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kAsideSuffix = ".part";
+// A file to write and the text it gets.
+struct Output {
+  std::string path;
+  std::string text;
+};
 
 void make_folder(const std::string& dir) {
   std::error_code error;
@@ -25,37 +29,26 @@ void make_folder(const std::string& dir) {
   if (error) throw PrepareError(dir + ": cannot be created: " + error.message());
 }
 
-void refuse_to_overwrite(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) {
+// Before anything is written: a target that a rename must not replace, and
+// without --force any target that stands.
+void check_targets(const std::vector<Output>& outputs, bool force) {
+  for (const Output& output : outputs) report::check_replaceable(output.path);
+  if (force) return;
+  for (const Output& output : outputs) {
     std::error_code error;
-    if (fs::exists(fs::symlink_status(path, error))) {
-      throw PrepareError(path + " exists: give --force to overwrite it");
+    if (fs::exists(fs::symlink_status(output.path, error))) {
+      throw PrepareError(output.path + " exists: give --force to overwrite it");
     }
   }
 }
 
-void write_text(const std::string& path, const std::string& text) {
-  report::OutputFile file = report::OutputFile::create(path);
-  file.write(text);
-  file.close();
-}
-
-void write_aside(const std::vector<std::string>& paths, const PreparedFiles& prepared) {
-  write_text(paths[0] + kAsideSuffix, prepared.parameters);
-  files::write_data_file(paths[1] + kAsideSuffix, prepared.names, prepared.rows);
-  files::write_periods(paths[2] + kAsideSuffix, prepared.labels);
-}
-
-void remove_aside(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) std::remove((path + kAsideSuffix).c_str());
-}
-
-void move_in(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) {
-    std::error_code error;
-    fs::rename(path + kAsideSuffix, path, error);
-    if (error) throw PrepareError(path + ": cannot be written: " + error.message());
-  }
+// Every file written aside before the first is renamed, so that a failed
+// write leaves each target as it was; the files aside go with `staged` on a
+// failure.
+void write_all_or_none(const std::vector<Output>& outputs) {
+  std::vector<report::StagedFile> staged;
+  for (const Output& output : outputs) staged.emplace_back(output.path).write_all(output.text);
+  for (report::StagedFile& file : staged) file.put_in_place();
 }
 
 }  // namespace
@@ -65,18 +58,14 @@ std::string output_path(const std::string& dir, const std::string& name) {
 }
 
 void write_prepared_files(const std::string& dir, const PreparedFiles& prepared, bool force) {
-  const std::vector<std::string> paths = {output_path(dir, files::kParameterFileName),
-                                          output_path(dir, files::kDataFileName),
-                                          output_path(dir, files::kPeriodsFileName)};
+  const std::vector<Output> outputs = {
+      {output_path(dir, files::kParameterFileName), prepared.parameters},
+      {output_path(dir, files::kDataFileName), files::data_file_text(prepared.names, prepared.rows)},
+      {output_path(dir, files::kPeriodsFileName), files::periods_file_text(prepared.labels)}};
   make_folder(dir);
-  if (!force) refuse_to_overwrite(paths);
-  try {
-    write_aside(paths, prepared);
-    move_in(paths);
-  } catch (...) {
-    remove_aside(paths);
-    throw;
-  }
+  const files::FolderLock lock(dir);
+  check_targets(outputs, force);
+  write_all_or_none(outputs);
 }
 
 }  // namespace prepare

@@ -19,10 +19,13 @@ struct PreparedFiles {
 std::string output_path(const std::string& dir, const std::string& name);
 
 // Writes quorvantelis.inp, quorvantelis_data.csv and quorvantelis_periods.csv
-// into `dir`, creating it when missing. Without `force` it refuses, before
-// writing anything, when one of them exists. All are written aside first and
-// then renamed, so that a failed write leaves no file cut short. Throws
-// PrepareError or report::OutputError naming the file.
+// into `dir`, creating it when missing, while holding the folder's lock
+// (files::FolderInUse while a run holds it). Before writing anything it
+// refuses a name that holds a folder or a link, and without `force` one that
+// holds anything. All are written aside first, under fresh names, and only
+// then renamed, so that a failed write leaves every file as it was and none
+// cut short. Throws PrepareError, files::InputError or report::OutputError
+// naming the file.
 void write_prepared_files(const std::string& dir, const PreparedFiles& prepared, bool force);
 
 }  // namespace prepare

@@ -2,18 +2,23 @@
 #include "plot/plot_program.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "files/folder_lock.h"
 #include "files/periods_file.h"
 #include "files/results_table.h"
+#include "plot/plot_options.h"
 
 namespace plot {
 namespace {
@@ -59,6 +64,29 @@ class PlotProgram : public testing::Test {
     out_ = read_all(out);
     err_ = read_all(err);
     return status;
+  }
+
+  // Runs the program itself in the folder, after the shell commands
+  // `limits`; its standard output and error are kept, outside the folder.
+  int run_program(const std::string& limits) {
+    const std::string out = folder_.string() + ".stdout", err = folder_.string() + ".stderr";
+    const std::string command =
+        "(" + limits + "; exec '" QUORVANTELIS_PLOT_EXE "' >'" + out + "' 2>'" + err + "')";
+    const int status = std::system(command.c_str());
+    out_ = contents(out);
+    err_ = contents(err);
+    fs::remove(out);
+    fs::remove(err);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Every file in the folder with its contents.
+  static std::map<std::string, std::string> folder_contents() {
+    std::map<std::string, std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+      found[entry.path().filename().string()] = contents(entry.path().string());
+    }
+    return found;
   }
 
   static std::string read_all(std::FILE* f) {
@@ -126,6 +154,8 @@ TEST_F(PlotProgram, FailuresAreOneLineWithTheirStatus) {
   std::ofstream("bad.csv") << files::kResultsHeader << "1,1,3,usual_F,1.5,0.25\n";
   std::ofstream("bad_periods.csv") << "period,label\n1,2001\n3,2003\n";
   fs::create_directory("folder");
+  const fs::path outside = folder_.string() + "-none.svg";
+  fs::create_symlink(outside, "elsewhere.svg");
   const struct {
     std::vector<std::string> args;
     int status;
@@ -141,6 +171,8 @@ TEST_F(PlotProgram, FailuresAreOneLineWithTheirStatus) {
        "splits_formed has no p-value to draw: it counts the split points where F(tau) is formed"},
       {{"--colour"}, kPlotInputError, "unknown argument '--colour' (see quorvantelis-plot --help)"},
       {{"--out", "folder"}, kPlotOutputError, "folder: cannot be written: Is a directory"},
+      {{"--out", "elsewhere.svg"}, kPlotOutputError,
+       "elsewhere.svg: cannot be written: it is a symbolic link"},
       {{"--out", "no/chart.svg"}, kPlotOutputError, "no/chart.svg: cannot be written: No such file or directory"},
   };
   for (const auto& c : cases) {
@@ -150,6 +182,131 @@ TEST_F(PlotProgram, FailuresAreOneLineWithTheirStatus) {
     EXPECT_EQ(out_, "");
   }
   EXPECT_FALSE(fs::exists("quorvantelis_pvalues.svg"));
+  EXPECT_FALSE(fs::exists(outside));
+}
+
+// --out naming an input, however spelt or linked, is refused before the
+// input is touched.
+TEST_F(PlotProgram, RefusesAnOutThatIsOneOfItsInputs) {
+  files::write_periods(files::kPeriodsFileName, {"2001", "2002", "2003", "2004"});
+  fs::create_hard_link(files::kResultsFileName, "hard_link.csv");
+  fs::create_symlink(files::kResultsFileName, "symbolic_link.csv");
+  fs::create_directory("sub");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--out", "quorvantelis_results.csv"}, "quorvantelis_results.csv: is the results table"},
+      {{"--out", "./quorvantelis_results.csv"}, "./quorvantelis_results.csv: is the results table"},
+      {{"--out", "sub/../quorvantelis_results.csv"},
+       "sub/../quorvantelis_results.csv: is the results table"},
+      {{"--out", "hard_link.csv"}, "hard_link.csv: is the results table"},
+      {{"--out", "symbolic_link.csv"}, "symbolic_link.csv: is the results table"},
+      {{"--results", "hard_link.csv", "--out", "quorvantelis_results.csv"},
+       "quorvantelis_results.csv: is the results table"},
+      {{"--out", "quorvantelis_periods.csv"}, "quorvantelis_periods.csv: is the periods file"},
+      {{"--periods", "./quorvantelis_periods.csv", "--out", "quorvantelis_periods.csv"},
+       "quorvantelis_periods.csv: is the periods file"},
+  };
+  const std::map<std::string, std::string> before = folder_contents();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(run(c.args), kPlotInputError);
+    EXPECT_EQ(err_, "quorvantelis-plot: " + c.message + "; give --out another file\n");
+    EXPECT_EQ(folder_contents(), before);
+  }
+}
+
+// While a run holds the folder the chart goes into, the program stops at
+// once with a line naming the folder and that run's process, and writes
+// nothing; the lock goes with the run.
+TEST_F(PlotProgram, StopsWhileARunHoldsTheFolder) {
+  fs::create_directory("sub");
+  const struct {
+    std::vector<std::string> args;
+    std::string folder;
+    std::string shown;
+  } cases[] = {
+      {{}, ".", "the working folder"},
+      {{"--out", "sub/chart.svg"}, "sub", "sub"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    {
+      const files::FolderLock run_lock(c.folder);
+      EXPECT_EQ(run(c.args), kPlotInputError);
+      EXPECT_EQ(err_, "quorvantelis-plot: " + c.shown + ": in use by another run (process " +
+                          std::to_string(getpid()) +
+                          "); wait for it to end, or run in another folder\n");
+      EXPECT_FALSE(fs::exists("quorvantelis_pvalues.svg"));
+      EXPECT_FALSE(fs::exists("sub/chart.svg"));
+    }
+    EXPECT_EQ(run(c.args), kPlotDone) << err_;
+    fs::remove("quorvantelis_pvalues.svg");
+    fs::remove("sub/chart.svg");
+  }
+}
+
+// A results table older than the report beside it is not the report's: a
+// run stopped early may have left it. Only a later report refuses it, and
+// only the one in the table's own folder.
+TEST_F(PlotProgram, RefusesATableOlderThanItsReport) {
+  fs::create_directory("run");
+  fs::copy_file(files::kResultsFileName, "run/quorvantelis_results.csv");
+  const auto table_time = fs::last_write_time(files::kResultsFileName);
+  fs::last_write_time("run/quorvantelis_results.csv", table_time);
+  const auto later = table_time + std::chrono::seconds(2);
+  const auto earlier = table_time - std::chrono::seconds(2);
+  const struct {
+    const char* report;  // the report to write, "" for none
+    fs::file_time_type time;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"quorvantelis.out", later, {}, kPlotInputError,
+       "quorvantelis_results.csv: older than the report beside it, quorvantelis.out (a stopped run "
+       "may have left it); run quorvantelis again\n"},
+      {"run/quorvantelis.out", later, {"--results", "run/quorvantelis_results.csv"},
+       kPlotInputError,
+       "run/quorvantelis_results.csv: older than the report beside it, run/quorvantelis.out (a "
+       "stopped run may have left it); run quorvantelis again\n"},
+      {"quorvantelis.out", table_time, {}, kPlotDone, ""},
+      {"quorvantelis.out", earlier, {}, kPlotDone, ""},
+      {"quorvantelis.out", later, {"--results", "run/quorvantelis_results.csv"}, kPlotDone, ""},
+      {"", later, {}, kPlotDone, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.report) + (c.args.empty() ? "" : " " + c.args.back()));
+    fs::remove("quorvantelis.out");
+    fs::remove("run/quorvantelis.out");
+    if (*c.report != '\0') {
+      std::ofstream(c.report) << "a report\n";
+      fs::last_write_time(c.report, c.time);
+    }
+    fs::remove("quorvantelis_pvalues.svg");
+    EXPECT_EQ(run(c.args), c.status);
+    EXPECT_EQ(err_, c.message.empty() ? "" : "quorvantelis-plot: " + c.message);
+    EXPECT_EQ(fs::exists("quorvantelis_pvalues.svg"), c.status == kPlotDone);
+  }
+}
+
+// A file-size limit fails the chart's write: one line naming it, status 3,
+// and no chart cut short: an earlier chart stays whole, and nothing is left
+// aside.
+TEST_F(PlotProgram, FileSizeLimitEndsWithALineAndLeavesNoCutChart) {
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over an earlier chart" : "without one");
+    if (earlier) std::ofstream(kChartFileName) << "the earlier chart\n";
+    const std::map<std::string, std::string> before = folder_contents();
+    EXPECT_EQ(run_program("ulimit -f 1"), kPlotOutputError);
+    EXPECT_EQ(err_, "quorvantelis-plot: quorvantelis_pvalues.svg: cannot be written: File too large\n");
+    EXPECT_EQ(out_, "");
+    EXPECT_EQ(folder_contents(), before);
+  }
+  EXPECT_EQ(run_program("ulimit -f unlimited"), kPlotDone);
+  EXPECT_EQ(err_, "");
+  EXPECT_TRUE(contents(kChartFileName).starts_with("<?xml"));
 }
 
 }  // namespace

@@ -15,3 +15,7 @@ if(QUORVANTELIS_PYTHON3)
 else()
   message(STATUS "No python3: the plot's browser tests are not run")
 endif()
+# The program's tests also run the program itself, under a file-size limit.
+add_dependencies(plot_program_test quorvantelis-plot)
+target_compile_definitions(plot_program_test PRIVATE
+  QUORVANTELIS_PLOT_EXE="$<TARGET_FILE:quorvantelis-plot>")

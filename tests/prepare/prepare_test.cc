@@ -4,16 +4,22 @@
 #include "prepare/prepare.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "files/folder_lock.h"
 #include "files/periods_file.h"
 
 namespace prepare {
@@ -37,6 +43,26 @@ const std::string kSeries =
     "2010,9.5,19,1.0\n"
     "2011,10,20,1.1\n"
     "2012,11.75,21,1.2\n";
+
+// `rows` years of y, x and w, enough for a data file of many kilobytes.
+std::string long_series(int rows) {
+  std::string series = "t,y,x,w\n";
+  for (int r = 1; r <= rows; ++r) {
+    series += std::to_string(1000 + r) + "," + std::to_string(r % 17) + ".25," +
+              std::to_string(r % 13) + ".5," + std::to_string(r % 7) + "\n";
+  }
+  return series;
+}
+
+const char* const kOutputNames[] = {"quorvantelis.inp", "quorvantelis_data.csv",
+                                    "quorvantelis_periods.csv"};
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // kSeries with line `line` (1: the header) replaced.
 std::string with_line(int line, const std::string& text) {
@@ -105,12 +131,7 @@ class PrepareCommand : public testing::Test {
     return run(args);
   }
 
-  std::string output(const char* name) const {
-    std::ifstream in(fs::path(out_) / name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string output(const char* name) const { return contents(fs::path(out_) / name); }
 
   std::vector<std::string> data_lines() const {
     std::istringstream in(output("quorvantelis_data.csv"));
@@ -128,6 +149,37 @@ class PrepareCommand : public testing::Test {
   }
 
   bool wrote_nothing() const { return !fs::exists(out_) || fs::is_empty(out_); }
+
+  // What the output folder holds, by name: a file's contents, a link's
+  // target, or that it is a folder; empty when there is no output folder.
+  std::map<std::string, std::string> folder_contents() const {
+    std::map<std::string, std::string> found;
+    if (!fs::exists(out_)) return found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(out_)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_symlink()) {
+        found[name] = "link to " + fs::read_symlink(entry.path()).string();
+      } else if (entry.is_directory()) {
+        found[name] = "a folder";
+      } else {
+        found[name] = contents(entry.path());
+      }
+    }
+    return found;
+  }
+
+  // Runs the program itself, after the shell commands `limits`, on the series
+  // file into the output folder.
+  Outcome run_program(const std::string& limits, const std::vector<std::string>& args) const {
+    std::string command = "cd '" + dir_.string() + "' && (" + limits +
+                          "; exec '" QUORVANTELIS_PREPARE_EXE "' '" + series_ + "' --out '" +
+                          out_ + "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " >stdout 2>stderr)";
+    const int status = std::system(command.c_str());
+    return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, contents(dir_ / "stdout"),
+                   contents(dir_ / "stderr")};
+  }
 
   fs::path dir_;
   std::string series_;
@@ -333,6 +385,145 @@ TEST_F(PrepareCommand, RefusesToOverwriteAnyOfItsFilesWithoutForce) {
   ASSERT_EQ(prepare(two_lags).status, 0);
   EXPECT_NE(output("quorvantelis_data.csv"), first_data);
   EXPECT_EQ(records()[2], 2);
+}
+
+// Links planted at the names beside the outputs that the command once wrote
+// first (NAME.part) lead it nowhere: the files they point to outside the
+// folder keep their contents, and each output is a file of its own.
+TEST_F(PrepareCommand, NeverWritesThroughALinkPlantedInTheFolder) {
+  write_series(kSeries);
+  fs::create_directories(out_);
+  for (const char* name : kOutputNames) {
+    const fs::path outside = dir_ / (std::string("outside_") + name);
+    std::ofstream(outside) << "outside\n";
+    fs::create_symlink(outside, fs::path(out_) / (std::string(name) + ".part"));
+  }
+  const Outcome outcome =
+      prepare({"--dependent", "y", "--cause", "x", "--lags", "1", "--mindf", "0"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  for (const char* name : kOutputNames) {
+    EXPECT_EQ(contents(dir_ / (std::string("outside_") + name)), "outside\n") << name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fs::path(out_) / name))) << name;
+  }
+  EXPECT_EQ(records()[0], 11);
+}
+
+// With --force an output whose name holds a folder or a link is refused
+// before anything is written: every file keeps the earlier run's contents,
+// the file a link points to is untouched, and no file is left aside.
+TEST_F(PrepareCommand, ForceReplacesEveryFileOrNone) {
+  struct Case {
+    const char* name;
+    const char* planted;  // "folder", "link" or "dangling link"
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"quorvantelis_periods.csv", "folder", "Is a directory"},
+      {"quorvantelis.inp", "folder", "Is a directory"},
+      {"quorvantelis_data.csv", "link", "it is a symbolic link"},
+      {"quorvantelis_periods.csv", "dangling link", "it is a symbolic link"},
+  };
+  const std::vector<std::string> args = {"--dependent", "y", "--cause", "x", "--lags", "1",
+                                         "--mindf", "0", "--force"};
+  std::vector<std::string> two_lags = args;
+  two_lags[5] = "2";
+  const fs::path outside = dir_ / "outside.csv";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " a " + c.planted);
+    fs::remove_all(out_);
+    write_series(kSeries);
+    ASSERT_EQ(prepare(args).status, 0);
+    std::ofstream(outside) << "outside\n";
+    const fs::path target = fs::path(out_) / c.name;
+    fs::remove(target);
+    if (std::string(c.planted) == "folder") fs::create_directory(target);
+    if (std::string(c.planted) == "link") fs::create_symlink(outside, target);
+    if (std::string(c.planted) == "dangling link") fs::create_symlink(dir_ / "none", target);
+    const std::map<std::string, std::string> before = folder_contents();
+    const Outcome refused = prepare(two_lags);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "quorvantelis-prepare: " + target.string() + ": cannot be written: " +
+                               c.reason + "\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(folder_contents(), before);
+    EXPECT_EQ(contents(outside), "outside\n");
+  }
+}
+
+// A file-size limit fails the write of the data file: one line naming it, no
+// file cut short under an output's name, the files of an earlier run kept
+// whole and nothing left aside.
+TEST_F(PrepareCommand, FileSizeLimitEndsWithALineAndLeavesNoCutFile) {
+  const std::vector<std::string> args = {"--dependent", "y", "--cause", "x", "--lags", "1",
+                                         "--force"};
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over an earlier run's files" : "into no folder");
+    fs::remove_all(out_);
+    if (earlier) {
+      write_series(kSeries);
+      ASSERT_EQ(prepare(args).status, 0);
+    }
+    write_series(long_series(1000));
+    const std::map<std::string, std::string> before = folder_contents();
+    const Outcome outcome = run_program("ulimit -f 4", args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "quorvantelis-prepare: " + out_ +
+                               "/quorvantelis_data.csv: cannot be written: File too large\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(folder_contents(), before);
+  }
+  const Outcome unlimited = run_program("ulimit -f unlimited", args);
+  EXPECT_EQ(unlimited.status, 0) << unlimited.err;
+  EXPECT_EQ(unlimited.err, "");
+  EXPECT_EQ(records()[0], 999);
+}
+
+// A disk that fills up while the data file is written: one line naming it,
+// the earlier run's files whole and nothing left aside. The disk is a small
+// tmpfs mounted on the output folder, which needs root.
+TEST_F(PrepareCommand, FullDiskLeavesTheEarlierFilesWhole) {
+  fs::create_directories(out_);
+  if (mount("tmpfs", out_.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "no tmpfs to mount: " << std::strerror(errno);
+  }
+  struct Unmount {
+    const std::string& folder;
+    ~Unmount() { umount2(folder.c_str(), MNT_DETACH); }
+  } unmount{out_};
+  const std::vector<std::string> args = {"--dependent", "y", "--cause", "x", "--lags", "1",
+                                         "--force"};
+  write_series(kSeries);
+  ASSERT_EQ(prepare(args).status, 0);
+  const std::map<std::string, std::string> before = folder_contents();
+  write_series(long_series(3000));
+  const Outcome outcome = prepare(args);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, "quorvantelis-prepare: " + out_ +
+                             "/quorvantelis_data.csv: cannot be written: No space left on device\n");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(folder_contents(), before);
+}
+
+// While a run holds the output folder the command stops at once with a line
+// naming the folder and that run's process, and writes nothing there; the
+// lock goes with the run.
+TEST_F(PrepareCommand, StopsWhileARunHoldsTheFolder) {
+  write_series(kSeries);
+  fs::create_directories(out_);
+  const std::vector<std::string> args = {"--dependent", "y", "--cause", "x", "--lags", "1",
+                                         "--mindf", "0"};
+  {
+    const files::FolderLock run(out_);
+    const Outcome refused = prepare(args);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "quorvantelis-prepare: " + out_ + ": in use by another run (process " +
+                               std::to_string(getpid()) +
+                               "); wait for it to end, or run in another folder\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_TRUE(wrote_nothing());
+  }
+  const Outcome after = prepare(args);
+  EXPECT_EQ(after.status, 0) << after.err;
 }
 
 TEST_F(PrepareCommand, HelpAndVersionTouchNoFile) {

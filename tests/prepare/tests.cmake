@@ -9,3 +9,7 @@ add_test(NAME prepare_grangertest
                  ${CMAKE_CURRENT_BINARY_DIR}/prepare_grangertest)
 # Installing R may take minutes; once it is there the test takes seconds.
 set_tests_properties(prepare_grangertest PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+# The command's tests also run the program itself, under a file-size limit.
+add_dependencies(prepare_test quorvantelis-prepare)
+target_compile_definitions(prepare_test PRIVATE
+  QUORVANTELIS_PREPARE_EXE="$<TARGET_FILE:quorvantelis-prepare>")
