@@ -1,6 +1,7 @@
 // A run's outputs against other runs in the folder and a file-size limit.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -192,6 +193,29 @@ TEST(Checkpoint, OutputsReachTheDiskBeforeTheRecordThatDescribesThem) {
   EXPECT_GE(durable, 1);
   EXPECT_TRUE(removed);
   EXPECT_TRUE(folder_synced_after);
+}
+
+bool later(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat sa {}, sb {};
+  EXPECT_EQ(::stat(a.c_str(), &sa), 0) << a;
+  EXPECT_EQ(::stat(b.c_str(), &sb), 0) << b;
+  return sa.st_mtim.tv_sec != sb.st_mtim.tv_sec ? sa.st_mtim.tv_sec > sb.st_mtim.tv_sec
+                                                : sa.st_mtim.tv_nsec > sb.st_mtim.tv_nsec;
+}
+
+// The chart draws a table only when no later report stands beside it, so a
+// run's table is never older than its report, however the run ends: whole,
+// with the full sample alone, or stopped.
+TEST(ResultsTable, IsNeverOlderThanItsReport) {
+  RunFolder finished(kLong);
+  ASSERT_EQ(finished.run("--threads 2").status, 0);
+  EXPECT_FALSE(later(finished / "quorvantelis.out", finished / "quorvantelis_results.csv"));
+  RunFolder full_sample_only(Params{.lengthwindow = 9999});
+  ASSERT_EQ(full_sample_only.run().status, 0);
+  EXPECT_FALSE(later(full_sample_only / "quorvantelis.out", full_sample_only / "quorvantelis_results.csv"));
+  RunFolder stopped(kLong);
+  stop_after_some_windows(stopped);
+  EXPECT_FALSE(later(stopped / "quorvantelis.out", stopped / "quorvantelis_results.csv"));
 }
 
 }  // namespace
