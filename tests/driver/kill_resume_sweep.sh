@@ -7,9 +7,10 @@
 #   kill_resume_sweep.sh PROGRAM WORK_DIR [SEED]
 #
 # The seed is printed first, so that a failure can be run again with it.
-# Runs the Seatbelts design of seatbelts/ (131 windows) with 499 generated
+# Runs the Seatbelts design of seatbelts/ (131 windows) with 199 generated
 # samples each, in rounds of 3 kills until 24 have landed on a running
-# process (20 rounds at most): about 15 seconds.
+# process (20 rounds at most): a first run killed at a moment within its
+# length, then resumes, which have less left to do, within a third of it.
 set -euo pipefail
 program=$(realpath "$1") work=$2
 seed=${3:-$(( $(date +%s%N) % 32768 ))}
@@ -20,7 +21,7 @@ RANDOM=$seed
 rm -rf "$work"
 mkdir -p "$work/reference"
 # numsim is the fifth record, in columns 1 to 5.
-sed '5s/^.\{5\}/  499/' "$here/seatbelts/quorvantelis.inp" >"$work/quorvantelis.inp"
+sed '5s/^.\{5\}/  199/' "$here/seatbelts/quorvantelis.inp" >"$work/quorvantelis.inp"
 inputs=("$work/quorvantelis.inp" "$here/seatbelts/quorvantelis_data.csv")
 cp "${inputs[@]}" "$work/reference/"
 start=$(date +%s%N)
@@ -46,7 +47,8 @@ while [[ $kills -lt 24 && $round -lt 20 ]]; do
   cp "${inputs[@]}" "$folder/"
   cd "$folder"
   for kill_point in 1 2 3; do
-    delay_ms=$(( RANDOM % took_ms ))
+    span_ms=$(( kill_point == 1 ? took_ms : took_ms / 3 + 1 ))
+    delay_ms=$(( RANDOM % span_ms ))
     next_arguments
     "$program" "${arguments[@]}" </dev/null >/dev/null 2>>runs.log &
     pid=$!
