@@ -17,7 +17,9 @@ std::string in_samples(std::int64_t samples, std::int64_t first) {
          sample_name(static_cast<int>(first));
 }
 
-std::string column_names(std::uint64_t columns, std::span<const std::string> names) {
+}  // namespace
+
+std::string aliased_column_names(std::uint64_t columns, std::span<const std::string> names) {
   std::string text;
   for (std::size_t j = 1; j < names.size() && j <= 64; ++j) {
     if ((columns >> (j - 1) & 1u) == 0) continue;
@@ -27,8 +29,6 @@ std::string column_names(std::uint64_t columns, std::span<const std::string> nam
   }
   return text;
 }
-
-}  // namespace
 
 std::string sample_name(int sample) {
   return sample == 0 ? "the full sample" : "window " + std::to_string(sample);
@@ -64,7 +64,7 @@ std::vector<std::string> FitFindingsTally::warning_lines(std::span<const std::st
     lines.push_back(std::string(kWarning) +
                     "aliased columns (collinear with the columns before them) dropped from the fits" +
                     in_samples(aliased_.samples, aliased_.first) + ": " +
-                    column_names(aliased_columns_, names));
+                    aliased_column_names(aliased_columns_, names));
   }
   if (no_cause_.samples > 0) {
     lines.push_back(std::string(kWarning) + "every causing column is aliased" +

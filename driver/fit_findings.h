@@ -44,6 +44,10 @@ class FitFindingsTally {
   Kind unformed_horizons_;
 };
 
+// The names of the columns of bit mask `columns` (bit j - 1 for column j),
+// blank-separated, each without its padding; names[j] is column j's.
+std::string aliased_column_names(std::uint64_t columns, std::span<const std::string> names);
+
 // "the full sample" or "window 7".
 std::string sample_name(int sample);
 

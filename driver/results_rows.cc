@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "driver/fit_findings.h"
 #include "engine/statistics_row.h"
 #include "files/results_table.h"
 
@@ -20,17 +21,10 @@ std::string order_statistic_name(int j) {
   return name;
 }
 
-std::string trimmed(const std::string& name) { return name.substr(0, name.find_last_not_of(' ') + 1); }
-
 // "aliased: law Petrol_1", or empty.
 std::string aliased_note(std::uint64_t columns, std::span<const std::string> names) {
-  std::string note;
-  for (std::size_t j = 1; j < names.size() && j <= 64; ++j) {
-    if ((columns >> (j - 1) & 1u) == 0) continue;
-    note += note.empty() ? "aliased: " : " ";
-    note += trimmed(names[j]);
-  }
-  return note;
+  const std::string listed = aliased_column_names(columns, names);
+  return listed.empty() ? listed : "aliased: " + listed;
 }
 
 // The notes of one sample's rows.
