@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "report/chars_text.h"
+
 namespace files {
 namespace {
 
@@ -116,9 +118,7 @@ int header_columns(const InputFile& file, std::string_view line) {
 std::string shortest_text(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
-  std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  return std::string(text.data(), result.ptr);
+  return report::chars_text(value);
 }
 
 std::string result_row_text(const ResultRow& row) {

@@ -4,17 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <stdexcept>
-#include <system_error>
+
+#include "report/chars_text.h"
 
 namespace report {
 namespace {
-
-// Digits before the point of the largest double, plus the point and a
-// rounding carry; the decimals come on top.
-constexpr std::size_t kIntegerRoom = 312;
-// "d.", the exponent letter and sign and three digits around the mantissa.
-constexpr std::size_t kScientificRoom = 8;
 
 void append_overflow(std::string& out, int width) { out.append(static_cast<std::size_t>(width), '*'); }
 
@@ -59,17 +53,6 @@ void append_signed(std::string& out, int width, bool negative, std::string_view 
 // width however many decimals it asks for.
 bool never_fits(int width, std::size_t shortest) { return shortest > static_cast<std::size_t>(width); }
 
-// std::to_chars into a buffer of `room` characters; a buffer too small would
-// leave unspecified characters in it.
-template <class Real>
-std::string to_chars_text(Real value, std::chars_format format, int precision, std::size_t room) {
-  std::string text(room, '\0');
-  auto result = std::to_chars(text.data(), text.data() + text.size(), value, format, precision);
-  if (result.ec != std::errc()) throw std::logic_error("field conversion buffer too small");
-  text.resize(static_cast<std::size_t>(result.ptr - text.data()));
-  return text;
-}
-
 bool all_zero_digits(std::string_view digits) {
   return digits.find_first_not_of("0.") == std::string_view::npos;
 }
@@ -84,8 +67,7 @@ void fixed(std::string& out, int width, int decimals, Real value) {
     append_overflow(out, width);
     return;
   }
-  std::string digits = to_chars_text(std::fabs(value), std::chars_format::fixed, decimals,
-                                     kIntegerRoom + static_cast<std::size_t>(decimals));
+  std::string digits = chars_text(std::fabs(value), std::chars_format::fixed, decimals);
   if (decimals == 0) digits.push_back('.');
   // A value that rounds to zero shows no minus sign, negative zero included.
   bool negative = std::signbit(value) && !all_zero_digits(digits);
@@ -106,8 +88,7 @@ void exponent(std::string& out, int width, int decimals, Real value) {
   std::string mantissa(static_cast<std::size_t>(decimals), '0');
   int power = 0;
   if (value != 0) {
-    std::string text = to_chars_text(std::fabs(value), std::chars_format::scientific, decimals - 1,
-                                     kScientificRoom + static_cast<std::size_t>(decimals));
+    std::string text = chars_text(std::fabs(value), std::chars_format::scientific, decimals - 1);
     std::size_t e = text.find('e');
     mantissa.clear();
     for (char c : text.substr(0, e)) {
@@ -128,9 +109,7 @@ void exponent(std::string& out, int width, int decimals, Real value) {
 }  // namespace
 
 void append_integer(std::string& out, int width, std::int32_t value) {
-  char buffer[16];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  append_padded(out, width, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+  append_padded(out, width, chars_text(value));
 }
 
 void append_fixed(std::string& out, int width, int decimals, float value) {
