@@ -8,13 +8,18 @@
 namespace driver {
 namespace {
 
+// More threads than this only cost memory, a workspace each, on any machine
+// the program runs on.
+constexpr int kMostThreads = 1024;
+
 int parse_threads(std::string_view text) {
   int value = 0;
   const char* end = text.data() + text.size();
   auto result = std::from_chars(text.data(), end, value);
-  if (result.ec != std::errc() || result.ptr != end || text.empty() || value < 1) {
-    throw UsageError("--threads takes a whole number of threads from 1 up, not '" +
-                     std::string(text) + "'");
+  if (result.ec != std::errc() || result.ptr != end || text.empty() || value < 1 ||
+      value > kMostThreads) {
+    throw UsageError("--threads takes a whole number of threads from 1 to " +
+                     std::to_string(kMostThreads) + ", not '" + std::string(text) + "'");
   }
   return value;
 }

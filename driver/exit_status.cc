@@ -10,6 +10,7 @@
 #include "driver/parameters.h"
 #include "driver/process_setup.h"
 #include "driver/run.h"
+#include "engine/thread_pool.h"
 #include "files/input_file.h"
 #include "report/output_file.h"
 
@@ -43,6 +44,9 @@ int exit_status(const std::function<int()>& run) {
     return fail(error.what(), kOutputError);
   } catch (const std::bad_alloc&) {
     return fail("out of memory", kOutOfMemory);
+  } catch (const engine::ThreadStartError& error) {
+    const std::string message = std::string(error.what()) + "; give fewer --threads";
+    return fail(message.c_str(), kOutOfMemory);
   } catch (const std::system_error& error) {
     // Only starting the threads throws it: the system's resources are short.
     const std::string message = std::string("out of memory: cannot start a thread (") +

@@ -24,9 +24,22 @@ struct BlockTester::Block {
   ExceedanceCounts counts{TestSettings{}};
 };
 
+namespace {
+
+// Every worker's storage comes before the pool starts, on the calling thread,
+// so that a shortage of memory is the run's error and not an abort in a thread.
+template <class Worker>
+std::vector<std::unique_ptr<Worker>> make_workers(int threads, DesignSize largest) {
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (int w = 0; w < threads; ++w) workers.push_back(std::make_unique<Worker>(largest));
+  return workers;
+}
+
+}  // namespace
+
 BlockTester::BlockTester(int threads, DesignSize largest, int capacity)
     : largest_(largest),
-      workers_(static_cast<std::size_t>(threads)),
+      workers_(make_workers<Worker>(threads, largest)),
       pool_(threads, capacity, [this](int w, int b) { run_block(w, b); },
             [](int) { return false; }) {
   for (int b = capacity - 1; b >= 0; --b) {
@@ -50,9 +63,7 @@ bool BlockTester::nothing_under_way() {
 }
 
 BlockTester::Worker& BlockTester::worker(int index) {
-  std::unique_ptr<Worker>& w = workers_[static_cast<std::size_t>(index)];
-  if (!w) w = std::make_unique<Worker>(largest_);
-  return *w;
+  return *workers_[static_cast<std::size_t>(index)];
 }
 
 void BlockTester::submit(const BlockSample& sample, int count, numeric::GeneratorState generators,

@@ -62,7 +62,7 @@ class BlockTester {
   DesignSize largest_;
   std::vector<std::unique_ptr<Worker>> workers_;
   std::vector<std::unique_ptr<Block>> blocks_;
-  std::mutex mutex_;  // free_ and finished_, and the worker slots
+  std::mutex mutex_;  // free_ and finished_
   std::vector<int> free_;
   std::vector<int> finished_;
   std::vector<int> taking_;  // finished blocks being handed out

@@ -3,16 +3,31 @@
 
 #include <sched.h>
 
-#include <stdexcept>
+#include <string>
+#include <system_error>
 
 namespace engine {
 
 ThreadPool::ThreadPool(int threads, int capacity, TaskRoutine routine, IdleRoutine idle)
     : routine_(std::move(routine)), idle_(std::move(idle)), ring_(static_cast<std::size_t>(capacity)) {
-  for (int w = 1; w < threads; ++w) workers_.emplace_back([this, w] { work(w); });
+  start_workers(threads);
 }
 
-ThreadPool::~ThreadPool() {
+ThreadPool::~ThreadPool() { stop_workers(); }
+
+void ThreadPool::start_workers(int threads) {
+  workers_.reserve(static_cast<std::size_t>(threads > 1 ? threads - 1 : 0));
+  for (int w = 1; w < threads; ++w) {
+    try {
+      workers_.emplace_back([this, w] { work(w); });
+    } catch (const std::system_error& error) {
+      stop_workers();
+      throw ThreadStartError(w + 1, threads, error.code().message());
+    }
+  }
+}
+
+void ThreadPool::stop_workers() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -20,6 +35,10 @@ ThreadPool::~ThreadPool() {
   task_queued_.notify_all();
   for (std::thread& t : workers_) t.join();
 }
+
+ThreadStartError::ThreadStartError(int thread, int threads, const std::string& reason)
+    : std::runtime_error("cannot start thread " + std::to_string(thread) + " of " +
+                         std::to_string(threads) + ": " + reason) {}
 
 void ThreadPool::submit(int task) {
   {

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,10 @@ namespace engine {
 // of fixed capacity: submitting allocates nothing. A thread that finds the
 // queue empty calls the idle routine, which may lend a hand to a running
 // task; it returns whether it found anything to do.
+//
+// When a thread cannot start, the constructor stops and joins the threads it
+// started and throws ThreadStartError: a std::thread left joinable would end
+// the process.
 class ThreadPool {
  public:
   using TaskRoutine = std::function<void(int worker, int task)>;
@@ -43,6 +48,8 @@ class ThreadPool {
   void wake_idle();
 
  private:
+  void start_workers(int threads);
+  void stop_workers();
   void work(int worker);
   bool pop(int& task);  // with mutex_ held
   void run(int worker, int task);
@@ -59,6 +66,13 @@ class ThreadPool {
   std::condition_variable task_queued_;
   std::condition_variable task_ended_;
   std::vector<std::thread> workers_;
+};
+
+// A thread of the pool that the system would not start, with its number and
+// the system's reason.
+class ThreadStartError : public std::runtime_error {
+ public:
+  ThreadStartError(int thread, int threads, const std::string& reason);
 };
 
 // The number of CPUs the process may run on (its affinity mask), at least 1.

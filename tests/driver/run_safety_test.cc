@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -49,6 +50,26 @@ TEST(FolderLock, IsReleasedWhenTheRunEnds) {
   const Outcome again = folder.run();
   EXPECT_EQ(again.status, 0) << again.err;
   const files::FolderLock after(folder.path().string());
+}
+
+// A run whose user may start only a few threads ends with status 4 and a
+// line naming the thread, rather than aborting. Root is held to no such
+// limit, so a root test runs the program as the user nobody.
+TEST(ThreadLimit, EndsWithStatus4NamingTheThread) {
+  RunFolder folder(Params{});
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+  for (const char* name : {"quorvantelis.inp", "quorvantelis_data.csv"}) {
+    std::filesystem::permissions(folder / name, std::filesystem::perms::all);
+  }
+  const std::string as_nobody =
+      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const Outcome o = folder.run_shell(as_nobody +
+                                     "prlimit --nproc=8:8 \"$Q\" --threads 64 </dev/null >stdout 2>stderr");
+  EXPECT_EQ(o.status, 4) << o.err;
+  EXPECT_TRUE(std::regex_match(o.err, std::regex("quorvantelis: cannot start thread [0-9]+ of 64: "
+                                                 "Resource temporarily unavailable; give fewer "
+                                                 "--threads\n")))
+      << o.err;
 }
 
 // A file-size limit makes a write fail, which the run reports with the
