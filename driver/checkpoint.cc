@@ -111,20 +111,9 @@ void sync_checkpoint_folder() {
   if (!synced) fail_to_write(error);
 }
 
-Fingerprint fingerprint_file(const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (f == nullptr) throw files::InputError(name + ": cannot be opened: " + std::strerror(errno));
-  Fingerprint print{0, report::kEmptyDigest};
-  char buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    print.bytes += static_cast<std::int64_t>(got);
-    print.digest = report::digest_bytes(print.digest, std::string_view(buffer, got));
-  }
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) throw files::InputError(name + ": cannot be read");
-  return print;
+Fingerprint whole_file_print(files::InputFile& file) {
+  file.read_to_end();
+  return {file.bytes_read(), file.digest()};
 }
 
 CheckpointWriter::~CheckpointWriter() {
@@ -181,12 +170,31 @@ void CheckpointWriter::save(Checkpoint checkpoint, bool durable) {
   durable_slot_ = slot;
 }
 
-std::vector<Checkpoint> load_checkpoints() {
-  std::FILE* f = std::fopen(kCheckpointFileName, "rb");
-  if (f == nullptr) {
-    fail_unusable(errno == ENOENT ? "not found: there is no stopped run here to resume"
-                                  : std::string("cannot be opened: ") + std::strerror(errno));
+namespace {
+
+// Never waits on a FIFO planted under the checkpoint's name.
+std::FILE* open_checkpoint() {
+  if (::access(kCheckpointFileName, F_OK) != 0 && errno == ENOENT) {
+    fail_unusable("not found: there is no stopped run here to resume");
   }
+  int fd;
+  try {
+    fd = report::open_output(kCheckpointFileName, O_RDONLY, "cannot be opened");
+  } catch (const report::OutputError& error) {
+    throw files::InputError(error.what());
+  }
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (f == nullptr) {
+    ::close(fd);
+    fail_unusable("cannot be opened: out of memory");
+  }
+  return f;
+}
+
+}  // namespace
+
+std::vector<Checkpoint> load_checkpoints() {
+  std::FILE* f = open_checkpoint();
   std::string text(kRecordSize * kSlots, '\0');
   text.resize(std::fread(text.data(), 1, text.size(), f));
   std::fclose(f);

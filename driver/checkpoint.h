@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "files/input_file.h"
+
 namespace driver {
 
 inline constexpr const char* kCheckpointFileName = "quorvantelis.checkpoint";
@@ -19,8 +21,9 @@ struct Fingerprint {
   bool operator==(const Fingerprint&) const = default;
 };
 
-// Reads the whole file in pieces. Throws InputError when it cannot.
-Fingerprint fingerprint_file(const std::string& name);
+// The fingerprint of the whole of `file`, reading what it has not read yet.
+// Throws InputError when it cannot.
+Fingerprint whole_file_print(files::InputFile& file);
 
 // Written after the window file's header and after every finished window.
 // The inputs must be the same bytes on resume; the outputs are cut back to

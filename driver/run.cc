@@ -34,6 +34,7 @@
 #include "files/window_file.h"
 #include "numeric/incomplete_beta.h"
 #include "numeric/random.h"
+#include "report/interrupted.h"
 #include "report/output_file.h"
 #include "report/pause.h"
 
@@ -63,20 +64,6 @@ void write_header(RecordWriter& report) {
 
 void write_run_end(RecordWriter& report) {
   write_time_and_date(report, R"(/, /, /, "Run Ended at: (HHMM:SS:hh) ", A4, ":", A5)");
-}
-
-// Whether `name` can be written, found before any computation and without
-// emptying a file that is there: a new file made for the check is removed.
-void check_can_write(const char* name) {
-  int fd = ::open(name, O_WRONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) ::unlink(name);
-  }
-  if (fd < 0) {
-    throw report::OutputError(std::string(name) + ": cannot be written: " + std::strerror(errno));
-  }
-  ::close(fd);
 }
 
 // An output left by an earlier run, which a run that does not write it
@@ -180,6 +167,15 @@ class ProgramRun final : private WindowProgress {
     } catch (const engine::RunCancelled&) {
       end_after_stop();
       throw RunInterrupted{stop_signal().load(), where_stopped()};
+    } catch (const report::Interrupted& interrupted) {
+      // A stop signal is the only one that interrupts a call; without it
+      // the call failed.
+      if (stop_signal().load() == 0) {
+        tell_findings();
+        throw report::OutputError(interrupted.what());
+      }
+      end_after_stop();
+      throw RunInterrupted{stop_signal().load(), where_stopped()};
     } catch (...) {
       tell_findings();
       throw;
@@ -192,8 +188,9 @@ class ProgramRun final : private WindowProgress {
   void start() {
     remove_checkpoint();
     report_file_.emplace(OutputFile::create(kReportFileName));
-    check_can_write(kWindowFileName);
-    check_can_write(files::kResultsFileName);
+    // Found before any computation.
+    report::check_writable(kWindowFileName);
+    report::check_writable(files::kResultsFileName);
     report_.emplace(RecordWriter::file(*report_file_));
     write_header(*report_);
     read_inputs(*report_);
@@ -226,27 +223,28 @@ class ProgramRun final : private WindowProgress {
     if (!FitFindingsTally::from_numbers(checkpoint.findings, findings_)) {
       throw InputError(std::string(kCheckpointFileName) + ": not a checkpoint this program can use");
     }
-    expect_unchanged(kParameterFileName, checkpoint.parameters);
-    expect_unchanged(files::kDataFileName, checkpoint.data);
     expect_finished_windows(checkpoint);
+    // What the run wrote before its checkpoint is in the report already.
+    // Each input is opened and read once, so it is checked after reading.
+    std::string written;
+    RecordWriter again = RecordWriter::memory(written);
+    read_inputs(again);
+    set_up_windows(again);
+    expect_unchanged(kParameterFileName, inputs_.parameters, checkpoint.parameters);
+    expect_unchanged(files::kDataFileName, inputs_.data, checkpoint.data);
+    if (checkpoint.windows_done > static_cast<int>(windows_.size())) {
+      throw InputError(std::string(kCheckpointFileName) + ": not a checkpoint of this run");
+    }
     pauses_before_ = checkpoint.pauses;
     continue_outputs(checkpoint);
     checkpoint_.continue_after(checkpoint);
     report_.emplace(RecordWriter::file(*report_file_));
     window_writer_.emplace(RecordWriter::file(*window_file_));
-    // What the run wrote before its checkpoint is in the report already.
-    std::string written;
-    RecordWriter again = RecordWriter::memory(written);
-    read_inputs(again);
     engine::SampleDraws scratch(p_.n);
     const engine::SampleTest full = full_sample_test();
     skip_generated_samples(engine::DrawPlan(full.design, full.settings), p_.numsim, generators_,
                            scratch);
     samples_ended_ = 1;
-    set_up_windows(again);
-    if (checkpoint.windows_done > static_cast<int>(windows_.size())) {
-      throw InputError(std::string(kCheckpointFileName) + ": not a checkpoint of this run");
-    }
     if (!windows_.empty()) {
       skip_generated_samples(engine::DrawPlan(windows_[0].design, windows_[0].settings),
                              static_cast<long>(checkpoint.windows_done) * p_.numsim, generators_,
@@ -277,6 +275,11 @@ class ProgramRun final : private WindowProgress {
         {kReportFileName, c.report}, {kWindowFileName, c.window_file}, {files::kResultsFileName, c.results}};
     for (const auto& [name, print] : outputs) {
       if (OutputFile::starts_with(name, print.bytes, print.digest)) continue;
+      try {
+        ::close(report::open_output(name, O_RDONLY, "cannot be continued"));
+      } catch (const report::OutputError& error) {
+        return error.what();
+      }
       std::error_code error;
       const auto size = std::filesystem::file_size(name, error);
       if (error) return std::string(name) + ": cannot be continued: " + error.message();
@@ -314,8 +317,8 @@ class ProgramRun final : private WindowProgress {
     }
   }
 
-  void expect_unchanged(const char* name, const Fingerprint& before) {
-    if (fingerprint_file(name) != before) {
+  static void expect_unchanged(const char* name, const Fingerprint& now, const Fingerprint& before) {
+    if (now != before) {
       throw InputError(std::string(name) +
                        ": not the file of the stopped run; --resume needs the same inputs");
     }
@@ -323,7 +326,6 @@ class ProgramRun final : private WindowProgress {
 
   // Parameters, seeding, split points, the threads and the data.
   void read_inputs(RecordWriter& report) {
-    inputs_.parameters = fingerprint_file(kParameterFileName);
     parameter_file_.emplace(kParameterFileName);
     read_parameters(*parameter_file_, report, p_, warnings_);
     numeric::seed_generators(generators_, p_.iseed);
@@ -333,11 +335,11 @@ class ProgramRun final : private WindowProgress {
     const engine::DesignSize largest{p_.n, p_.numreg, p_.nsplit};
     runner_.emplace(threads, largest);
     runner_->set_stop_flag(&stop_signal());
-    inputs_.data = fingerprint_file(files::kDataFileName);
     data_ = std::make_unique<SampleData>(p_.n, p_.numreg);
     {
       InputFile file(files::kDataFileName);
       files::read_data_file(file, p_.n, p_.numreg, p_.numlag, *data_, warnings_);
+      inputs_.data = whole_file_print(file);
     }
     files::print_first_observations(report, p_.numdataprint, p_.numreg, *data_);
     print_lines(warnings_.take_lines());
@@ -378,6 +380,8 @@ class ProgramRun final : private WindowProgress {
 
   void set_up_windows(RecordWriter& report) {
     read_lengthwindow(*parameter_file_, report, p_, warnings_);
+    inputs_.parameters = whole_file_print(*parameter_file_);
+    parameter_file_.reset();
     print_lines(warnings_.take_lines());
     set_window_split_points(report, p_);
     windows_ = window_tests(*data_, p_);

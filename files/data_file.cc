@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -218,6 +219,9 @@ bool same_bits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
+// The largest magnitude whose square single precision holds.
+const double kLargestSquarable = std::sqrt(static_cast<double>(std::numeric_limits<float>::max()));
+
 // One read of the data file: the names and rows into the sample, and what
 // looks amiss in them into the warnings.
 class DataFileReader {
@@ -243,6 +247,12 @@ class DataFileReader {
   void note(Kind kind, int field) { warnings_.note(kind, file_.name(), file_.line_number(), field); }
   void note_extra_values(const ListRead& read) {
     if (read.holds_more()) note(Kind::kExtraValues, numreg_ + 2);
+  }
+  void note_huge_value(const ListRead& read, int field) {
+    const std::string& name = data_.varname[field - 1];
+    warnings_.note(Kind::kHugeValue, file_.name(), file_.line_number(), field,
+                   "column " + quoted_input(name.substr(0, name.find_last_not_of(' ') + 1)) + ": " +
+                       quoted_input(read.as_written()));
   }
   bool lag_differs(int t, int field) const;
   [[noreturn]] void fail_on_missing_names(int found) const;
@@ -326,6 +336,7 @@ void DataFileReader::read_row(int t) {
     }
     double& slot = field == 1 ? data_.y()[t - 1] : data_.x_at(t, field - 1);
     slot = parse_number(file_, read, field, t);
+    if (std::fabs(slot) > kLargestSquarable) note_huge_value(read, field);
     if (!lag_noted && lag_differs(t, field)) {
       lag_noted = true;
       note(Kind::kLagMismatch, field);

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "report/interrupted.h"
+#include "report/output_file.h"
+
 namespace files {
 namespace {
 
@@ -12,9 +15,15 @@ constexpr std::size_t kBufferSize = 65536;
 constexpr std::size_t kMaxQuotedLength = 40;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+[[noreturn]] void fail_to_read(const std::string& name, const char* what) {
+  const std::string message = name + ": " + what + ": " + std::strerror(errno);
+  if (errno == EINTR) throw report::Interrupted(message);
+  throw InputError(message);
+}
+
 std::FILE* open_for_reading(const std::string& name) {
   std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (f == nullptr) throw InputError(name + ": cannot be opened: " + std::strerror(errno));
+  if (f == nullptr) fail_to_read(name, "cannot be opened");
   return f;
 }
 
@@ -27,10 +36,20 @@ InputError::InputError(std::string_view file, int line, std::string_view what)
                          std::string(what)) {}
 
 InputFile::InputFile(std::string name)
-    : name_(std::move(name)), owned_(open_for_reading(name_), std::fclose), stream_(owned_.get()) {}
+    : name_(std::move(name)),
+      owned_(open_for_reading(name_), std::fclose),
+      stream_(owned_.get()),
+      digest_(report::kEmptyDigest) {}
 
 InputFile::InputFile(std::string name, std::FILE* stream)
-    : name_(std::move(name)), owned_(nullptr, std::fclose), stream_(stream) {}
+    : name_(std::move(name)), owned_(nullptr, std::fclose), stream_(stream),
+      digest_(report::kEmptyDigest) {}
+
+void InputFile::read_to_end() {
+  while (fill_buffer()) {
+  }
+  begin_ = end_;
+}
 
 bool InputFile::next_line(std::string& line) {
   if (!has_bytes()) return false;
@@ -69,9 +88,9 @@ bool InputFile::fill_buffer() {
   if (buffer_.empty()) buffer_.resize(kBufferSize);
   begin_ = 0;
   end_ = std::fread(buffer_.data(), 1, buffer_.size(), stream_);
-  if (end_ == 0 && std::ferror(stream_)) {
-    throw InputError(name_ + ": cannot be read: " + std::strerror(errno));
-  }
+  if (end_ == 0 && std::ferror(stream_)) fail_to_read(name_, "cannot be read");
+  bytes_read_ += static_cast<std::int64_t>(end_);
+  digest_ = report::digest_bytes(digest_, std::string_view(buffer_.data(), end_));
   if (!started_) {
     started_ = true;
     const std::string_view start(buffer_.data(), end_);

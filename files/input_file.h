@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -26,7 +27,10 @@ inline constexpr std::size_t kMaxLineLength = 1048576;
 // A text file read forward one line at a time, through a buffer of fixed
 // size. CR LF, a lone CR and a lone LF each end a line, so files saved by any
 // editor or spreadsheet read alike; a UTF-8 byte-order mark at the very start
-// is skipped.
+// is skipped. It counts the bytes it reads and keeps their digest, the
+// fingerprint of the whole file once it has read to its end, so that a file
+// is opened and read once: a FIFO can be read only once. A read or an open
+// that a signal interrupts throws report::Interrupted.
 class InputFile {
  public:
   // Opens the file `name`; a file that cannot be opened is an InputError.
@@ -37,6 +41,13 @@ class InputFile {
 
   // The next line without its line end; false at the end of the file.
   bool next_line(std::string& line);
+  // Reads what is left of the file without splitting it into lines, so
+  // that bytes_read() and digest() are those of the whole file.
+  void read_to_end();
+  // The bytes read from the file so far, the byte-order mark included, and
+  // their digest (report::digest_bytes).
+  std::int64_t bytes_read() const { return bytes_read_; }
+  std::uint64_t digest() const { return digest_; }
   // Number of the line last returned (0 before the first).
   int line_number() const { return line_number_; }
   const std::string& name() const { return name_; }
@@ -60,6 +71,8 @@ class InputFile {
   std::size_t end_ = 0;
   bool started_ = false;
   int line_number_ = 0;
+  std::int64_t bytes_read_ = 0;
+  std::uint64_t digest_;
 };
 
 // `text` in single quotes for a message, cut to its first 40 characters and

@@ -15,7 +15,8 @@ std::string rows_before(int lag) {
 }
 
 // What was found, how often, and what the program made of it.
-std::string what_was_found(InputWarnings::Kind kind, int count, int field) {
+std::string what_was_found(InputWarnings::Kind kind, int count, int field,
+                           const std::string& detail) {
   using Kind = InputWarnings::Kind;
   const std::string records = counted(count, "parameter record");
   const std::string rows = counted(count, "data row");
@@ -46,18 +47,25 @@ std::string what_was_found(InputWarnings::Kind kind, int count, int field) {
              " a lag column that is not y lagged (here x column " + std::to_string(field - 1) +
              ", which should equal y of " + rows_before(field - 1) +
              "); the values are used as read";
+    case Kind::kHugeValue:
+      return counted(count, "value") + " " + std::string(agreeing(count, "is", "are")) +
+             " larger than 1.8E+19 in magnitude (here " + detail +
+             "); the square of such a value overflows single precision, so the sums of squares "
+             "are infinite and the statistics NaN: rescale the series";
   }
   return {};
 }
 
 }  // namespace
 
-void InputWarnings::note(Kind kind, std::string_view file, int line, int field) {
+void InputWarnings::note(Kind kind, std::string_view file, int line, int field,
+                         std::string_view detail) {
   Finding& finding = findings_[static_cast<std::size_t>(kind)];
   if (finding.count++ > 0) return;
   finding.file = file;
   finding.line = line;
   finding.field = field;
+  finding.detail = detail;
 }
 
 std::vector<std::string> InputWarnings::take_lines() {
@@ -67,7 +75,7 @@ std::vector<std::string> InputWarnings::take_lines() {
     if (f.count == 0) continue;
     const std::string field = f.field > 0 ? ", field " + std::to_string(f.field) : "";
     lines.push_back("quorvantelis: warning: " + f.file + ": line " + std::to_string(f.line) + field +
-                    ": " + what_was_found(static_cast<Kind>(k), f.count, f.field));
+                    ": " + what_was_found(static_cast<Kind>(k), f.count, f.field, f.detail));
     f = Finding();
   }
   return lines;

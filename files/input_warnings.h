@@ -19,11 +19,14 @@ class InputWarnings {
     kEmptyField,       // an empty field where a name or value is needed
     kContinuedRow,     // a data row running onto the next line
     kLagMismatch,      // a lag column that is not the dependent variable lagged
+    kHugeValue,        // a value whose square overflows single precision
   };
 
   // One finding of `kind` at `line` of `file`, in its field `field` (counted
   // from 1; 0 when the finding has no field).
-  void note(Kind kind, std::string_view file, int line, int field);
+  // `detail` completes the first finding's text (the column and the value
+  // of a huge value).
+  void note(Kind kind, std::string_view file, int line, int field, std::string_view detail = {});
 
   // One line per kind noted since the last take, in the order of Kind, each
   // "quorvantelis: warning: " with the count and the first place found; the
@@ -36,8 +39,9 @@ class InputWarnings {
     std::string file;
     int line = 0;
     int field = 0;
+    std::string detail;
   };
-  static constexpr int kKinds = static_cast<int>(Kind::kLagMismatch) + 1;
+  static constexpr int kKinds = static_cast<int>(Kind::kHugeValue) + 1;
 
   std::array<Finding, kKinds> findings_;
 };

@@ -15,6 +15,16 @@ class OutputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Opens `name` as ::open does with `flags` (and mode 0666 for a new file),
+// without waiting for the other end of a FIFO, and refuses a FIFO or a
+// socket: the run's outputs are read back and cut by --resume, which a
+// stream cannot be. A failure throws OutputError "NAME: WHAT: the reason".
+int open_output(const std::string& name, int flags, const char* what);
+
+// Whether `name` can be written, found without emptying a file that is
+// there: a new file made for the check is removed.
+void check_writable(const std::string& name);
+
 // FNV-1a over bytes, continued from `digest`: a cheap fingerprint of a
 // file's contents, enough to tell that a file was changed.
 inline constexpr std::uint64_t kEmptyDigest = 14695981039346656037ull;

@@ -66,9 +66,9 @@ TEST(ThreadLimit, EndsWithStatus4NamingTheThread) {
   const Outcome o = folder.run_shell(as_nobody +
                                      "prlimit --nproc=8:8 \"$Q\" --threads 64 </dev/null >stdout 2>stderr");
   EXPECT_EQ(o.status, 4) << o.err;
-  EXPECT_TRUE(std::regex_match(o.err, std::regex("quorvantelis: cannot start thread [0-9]+ of 64: "
-                                                 "Resource temporarily unavailable; give fewer "
-                                                 "--threads\n")))
+  EXPECT_TRUE(std::regex_match(o.err, std::regex("quorvantelis: out of memory: cannot start thread [0-9]+ "
+                                                 "of 64 \\(Resource temporarily unavailable\\); "
+                                                 "give fewer --threads\n")))
       << o.err;
 }
 

@@ -126,6 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
         DataCase{"number_forms", "a b c d e f\n1.5D+02 -2.5d-1 +12 1.25E-3 0.1 .5\n", 1, 5,
                  {"a       ", "b       ", "c       ", "d       ", "e       ", "f       "},
                  {{150, -0.25, 12, 0.00125, 0.1, 0.5}}, ""},
+        // Beyond the square root of the largest float, 1.8447E+19, a square
+        // overflows single precision; the first such value is named.
+        DataCase{"huge_values_warned", "y,x\n1,1.84E19\n2,-1e20\n3e38,4\n1e308,5\n", 4, 1,
+                 {"y       ", "x       "}, {{1, 1.84e19}, {2, -1e20}, {3e38, 4}, {1e308, 5}}, "", 0,
+                 {"line 3, field 2: 3 values are larger than 1.8E+19 in magnitude (here column 'x': "
+                  "'-1e20'); the square of such a value overflows single precision, so the sums of "
+                  "squares are infinite and the statistics NaN: rescale the series"}},
         DataCase{"cr_lf_line_ends", "y,x\r\n1,2\r\n3,4", 2, 1,
                  {"y       ", "x       "}, {{1, 2}, {3, 4}}, ""},
         DataCase{"byte_order_mark", "\xEF\xBB\xBF" "dep,x\n1,2\n", 1, 1,

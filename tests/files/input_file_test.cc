@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "report/output_file.h"
+
 namespace files {
 namespace {
 
@@ -142,6 +144,22 @@ TEST(QuotedInput, CutsTextAfterFortyCharacters) {
   EXPECT_EQ(quoted_input(forty), "'" + forty + "'");
   EXPECT_EQ(quoted_input(forty + "r"), "'" + forty + "...'");
   EXPECT_EQ(quoted_input(std::string(3'000'000, 'z')), "'" + std::string(40, 'z') + "...'");
+}
+
+// The fingerprint covers every byte of the file, the byte-order mark and
+// what follows the lines read, across refills of the buffer.
+TEST(InputFile, ReadToEndGivesTheWholeFilesDigest) {
+  const std::string text = "\xEF\xBB\xBF" "first\r\n" + std::string(200000, 'x') + "\nlast";
+  std::FILE* f = stream_with(text);
+  InputFile file("whole.csv", f);
+  std::string line;
+  ASSERT_TRUE(file.next_line(line));
+  EXPECT_EQ(line, "first");
+  file.read_to_end();
+  EXPECT_FALSE(file.next_line(line));
+  EXPECT_EQ(file.bytes_read(), static_cast<std::int64_t>(text.size()));
+  EXPECT_EQ(file.digest(), report::digest_bytes(report::kEmptyDigest, text));
+  std::fclose(f);
 }
 
 }  // namespace
