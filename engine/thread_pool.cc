@@ -38,7 +38,7 @@ void ThreadPool::stop_workers() {
 
 ThreadStartError::ThreadStartError(int thread, int threads, const std::string& reason)
     : std::runtime_error("cannot start thread " + std::to_string(thread) + " of " +
-                         std::to_string(threads) + ": " + reason) {}
+                         std::to_string(threads) + " (" + reason + ")") {}
 
 void ThreadPool::submit(int task) {
   {

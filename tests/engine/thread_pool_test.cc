@@ -24,7 +24,7 @@ namespace {
   } catch (const ThreadStartError& error) {
     const std::string text = error.what();
     const bool named = text.starts_with("cannot start thread ") &&
-                       text.find(" of " + std::to_string(threads) + ": ") != std::string::npos;
+                       text.find(" of " + std::to_string(threads) + " (") != std::string::npos;
     std::_Exit(named ? 0 : 1);
   }
   std::_Exit(2);
