@@ -24,6 +24,17 @@ float drawn_p(const files::ResultRow& row) {
   return std::isnan(row.value) ? NAN : row.p_bootstrap;
 }
 
+// The p-values this program writes are shares of bootstrap draws, or NaN.
+// Any other number means the table was changed by hand or broken: clipped to
+// the axis, it would show a finding the run never made.
+void check_p_value(const files::ResultRow& row, float p, const std::string& results_file) {
+  if (std::isnan(p) || (p >= 0 && p <= 1)) return;
+  const std::string where =
+      row.window == 0 ? "the full sample" : "window " + std::to_string(row.window);
+  throw ChartError(results_file + ": " + where + ", " + row.statistic + ": bootstrap p-value " +
+                   files::shortest_text(p) + " is not between 0 and 1");
+}
+
 Series series_of(const std::vector<files::ResultRow>& rows, const std::string& statistic,
                  const std::string& results_file) {
   if (statistic == files::kSplitsFormedStatistic) {
@@ -35,11 +46,13 @@ Series series_of(const std::vector<files::ResultRow>& rows, const std::string& s
   for (const files::ResultRow& row : rows) {
     if (row.statistic != statistic) continue;
     found = true;
+    const float p = drawn_p(row);
+    check_p_value(row, p, results_file);
     if (row.window == 0) {
-      series.full_sample = drawn_p(row);
+      series.full_sample = p;
       series.full_sample_note = row.note;
     } else {
-      series.points.push_back({row.last, drawn_p(row), row.note});
+      series.points.push_back({row.last, p, row.note});
     }
   }
   if (!found) {

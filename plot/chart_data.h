@@ -60,8 +60,9 @@ struct ChartData {
 // with the labels of the periods file `periods_file` (both named in
 // messages). A row whose value or bootstrap p-value is NaN gives a NaN
 // p-value. Throws ChartError for results without rows, for a statistic they
-// do not hold (listing those they hold) or that has no p-value, and for
-// labels that do not reach every period of the results.
+// do not hold (listing those they hold) or that has no p-value, for a
+// bootstrap p-value to draw outside 0 to 1 (naming its row), and for labels
+// that do not reach every period of the results.
 ChartData chart_data(const std::vector<files::ResultRow>& rows, const std::vector<std::string>& statistics,
                      const std::string& results_file, std::vector<std::string> labels,
                      const std::string& periods_file);

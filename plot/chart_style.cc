@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "report/chars_text.h"
+
 namespace plot {
 namespace {
 
@@ -49,9 +51,10 @@ std::string statistic_label(const std::string& statistic) {
 
 std::string pvalue_text(float p) {
   if (std::isnan(p)) return "NaN";
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, p, std::chars_format::fixed, 4);
-  return std::string(text, result.ptr);
+  if (std::isinf(p)) return p > 0 ? "Inf" : "-Inf";
+  const std::string digits = report::chars_text(std::fabs(p), std::chars_format::fixed, 4);
+  // As in the report, a value that rounds to zero shows no minus sign.
+  return std::signbit(p) && digits != "0.0000" ? "-" + digits : digits;
 }
 
 std::string shown_note(std::string_view note) {

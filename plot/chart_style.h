@@ -34,7 +34,8 @@ inline constexpr std::string_view kMutedText = "#444444";
 // "MSE-F, 40 periods", "F(tau = 17)"; another name as it is.
 std::string statistic_label(const std::string& statistic);
 
-// A p-value to four decimals, as the report shows it; "NaN" for none.
+// A p-value to four decimals, as the report shows it; "NaN" for none, and
+// "Inf" and "-Inf" as the results table writes the infinities.
 std::string pvalue_text(float p);
 
 // A row's note as a chart shows it beside the plot: whole up to 32

@@ -146,10 +146,9 @@ void draw_p_axis(SvgDocument& svg, const Layout& layout) {
 }
 
 void draw_period_axis(SvgDocument& svg, const Layout& layout, const ChartData& chart) {
-  double label_width = 0;
-  for (int period = layout.first; period <= layout.last; ++period) {
-    label_width = std::max(label_width, estimated_text_width(chart.period_label(period), kTickSize));
-  }
+  const auto label_width = [&](int period) {
+    return estimated_text_width(chart.period_label(period), kTickSize);
+  };
   const double pixels_per_period =
       layout.last == layout.first ? 0 : (layout.right - layout.left) / (layout.last - layout.first);
   for (int period : period_ticks(layout.first, layout.last, pixels_per_period, label_width)) {

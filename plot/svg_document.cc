@@ -3,6 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
+
+#include "report/chars_text.h"
 
 namespace plot {
 namespace {
@@ -55,14 +58,15 @@ std::string stroke_attributes(const Stroke& stroke) {
 }  // namespace
 
 std::string coordinate(double value) {
-  char text[32];
-  const double rounded = std::round(value * 100) / 100;
-  const auto result = std::to_chars(text, text + sizeof text, rounded == 0 ? 0.0 : rounded,
-                                    std::chars_format::fixed, 2);
-  std::string_view digits(text, static_cast<std::size_t>(result.ptr - text));
-  while (digits.ends_with('0')) digits.remove_suffix(1);
-  if (digits.ends_with('.')) digits.remove_suffix(1);
-  return std::string(digits);
+  if (!std::isfinite(value)) throw std::logic_error("a coordinate that is not finite");
+  // A value too large to scale by 100 is whole already.
+  const double scaled = value * 100;
+  const double rounded = std::isfinite(scaled) ? std::round(scaled) / 100 : value;
+  std::string digits =
+      report::chars_text(rounded == 0 ? 0.0 : rounded, std::chars_format::fixed, 2);
+  while (digits.ends_with('0')) digits.pop_back();
+  if (digits.ends_with('.')) digits.pop_back();
+  return digits;
 }
 
 std::string xml_text(std::string_view text) {

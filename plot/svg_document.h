@@ -56,7 +56,9 @@ std::string xml_text(std::string_view text);
 // labels apart, not to align them.
 double estimated_text_width(std::string_view text, double size);
 
-// A coordinate to two decimals, without a locale.
+// A coordinate to two decimals, without a locale, however long. Throws
+// std::logic_error for a value that is not finite, which no SVG reader takes:
+// the chart that computed it is at fault.
 std::string coordinate(double value);
 
 }  // namespace plot

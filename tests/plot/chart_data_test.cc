@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,53 @@ TEST(ChartData, ChartsThatCannotBeDrawnSayWhy) {
       ADD_FAILURE() << "no error";
     } catch (const ChartError& error) {
       EXPECT_EQ(std::string(error.what()), message);
+    }
+  }
+}
+
+// This program writes a bootstrap p-value between 0 and 1, or NaN. Any other
+// number in a row to draw refuses the table, naming the row: clipped to the
+// axis it would show a finding the run never made.
+TEST(ChartData, PValuesOutsideZeroToOneRefuseTheTable) {
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const struct {
+    int window;
+    std::string statistic;
+    float p;
+    std::string message;  // empty when the table is drawn
+  } cases[] = {
+      {2, "usual_F", 1e30f,
+       "r.csv: window 2, usual_F: bootstrap p-value 1e+30 is not between 0 and 1"},
+      {1, "F_tau_mean", FLT_MAX,
+       "r.csv: window 1, F_tau_mean: bootstrap p-value 3.4028235e+38 is not between 0 and 1"},
+      {0, "usual_F", INFINITY,
+       "r.csv: the full sample, usual_F: bootstrap p-value Inf is not between 0 and 1"},
+      {2, "usual_F", -INFINITY,
+       "r.csv: window 2, usual_F: bootstrap p-value -Inf is not between 0 and 1"},
+      {1, "usual_F", 1.0001f,
+       "r.csv: window 1, usual_F: bootstrap p-value 1.0001 is not between 0 and 1"},
+      {1, "usual_F", -tiny,
+       "r.csv: window 1, usual_F: bootstrap p-value -1e-45 is not between 0 and 1"},
+      {1, "usual_F", tiny, ""},
+      {1, "usual_F", -0.0f, ""},
+      {0, "usual_F", 1, ""},
+      {1, "usual_F", NAN, ""},
+      {1, "MSE_F_40", 1e30f, ""},  // its value is NaN, so is the p-value drawn
+      {1, "F_tau_4", 1e30f, ""},   // not drawn
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statistic + " " + std::to_string(c.p));
+    std::vector<ResultRow> rows = rows_of_a_run();
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const ResultRow& r) {
+      return r.window == c.window && r.statistic == c.statistic;
+    });
+    ASSERT_NE(row, rows.end());
+    row->p_bootstrap = c.p;
+    try {
+      chart_data(rows, {"usual_F", "F_tau_mean", "MSE_F_40"}, "r.csv", {}, "");
+      EXPECT_EQ(c.message, "") << "no error";
+    } catch (const ChartError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
     }
   }
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <regex>
 #include <set>
 #include <string>
@@ -265,6 +267,22 @@ TEST(Chart, LongNotesAreCutAtABlank) {
       {"aliased:law_Petrol_1_Petrol_2_P\xC3\xA9trol", "aliased:law_Petrol_1_Petrol_2_P..."},
   };
   for (const auto& [note, shown] : cases) EXPECT_EQ(shown_note(note), shown) << note;
+}
+
+// Whatever number it is given, the text is whole, the infinities spelt as
+// the results table spells them; as in the report, a p-value that rounds to
+// zero shows no minus sign.
+TEST(Chart, PValueTextsOfExtremeNumbersAreWhole) {
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const std::pair<float, const char*> cases[] = {
+      {1e30f, "1000000015047466219876688855040.0000"},
+      {-1e30f, "-1000000015047466219876688855040.0000"},
+      {FLT_MAX, "340282346638528859811704183484516925440.0000"},
+      {-FLT_MAX, "-340282346638528859811704183484516925440.0000"},
+      {tiny, "0.0000"}, {-tiny, "0.0000"}, {-0.0f, "0.0000"}, {-0.00004f, "0.0000"},
+      {-0.5f, "-0.5000"}, {0.04996f, "0.0500"},
+      {NAN, "NaN"}, {INFINITY, "Inf"}, {-INFINITY, "-Inf"}};
+  for (const auto& [p, text] : cases) EXPECT_EQ(pvalue_text(p), text) << p;
 }
 
 TEST(Chart, StatisticsHaveReadersNames) {

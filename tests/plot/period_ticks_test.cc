@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
 #include <vector>
 
 namespace plot {
@@ -24,8 +26,35 @@ TEST(PeriodTicks, StepLeavesRoomForEachLabel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.last);
-    const std::vector<int> ticks = period_ticks(c.first, c.last, c.pixels_per_period, c.label_width);
+    const std::vector<int> ticks =
+        period_ticks(c.first, c.last, c.pixels_per_period, [&](int) { return c.label_width; });
     EXPECT_EQ(ticks, c.ticks);
+  }
+}
+
+// Only the labels of the ticks are measured, whatever the span: an axis up to
+// the largest period is drawn at once, and counted without overflow.
+TEST(PeriodTicks, AxisUpToTheLargestPeriodMeasuresOnlyItsTicks) {
+  struct Case {
+    int first, last;
+    double pixels_per_period;
+    std::vector<int> ticks;
+  };
+  const Case cases[] = {
+      {2147483600, INT_MAX, 10, {2147483600, 2147483610, 2147483620, 2147483630, 2147483640}},
+      {1, INT_MAX, 540.0 / (INT_MAX - 1), {1, 500000001, 1000000001, 1500000001, 2000000001}},
+      {INT_MAX, INT_MAX, 0, {INT_MAX}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    int measured = 0;
+    // A digit is about 6.6 pixels wide in the axis's type.
+    const auto label_width = [&](int period) {
+      ++measured;
+      return 6.6 * static_cast<double>(std::to_string(period).size());
+    };
+    EXPECT_EQ(period_ticks(c.first, c.last, c.pixels_per_period, label_width), c.ticks);
+    EXPECT_LE(measured, 30);  // the ten ticks of a few steps at most
   }
 }
 

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,6 +156,7 @@ TEST_F(PlotProgram, HelpAndVersionTouchNoFile) {
 TEST_F(PlotProgram, FailuresAreOneLineWithTheirStatus) {
   std::ofstream("bad.csv") << files::kResultsHeader << "1,1,3,usual_F,1.5,0.25\n";
   std::ofstream("bad_periods.csv") << "period,label\n1,2001\n3,2003\n";
+  std::ofstream("bad_p.csv") << files::kResultsHeader << "1,1,3,usual_F,1.5,1e30,,\n";
   fs::create_directory("folder");
   const fs::path outside = folder_.string() + "-none.svg";
   fs::create_symlink(outside, "elsewhere.svg");
@@ -165,6 +169,8 @@ TEST_F(PlotProgram, FailuresAreOneLineWithTheirStatus) {
       {{"--results", "bad.csv"}, kPlotInputError, "bad.csv: line 2: 6 fields, not 8"},
       {{"--periods", "none.csv"}, kPlotInputError, "none.csv: cannot be opened: No such file or directory"},
       {{"--periods", "bad_periods.csv"}, kPlotInputError, "bad_periods.csv: line 3: period '3' where period 2 belongs"},
+      {{"--results", "bad_p.csv", "--statistics", "usual_F"}, kPlotInputError,
+       "bad_p.csv: window 1, usual_F: bootstrap p-value 1e+30 is not between 0 and 1"},
       {{"--statistics", "usual_F,F_tau_q99"}, kPlotInputError,
        "unknown statistic 'F_tau_q99': quorvantelis_results.csv holds usual_F, F_tau_mean, F_tau_q50, MSE_F_40"},
       {{"--statistics", "splits_formed"}, kPlotInputError,
@@ -289,6 +295,45 @@ TEST_F(PlotProgram, RefusesATableOlderThanItsReport) {
     EXPECT_EQ(err_, c.message.empty() ? "" : "quorvantelis-plot: " + c.message);
     EXPECT_EQ(fs::exists("quorvantelis_pvalues.svg"), c.status == kPlotDone);
   }
+}
+
+// A table of extreme numbers, as a hostile hand may write it: windows ending
+// at the largest period there is, statistics of Inf and 1e38, p-values as
+// small as a float goes. The chart is drawn at once (a CPU limit stops a
+// program that walks the axis period by period), its axis has a few evenly
+// spaced ticks from the first window's end to the last, and no attribute
+// holds a number that is not finite.
+TEST_F(PlotProgram, TableOfExtremeNumbersGivesASaneChartAtOnce) {
+  constexpr int kFirstEnd = 2147483600;
+  const float values[] = {INFINITY, 1e38f, -INFINITY, 3e38f};
+  const float p_values[] = {1e-45f, 0, 1, NAN};
+  const char* statistics[] = {"usual_F", "F_tau_mean", "F_tau_q50", "MSE_F_40"};
+  std::string text = files::kResultsHeader;
+  for (int window = 0; window <= INT_MAX - kFirstEnd + 1; ++window) {
+    const int last = window == 0 ? INT_MAX : kFirstEnd + window - 1;
+    for (int s = 0; s < 4; ++s) {
+      const int first = window == 0 ? 1 : last - 9;
+      text += files::result_row_text({window, first, last, statistics[s], values[s],
+                                      p_values[(s + window) % 4], std::nullopt, ""});
+    }
+  }
+  std::ofstream(files::kResultsFileName, std::ios::binary) << text;
+  ASSERT_EQ(run_program("ulimit -t 20"), kPlotDone);
+  EXPECT_EQ(err_, "");
+  const std::string svg = contents(kChartFileName);
+  std::vector<long long> ticks;
+  const std::regex tick("font-size=\"11\" text-anchor=\"middle\" fill=\"#000000\">([0-9]+)</text>");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick); it != std::sregex_iterator();
+       ++it) {
+    ticks.push_back(std::stoll((*it)[1]));
+  }
+  ASSERT_GE(ticks.size(), 2u);
+  EXPECT_LE(ticks.size(), 10u);
+  EXPECT_EQ(ticks.front(), kFirstEnd);
+  const long long step = ticks[1] - ticks[0];
+  for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i] - ticks[i - 1], step) << i;
+  EXPECT_GT(ticks.back() + step, INT_MAX);
+  EXPECT_FALSE(std::regex_search(svg, std::regex("=\"[^\"]*(inf|nan)", std::regex::icase)));
 }
 
 // A file-size limit fails the chart's write: one line naming it, status 3,

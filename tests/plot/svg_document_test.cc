@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
 #include <string>
 
 namespace plot {
@@ -29,6 +33,24 @@ TEST(SvgDocument, CoordinatesHaveAtMostTwoDecimals) {
   const std::pair<double, const char*> cases[] = {
       {0, "0"}, {-0.001, "0"}, {12.5, "12.5"}, {1.0 / 3, "0.33"}, {-2.675, "-2.68"}, {900, "900"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(coordinate(value), text) << value;
+}
+
+// A number too long for a small buffer comes out whole and reads back as
+// itself; the tiniest round to 0. A coordinate that is not finite would make
+// the document invalid: it is a fault of the chart that computed it.
+TEST(SvgDocument, ExtremeCoordinatesAreWholeAndNonFiniteOnesRefused) {
+  for (const double value : {1e30, -1e30, 1e308, -1e308, DBL_MAX, -DBL_MAX}) {
+    const std::string text = coordinate(value);
+    EXPECT_EQ(text.find_first_not_of("-0123456789"), std::string::npos) << text;
+    EXPECT_EQ(std::stod(text), value) << text;
+  }
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  for (const double value : {tiny, -tiny, DBL_MIN, -DBL_MIN}) {
+    EXPECT_EQ(coordinate(value), "0") << value;
+  }
+  for (const double value : {NAN, INFINITY, -INFINITY}) {
+    EXPECT_THROW(coordinate(value), std::logic_error) << value;
+  }
 }
 
 TEST(SvgDocument, DocumentIsSelfContainedSvgOnePointOne) {
