@@ -7,6 +7,7 @@
 #include "cluster/channel.h"
 #include "cluster/coordinator.h"
 #include "cluster/peer.h"
+#include "cluster/same_build.h"
 #include "driver/command_line.h"
 #include "driver/exit_status.h"
 #include "driver/parameters.h"
@@ -14,6 +15,7 @@
 #include "driver/run.h"
 #include "numeric/kernels.h"
 #include "report/output_file.h"
+#include "sources_hash.h"
 
 namespace {
 
@@ -33,8 +35,8 @@ const char* const kUsage =
     "  --help       show this text\n"
     "  --version    show the program's version\n"
     "\n"
-    "Exit status: as quorvantelis, and 5 when a rank fails or the messages\n"
-    "between ranks break.\n";
+    "Exit status: as quorvantelis, and 5 when a rank fails, the messages\n"
+    "between ranks break, or a rank is a different build from rank 0's.\n";
 
 // The blocks each rank above 0 tested, one line a rank, into the file that
 // QUORVANTELIS_WORK_TALLY names (a diagnostic for checking the hand-out).
@@ -50,6 +52,19 @@ void write_tally(const cluster::Coordinator& coordinator) {
   }
   if (file != nullptr) ok = std::fclose(file) == 0 && ok;
   if (!ok) throw report::OutputError(std::string(path) + ": cannot be written");
+}
+
+// 0 when every rank runs rank 0's build, else status 5 on every rank and
+// rank 0's line. Either way every rank took part, so that the job is still
+// whole (`clean`).
+int check_builds(cluster::Channel& channel, bool& clean) {
+  return driver::exit_status([&] {
+    const cluster::BuildCheck check = cluster::compare_builds(
+        channel, cluster::this_build(cluster::kSourcesHash), driver::stop_signal());
+    clean = true;
+    if (check.same) return 0;
+    throw driver::RunStopped{driver::kClusterFailure, check.reason};
+  });
 }
 
 int run_rank_0(int argc, char** argv, cluster::Channel& channel, bool& clean) {
@@ -109,8 +124,11 @@ int main(int argc, char** argv) {
   int status;
   {
     cluster::Channel channel;
-    status = channel.rank() == 0 ? run_rank_0(argc, argv, channel, clean)
-                                 : run_other_rank(argc, argv, channel, clean);
+    status = check_builds(channel, clean);
+    if (status == 0) {
+      status = channel.rank() == 0 ? run_rank_0(argc, argv, channel, clean)
+                                   : run_other_rank(argc, argv, channel, clean);
+    }
   }
   // After a signal or a failure the job is coming down: MPI_Finalize would
   // wait for ranks that may be gone.

@@ -25,6 +25,37 @@ const char* MessageReader::take(std::size_t size) {
   return from;
 }
 
+std::string MessageReader::get_text() {
+  const std::int32_t size = get<std::int32_t>();
+  require(size >= 0, "a text of negative length");
+  return std::string(take(static_cast<std::size_t>(size)), static_cast<std::size_t>(size));
+}
+
+void write_fingerprint(std::vector<char>& out, const BuildFingerprint& fingerprint) {
+  MessageWriter w(out);
+  for (const FingerprintField& field : kFingerprintFields) w.put_text(fingerprint.*field.value);
+}
+
+BuildFingerprint read_fingerprint(std::span<const char> bytes) {
+  MessageReader r(bytes);
+  BuildFingerprint fingerprint;
+  for (const FingerprintField& field : kFingerprintFields) fingerprint.*field.value = r.get_text();
+  r.expect_end();
+  return fingerprint;
+}
+
+void write_difference(std::vector<char>& out, std::string_view difference) {
+  MessageWriter w(out);
+  w.put_text(difference);
+}
+
+std::string read_difference(std::span<const char> bytes) {
+  MessageReader r(bytes);
+  std::string difference = r.get_text();
+  r.expect_end();
+  return difference;
+}
+
 void write_start(std::vector<char>& out, const files::SampleData* data,
                  engine::DesignSize largest) {
   MessageWriter w(out);

@@ -6,9 +6,11 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "cluster/build_fingerprint.h"
 #include "engine/block_tester.h"
 #include "engine/regression_printout.h"
 #include "engine/remote_testers.h"
@@ -19,8 +21,10 @@
 
 namespace cluster {
 
-// Every rank runs the same program on the same kind of machine, so numbers
-// travel as their bytes.
+// Every rank runs the same build on the same kind of machine, so numbers
+// travel as their bytes. Kinds are only ever added at the end, so that a
+// rank of an earlier build takes each number for the kind it knew, or for
+// one it does not know.
 enum class Tag : int {
   kHello = 1,  // rank > 0: the blocks it can hold at once
   kSample,     // rank 0: a sample whose blocks follow
@@ -29,6 +33,8 @@ enum class Tag : int {
   kFailed,     // rank > 0: it cannot go on, and why
   kStop,       // rank 0: the run is over
   kBye,        // rank > 0: it has stopped
+  kBuild,      // rank > 0: how its build differs from rank 0's fingerprint
+  kGo,         // rank 0: every rank runs its build
 };
 
 // A message that is not what its tag says.
@@ -50,6 +56,11 @@ class MessageWriter {
   void put_all(std::span<T, E> values) {
     static_assert(std::is_trivially_copyable_v<T>);
     append(values.data(), values.size_bytes());
+  }
+  // Its length, then its bytes.
+  void put_text(std::string_view text) {
+    put<std::int32_t>(static_cast<std::int32_t>(text.size()));
+    append(text.data(), text.size());
   }
 
  private:
@@ -76,6 +87,7 @@ class MessageReader {
   void get_all(std::span<T, E> values) {
     std::memcpy(values.data(), take(values.size_bytes()), values.size_bytes());
   }
+  std::string get_text();
   // The message must end here.
   void expect_end() const;
 
@@ -84,6 +96,16 @@ class MessageReader {
   std::span<const char> bytes_;
   std::size_t at_ = 0;
 };
+
+// What rank 0 broadcasts first, before it reads its inputs, for every rank
+// to compare with its own build. Every field is a text, so that the ranks of
+// any two builds can read it.
+void write_fingerprint(std::vector<char>& out, const BuildFingerprint& fingerprint);
+BuildFingerprint read_fingerprint(std::span<const char> bytes);
+
+// A rank's answer to the fingerprint: what differs, empty when nothing.
+void write_difference(std::vector<char>& out, std::string_view difference);
+std::string read_difference(std::span<const char> bytes);
 
 // What rank 0 broadcasts once its inputs are read and checked: whether
 // there is a run at all and, if so, the size of its largest design and the

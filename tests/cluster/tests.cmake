@@ -13,3 +13,18 @@ endif()
 # quorvantelis itself needs no MPI library to start.
 add_test(NAME quorvantelis_without_mpi
          COMMAND bash -c "! ldd \"$1\" | grep -q libmpi" ldd_check $<TARGET_FILE:quorvantelis>)
+
+# quorvantelis-mpi as if built from other sources: the hash in its
+# fingerprint also covers the script of the test that runs it beside
+# quorvantelis-mpi, whose ranks must then all stop with status 5, one line
+# on standard error and the folder untouched.
+add_cluster_program(quorvantelis-mpi-foreign ${QUORVANTELIS_MPI_SOURCES}
+                    ${CMAKE_CURRENT_SOURCE_DIR}/cluster/check_builds.sh)
+add_test(NAME cluster_builds
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cluster/check_builds.sh
+                 $<TARGET_FILE:quorvantelis-mpi> $<TARGET_FILE:quorvantelis-mpi-foreign>
+                 ${PROJECT_SOURCE_DIR}/examples)
+set_tests_properties(cluster_builds PROPERTIES TIMEOUT 300)
+if(QUORVANTELIS_SANITIZE)
+  set_tests_properties(cluster_builds PROPERTIES ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
+endif()
