@@ -11,6 +11,8 @@
 # samples each, in rounds of 3 kills until 24 have landed on a running
 # process (20 rounds at most): a first run killed at a moment within its
 # length, then resumes, which have less left to do, within a third of it.
+# The length is the reference run's, shortened whenever a kill finds the run
+# ended.
 set -euo pipefail
 program=$(realpath "$1") work=$2
 seed=${3:-$(( $(date +%s%N) % 32768 ))}
@@ -53,7 +55,13 @@ while [[ $kills -lt 24 && $round -lt 20 ]]; do
     "$program" "${arguments[@]}" </dev/null >/dev/null 2>>runs.log &
     pid=$!
     sleep "$(printf '%d.%03d' $((delay_ms / 1000)) $((delay_ms % 1000)))"
-    if kill -KILL "$pid" 2>/dev/null; then kills=$((kills + 1)); fi
+    # A run that had ended already means the runs now go faster than the
+    # reference did (a machine busier at first): the spans shrink.
+    if kill -KILL "$pid" 2>/dev/null; then
+      kills=$((kills + 1))
+    else
+      took_ms=$(( took_ms * 3 / 4 + 1 ))
+    fi
     wait "$pid" 2>/dev/null || true
   done
   status=0
