@@ -146,6 +146,9 @@ void skip_generated_samples(const engine::DrawPlan& plan, long count,
   for (long r = 0; r < count; ++r) engine::draw_sample(plan, generators, scratch);
 }
 
+constexpr const char* kNotTheSameFile =
+    ": not the file of the stopped run; --resume needs the same inputs";
+
 // One run of the program, new or resumed.
 class ProgramRun final : private WindowProgress {
  public:
@@ -228,8 +231,7 @@ class ProgramRun final : private WindowProgress {
     // Each input is opened and read once, so it is checked after reading.
     std::string written;
     RecordWriter again = RecordWriter::memory(written);
-    read_inputs(again);
-    set_up_windows(again);
+    read_inputs_again(again);
     expect_unchanged(kParameterFileName, inputs_.parameters, checkpoint.parameters);
     expect_unchanged(files::kDataFileName, inputs_.data, checkpoint.data);
     if (checkpoint.windows_done > static_cast<int>(windows_.size())) {
@@ -317,10 +319,21 @@ class ProgramRun final : private WindowProgress {
     }
   }
 
+  // The stopped run's parameters passed every check, so a check that stops
+  // the resume (or a window length above n) means the file has changed.
+  void read_inputs_again(RecordWriter& again) {
+    try {
+      read_inputs(again);
+      set_up_windows(again);
+    } catch (const RunStopped& stopped) {
+      if (stopped.status != 0 && stopped.status != kParameterError) throw;
+      throw InputError(std::string(kParameterFileName) + kNotTheSameFile);
+    }
+  }
+
   static void expect_unchanged(const char* name, const Fingerprint& now, const Fingerprint& before) {
     if (now != before) {
-      throw InputError(std::string(name) +
-                       ": not the file of the stopped run; --resume needs the same inputs");
+      throw InputError(std::string(name) + kNotTheSameFile);
     }
   }
 
