@@ -18,10 +18,6 @@ namespace {
 constexpr std::string_view kHeader = "period,label";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string csv_field(const std::string& text) {
-  return text.find_first_of(",\"\r\n") == std::string::npos ? text : quoted_field(text);
-}
-
 std::string whole_file(const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!f) throw InputError(path + ": cannot be opened: " + std::strerror(errno));
@@ -128,8 +124,11 @@ void write_periods(const std::string& path, const std::vector<std::string>& labe
 }
 
 std::vector<std::string> read_periods(const std::string& path) {
-  const std::string bytes = whole_file(path);
-  CsvRecords records(path, bytes);
+  return read_periods_text(path, whole_file(path));
+}
+
+std::vector<std::string> read_periods_text(const std::string& path, std::string_view text) {
+  CsvRecords records(path, text);
   std::vector<std::string> fields;
   if (!records.next(fields)) throw InputError(path, 1, "end of file before the header");
   if (fields.size() != 2 || fields[0] != "period" || fields[1] != "label") {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace files {
@@ -21,5 +22,7 @@ std::string periods_file_text(const std::vector<std::string>& labels);
 // Reads the file back; throws InputError naming the file and the line when it
 // is malformed (another header, a period out of sequence, a broken quote).
 std::vector<std::string> read_periods(const std::string& path);
+// What read_periods reads from a file `path` that holds `text`.
+std::vector<std::string> read_periods_text(const std::string& path, std::string_view text);
 
 }  // namespace files

@@ -98,6 +98,11 @@ std::string quoted_field(std::string_view text) {
   return quoted;
 }
 
+std::string csv_field(std::string_view text) {
+  return text.find_first_of(",\"\r\n") == std::string_view::npos ? std::string(text)
+                                                                   : quoted_field(text);
+}
+
 int SeriesTable::column(std::string_view name) const {
   const auto found = std::find(names.begin(), names.end(), name);
   return found == names.end() ? -1 : static_cast<int>(found - names.begin());

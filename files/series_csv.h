@@ -14,6 +14,11 @@ namespace files {
 // name the data file's reader takes back whatever blanks or slashes it holds).
 std::string quoted_field(std::string_view text);
 
+// `text` as a CSV field: as it is, or quoted_field when it holds a comma, a
+// quote or a line end, as the files this program writes for spreadsheets
+// hold their texts.
+std::string csv_field(std::string_view text);
+
 // One record of the file and the line it starts on.
 struct SeriesRecord {
   int line = 0;

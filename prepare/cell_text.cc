@@ -5,6 +5,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "prepare/shown_text.h"
+
 namespace prepare {
 
 std::string_view trimmed(std::string_view text) {
@@ -32,8 +34,8 @@ void check_numeric_column(const files::SeriesTable& table, int column) {
     const CellKind kind = cell_kind(text);
     if (kind == CellKind::kNumber || kind == CellKind::kMissing) continue;
     throw files::InputError(table.file, record.line,
-                            "column " + files::quoted_input(name) + ": " +
-                                files::quoted_input(text) + " is not a number" +
+                            "column " + quoted_text(name) + ": " +
+                                quoted_text(text) + " is not a number" +
                                 (kind == CellKind::kOutOfRange
                                      ? " (outside the double-precision range)"
                                      : ""));

@@ -5,8 +5,8 @@
 #include <set>
 #include <string_view>
 
-#include "files/input_file.h"
 #include "prepare/prepare_error.h"
+#include "prepare/shown_text.h"
 
 namespace prepare {
 namespace {
@@ -27,7 +27,7 @@ int whole_number(const std::string& option, std::string_view text, int least, in
   if (result.ec != std::errc() || result.ptr != end || text.empty() || value < least ||
       value > most) {
     usage_error(option + " takes a whole number from " + std::to_string(least) + " to " +
-                std::to_string(most) + ", not " + files::quoted_input(text));
+                std::to_string(most) + ", not " + quoted_text(text));
   }
   return value;
 }
@@ -42,7 +42,7 @@ std::vector<std::string> name_list(const std::string& option, std::string_view t
   while (true) {
     const std::size_t comma = text.find(',');
     const std::string_view name = text.substr(0, comma);
-    if (name.empty()) usage_error(option + " has an empty name in " + files::quoted_input(text));
+    if (name.empty()) usage_error(option + " has an empty name in " + quoted_text(text));
     names.emplace_back(name);
     if (comma == std::string_view::npos) return names;
     text.remove_prefix(comma + 1);
@@ -189,14 +189,14 @@ PrepareOptions parse_command_line(int argc, const char* const* argv) {
       return options;
     }
     if (!arg.starts_with("-") || arg == "-") {
-      if (!options.series.empty()) usage_error("a second series file " + files::quoted_input(arg));
+      if (!options.series.empty()) usage_error("a second series file " + quoted_text(arg));
       options.series = arg;
       continue;
     }
     const std::size_t equals = arg.find('=');
     const std::string name(arg.substr(0, equals));
     const OptionRule* rule = find_rule(name);
-    if (rule == nullptr) usage_error("unknown option " + files::quoted_input(arg));
+    if (rule == nullptr) usage_error("unknown option " + quoted_text(arg));
     if (!given.insert(name).second) usage_error(name + " is given twice");
     std::string_view value;
     if (equals != std::string_view::npos) {

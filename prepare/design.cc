@@ -1,12 +1,16 @@
 // Choosing the columns of the data file and naming them.
 #include "prepare/design.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "files/input_file.h"
 #include "files/sample_data.h"
 #include "prepare/cell_text.h"
 #include "prepare/prepare_error.h"
+#include "prepare/shown_text.h"
 
 namespace prepare {
 namespace {
@@ -17,7 +21,7 @@ constexpr std::size_t kColumnsListed = 20;
 std::string column_list(const files::SeriesTable& table) {
   std::string list;
   for (std::size_t j = 0; j < table.names.size() && j < kColumnsListed; ++j) {
-    list += (j > 0 ? ", " : "") + std::string(trimmed(table.names[j]));
+    list += (j > 0 ? ", " : "") + shown_text(trimmed(table.names[j]));
   }
   if (table.names.size() > kColumnsListed) {
     list += " and " + std::to_string(table.names.size() - kColumnsListed) + " more";
@@ -35,6 +39,81 @@ std::string_view cut(std::string_view text, std::size_t length) {
   return text.substr(0, length);
 }
 
+std::string lag_suffix(int lag) {
+  if (lag == 0) return "";
+  std::string suffix(1, '_');
+  suffix += std::to_string(lag);
+  return suffix;
+}
+
+// `stem` cut to leave room for `tail`, then `tail`. A tail is a lag's
+// suffix and a number, which never fill 8 characters in a design the
+// program takes.
+std::string fitted(std::string_view stem, std::string_view tail) {
+  return std::string(cut(stem, files::kNameLength - std::min(tail.size(), files::kNameLength))) +
+         std::string(tail);
+}
+
+// A name as the program reads it: padded with blanks, so that blanks at its
+// end do not tell two names apart.
+std::string_view read_as(std::string_view name) {
+  return name.substr(0, name.find_last_not_of(' ') + 1);
+}
+
+bool is_vowel(char c) { return std::string_view("aeiouAEIOU").find(c) != std::string_view::npos; }
+
+// `series` without the vowels after its first character: most names keep
+// their consonants apart where their starts are alike (dlrealgdp, dlrealcons).
+std::string without_vowels(std::string_view series) {
+  std::string kept(series.substr(0, 1));
+  for (char c : series.substr(std::min<std::size_t>(1, series.size()))) {
+    if (!is_vowel(c)) kept.push_back(c);
+  }
+  return kept;
+}
+
+// Names for the columns whose plain name another column's reads alike: the
+// series without its vowels, then numbered before the lag's suffix, each
+// the first that reads as no name taken. Every plain name counts as taken,
+// so that none of the columns that shared one keeps it.
+class FreeNames {
+ public:
+  explicit FreeNames(std::set<std::string, std::less<>> taken) : taken_(std::move(taken)) {}
+
+  std::string take(const DesignColumn& column) {
+    const std::string stem = without_vowels(column.series);
+    const std::string suffix = lag_suffix(column.lag);
+    std::string name = fitted(stem, suffix);
+    // Numbering goes on where the last column of this stem and lag left it,
+    // so that many columns alike take linear time.
+    int& number = next_number_[{stem, suffix}];
+    while (taken_.contains(read_as(name))) name = fitted(stem, std::to_string(++number) + suffix);
+    taken_.emplace(read_as(name));
+    return name;
+  }
+
+ private:
+  std::set<std::string, std::less<>> taken_;
+  std::map<std::pair<std::string, std::string>, int> next_number_;
+};
+
+// Each column's name: its plain name where no other column's plain name
+// reads alike, so that every design that could be named before keeps its
+// names; otherwise a free name (the constant always stays "const").
+void name_columns(std::vector<DesignColumn>& columns) {
+  std::map<std::string, int, std::less<>> sharing;
+  for (const DesignColumn& column : columns) ++sharing[std::string(read_as(plain_name(column)))];
+  std::set<std::string, std::less<>> plain;
+  for (const auto& [name, count] : sharing) plain.insert(name);
+  FreeNames free_names(std::move(plain));
+  for (DesignColumn& column : columns) {
+    column.name = plain_name(column);
+    if (column.source >= 0 && sharing.find(read_as(column.name))->second > 1) {
+      column.name = free_names.take(column);
+    }
+  }
+}
+
 // The series' roles, in data-file order, each with the lags it enters by.
 struct Role {
   const char* option;
@@ -50,17 +129,20 @@ class DesignBuilder {
   void add_series(const Role& role) {
     for (const std::string& name : role.names) {
       const int source = find_column(table_, name, role.option);
+      check_name_characters(source);
       note_role(source, role.option);
+      const std::string series(trimmed(table_.names[source]));
+      const std::string quoted = quoted_text(series);
       for (int lag = role.first_lag; lag <= role.last_lag; ++lag) {
-        const std::string quoted = files::quoted_input(trimmed(table_.names[source]));
-        add(DesignColumn{data_file_name(trimmed(table_.names[source]), lag), source, lag,
-                         lag == 0 ? "column " + quoted
-                                  : "lag " + std::to_string(lag) + " of " + quoted});
+        columns_.push_back(DesignColumn{"", source, lag,
+                                        lag == 0 ? "column " + quoted
+                                                 : "lag " + std::to_string(lag) + " of " + quoted,
+                                        series});
       }
     }
   }
 
-  void add_constant() { add(DesignColumn{"const", -1, 0, "the constant"}); }
+  void add_constant() { columns_.push_back(DesignColumn{"", -1, 0, "the constant", ""}); }
 
   std::vector<DesignColumn> take() { return std::move(columns_); }
 
@@ -68,20 +150,21 @@ class DesignBuilder {
   void note_role(int source, const char* option) {
     const auto [it, added] = roles_.emplace(source, option);
     if (!added) {
-      throw PrepareError("column " + files::quoted_input(trimmed(table_.names[source])) +
+      throw PrepareError("column " + quoted_text(trimmed(table_.names[source])) +
                          " is given to both " + it->second + " and " + option);
     }
   }
 
-  void add(DesignColumn column) {
-    for (const DesignColumn& other : columns_) {
-      if (other.name == column.name) {
-        throw PrepareError(other.origin + " and " + column.origin + " would both be named " +
-                           files::quoted_input(column.name) +
-                           " in the data file, whose names keep at most 8 characters");
-      }
-    }
-    columns_.push_back(std::move(column));
+  // The data file's names row is one line of names, which a line end would
+  // break; the other control characters would reach the report.
+  void check_name_characters(int source) const {
+    const std::string_view name = trimmed(table_.names[source]);
+    if (!holds_control_character(name)) return;
+    throw files::InputError(table_.file, 1,
+                            "field " + std::to_string(source + 1) + ": the column name " +
+                                quoted_text(name) +
+                                " holds a control character, which no name in the data file "
+                                "may hold: rename the column");
   }
 
   const files::SeriesTable& table_;
@@ -92,17 +175,26 @@ class DesignBuilder {
 }  // namespace
 
 std::string data_file_name(std::string_view series, int lag) {
-  if (lag == 0) return std::string(cut(series, files::kNameLength));
-  std::string suffix(1, '_');
-  suffix += std::to_string(lag);
-  return std::string(cut(series, files::kNameLength - suffix.size())) + suffix;
+  return fitted(series, lag_suffix(lag));
+}
+
+std::string plain_name(const DesignColumn& column) {
+  return column.source < 0 ? "const" : data_file_name(column.series, column.lag);
 }
 
 int find_column(const files::SeriesTable& table, std::string_view name, const std::string& option) {
+  int found = -1;
   for (std::size_t j = 0; j < table.names.size(); ++j) {
-    if (trimmed(table.names[j]) == name) return static_cast<int>(j);
+    if (trimmed(table.names[j]) != name) continue;
+    if (found >= 0) {
+      throw PrepareError(option + ": columns " + std::to_string(found + 1) + " and " +
+                         std::to_string(j + 1) + " of " + table.file + " are both named " +
+                         quoted_text(name));
+    }
+    found = static_cast<int>(j);
   }
-  throw PrepareError(option + ": no column " + files::quoted_input(name) + " in " + table.file +
+  if (found >= 0) return found;
+  throw PrepareError(option + ": no column " + quoted_text(name) + " in " + table.file +
                      ", which has " + column_list(table));
 }
 
@@ -115,6 +207,7 @@ Design build_design(const files::SeriesTable& table, const PrepareOptions& optio
   builder.add_series(Role{"--cause", options.causes, 1, q});
   Design design;
   design.columns = builder.take();
+  name_columns(design.columns);
   design.numlag = options.lags;
   design.numcause = q * static_cast<int>(options.causes.size());
   design.numvarreadin =

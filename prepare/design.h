@@ -17,6 +17,7 @@ struct DesignColumn {
   int source = -1;
   int lag = 0;
   std::string origin;  // what it is, for messages: "lag 2 of 'egg'"
+  std::string series;  // the name of column `source`, blanks around it left out
 };
 
 // columns[0] is the dependent variable, then its lags, the constant, the
@@ -33,14 +34,24 @@ struct Design {
 // first 8 - len("_j") followed by "_j". A UTF-8 character is never split.
 std::string data_file_name(std::string_view series, int lag);
 
+// The name `column` has unless another column's shares it: data_file_name of
+// its series and lag, or "const" for the constant.
+std::string plain_name(const DesignColumn& column);
+
 // The index of the column `name` names (blanks around a header name do not
 // count); throws PrepareError naming `option` and listing the columns when
-// there is none.
+// there is none, or naming both when two columns have that name.
 int find_column(const files::SeriesTable& table, std::string_view name, const std::string& option);
 
 // The design `options` asks for on `table`. Throws PrepareError naming the
-// options for a column that is missing or used twice, and naming both
-// columns when two get the same name in the data file.
+// options for a column that is missing, named twice or used twice, and
+// InputError naming the header's field for a column whose name holds a
+// control character. Each column gets its plain name unless another
+// column's plain name reads alike (the program pads names with blanks to 8
+// characters); those columns, the constant apart, are named after their
+// series without the vowels after its first character, cut to fit, and
+// when that is taken too, cut further and numbered (dlrlgd_1, dlrlcn_1;
+// abcdf1_1), so that no two columns share a name.
 Design build_design(const files::SeriesTable& table, const PrepareOptions& options);
 
 }  // namespace prepare

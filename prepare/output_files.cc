@@ -9,6 +9,7 @@
 #include "files/folder_lock.h"
 #include "files/parameter_file.h"
 #include "files/periods_file.h"
+#include "prepare/names_file.h"
 #include "prepare/prepare_error.h"
 #include "report/staged_file.h"
 
@@ -61,7 +62,8 @@ void write_prepared_files(const std::string& dir, const PreparedFiles& prepared,
   const std::vector<Output> outputs = {
       {output_path(dir, files::kParameterFileName), prepared.parameters},
       {output_path(dir, files::kDataFileName), files::data_file_text(prepared.names, prepared.rows)},
-      {output_path(dir, files::kPeriodsFileName), files::periods_file_text(prepared.labels)}};
+      {output_path(dir, files::kPeriodsFileName), files::periods_file_text(prepared.labels)},
+      {output_path(dir, kNamesFileName), prepared.names_file}};
   make_folder(dir);
   const files::FolderLock lock(dir);
   check_targets(outputs, force);

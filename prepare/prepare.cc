@@ -1,6 +1,7 @@
 // A preparation from the series to the written files.
 #include "prepare/prepare.h"
 
+#include <algorithm>
 #include <new>
 #include <set>
 
@@ -11,7 +12,9 @@
 #include "files/series_csv.h"
 #include "prepare/cell_text.h"
 #include "prepare/design.h"
+#include "prepare/names_file.h"
 #include "prepare/output_files.h"
+#include "prepare/period_labels.h"
 #include "prepare/prepare_error.h"
 #include "prepare/run_parameters.h"
 #include "prepare/sample_range.h"
@@ -21,6 +24,7 @@ namespace prepare {
 namespace {
 
 constexpr int kFailure = 2;
+constexpr const char* kPrefix = "quorvantelis-prepare: ";
 
 void check_numeric_columns(const files::SeriesTable& table, const Design& design) {
   std::set<int> checked;
@@ -71,27 +75,69 @@ std::string summary_line(const PrepareOptions& options, const files::RunParamete
   return line;
 }
 
+int most_lag(const Design& design) {
+  int most = 0;
+  for (const DesignColumn& column : design.columns) most = std::max(most, column.lag);
+  return most;
+}
+
+// The summary line, then the names when some were kept apart: the console
+// of every run whose names all keep their plain form stays as it was.
+std::vector<std::string> output_lines(const PrepareOptions& options, const files::RunParameters& p,
+                                      const std::vector<std::string>& labels,
+                                      const Design& design) {
+  std::vector<std::string> lines = {summary_line(options, p, labels)};
+  if (names_kept_apart(design)) {
+    for (std::string& line : names_listing(design, output_path(options.out, kNamesFileName))) {
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> warnings(const files::SeriesTable& table, const Design& design,
+                                  int date_column) {
+  std::vector<std::string> lines;
+  if (date_column < 0) {
+    if (const auto warning = date_column_warning(table, design)) {
+      lines.push_back(std::string(kPrefix) + "warning: " + *warning);
+    }
+  }
+  return lines;
+}
+
 int fail(std::FILE* err, const char* message) {
-  std::fprintf(err, "quorvantelis-prepare: %s\n", message);
+  std::fprintf(err, "%s%s\n", kPrefix, message);
   return kFailure;
 }
 
 }  // namespace
 
-std::string prepare_inputs(const PrepareOptions& options) {
-  files::InputFile input(options.series);
-  const files::SeriesTable table = files::read_series_csv(input);
+Preparation prepare_table(const files::SeriesTable& table, const PrepareOptions& options) {
   const Design design = build_design(table, options);
   const int date_column = options.date.empty() ? -1 : find_column(table, options.date, "--date");
   check_numeric_columns(table, design);
   const std::vector<std::string> labels = record_labels(table, date_column);
   const SampleRange range = find_sample(table, design, labels, options);
+  if (date_column >= 0) {
+    check_labels(table, date_column, labels, range.first - most_lag(design), range.last);
+  }
   const files::RunParameters p = run_parameters(design, range.n(), options);
-  PreparedFiles prepared{files::parameter_file_text(p), column_names(design),
-                         data_rows(table, design, range),
-                         {labels.begin() + range.first, labels.begin() + range.last + 1}};
-  write_prepared_files(options.out, prepared, options.force);
-  return summary_line(options, p, prepared.labels);
+  Preparation preparation;
+  preparation.files = {files::parameter_file_text(p), column_names(design),
+                       data_rows(table, design, range),
+                       {labels.begin() + range.first, labels.begin() + range.last + 1},
+                       names_file_text(design)};
+  preparation.lines = output_lines(options, p, preparation.files.labels, design);
+  preparation.warnings = warnings(table, design, date_column);
+  return preparation;
+}
+
+Preparation prepare_inputs(const PrepareOptions& options) {
+  files::InputFile input(options.series);
+  Preparation preparation = prepare_table(files::read_series_csv(input), options);
+  write_prepared_files(options.out, preparation.files, options.force);
+  return preparation;
 }
 
 int run_command(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
@@ -102,7 +148,9 @@ int run_command(int argc, const char* const* argv, std::FILE* out, std::FILE* er
     } else if (options.action == PrepareOptions::Action::kVersion) {
       std::fprintf(out, "quorvantelis-prepare %s\n", kVersion);
     } else {
-      std::fprintf(out, "%s\n", prepare_inputs(options).c_str());
+      const Preparation preparation = prepare_inputs(options);
+      for (const std::string& line : preparation.warnings) std::fprintf(err, "%s\n", line.c_str());
+      for (const std::string& line : preparation.lines) std::fprintf(out, "%s\n", line.c_str());
     }
     return 0;
   } catch (const PrepareError& error) {

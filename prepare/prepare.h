@@ -4,20 +4,38 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "files/series_csv.h"
 #include "prepare/command_line.h"
+#include "prepare/output_files.h"
 
 namespace prepare {
 
-// Prepares the files `options` asks for and returns the line that tells
-// what it wrote: the first and last period, n, k and the split points.
-// Throws PrepareError, files::InputError or report::OutputError.
-std::string prepare_inputs(const PrepareOptions& options);
+// What a preparation writes and what it tells, before anything is written.
+struct Preparation {
+  PreparedFiles files;
+  // For standard output: the line that tells what was written (the first
+  // and last period, n, k and the split points), then the list of the names
+  // when some were kept apart (prepare/names_file.h).
+  std::vector<std::string> lines;
+  // For standard error, each "quorvantelis-prepare: warning: ...".
+  std::vector<std::string> warnings;
+};
 
-// The whole command: reads the arguments and prepares, writing its line, the
-// usage text or the version to `out`; a failure is one line
-// "quorvantelis-prepare: ..." on `err`. Returns the exit status: 0, or 2 for
-// any failure.
+// The preparation `options` asks for of the series `table` as read, in
+// memory. Throws PrepareError or files::InputError.
+Preparation prepare_table(const files::SeriesTable& table, const PrepareOptions& options);
+
+// Reads the series file, prepares and writes the files `options` asks for,
+// and returns the preparation. Throws PrepareError, files::InputError or
+// report::OutputError.
+Preparation prepare_inputs(const PrepareOptions& options);
+
+// The whole command: reads the arguments and prepares, writing its lines,
+// the usage text or the version to `out` and its warnings to `err`; a
+// failure is one line "quorvantelis-prepare: ..." on `err` and no warning.
+// Returns the exit status: 0, or 2 for any failure.
 int run_command(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 
 }  // namespace prepare

@@ -7,6 +7,7 @@
 #include "files/input_file.h"
 #include "prepare/cell_text.h"
 #include "prepare/prepare_error.h"
+#include "prepare/shown_text.h"
 
 namespace prepare {
 namespace {
@@ -83,25 +84,25 @@ class Completeness {
 };
 
 std::string quoted_column(const files::SeriesTable& table, int source) {
-  return files::quoted_input(trimmed(table.names[source]));
+  return quoted_text(trimmed(table.names[source]));
 }
 
 std::string label_range(const std::vector<std::string>& labels) {
   if (labels.empty()) return "no records";
-  return files::quoted_input(labels.front()) + " to " + files::quoted_input(labels.back());
+  return quoted_text(labels.front()) + " to " + quoted_text(labels.back());
 }
 
 int record_of(const std::vector<std::string>& labels, const std::string& label,
               const char* option, const files::SeriesTable& table) {
   const auto found = std::find(labels.begin(), labels.end(), label);
   if (found == labels.end()) {
-    throw PrepareError(std::string(option) + ": no period " + files::quoted_input(label) + " in " +
+    throw PrepareError(std::string(option) + ": no period " + quoted_text(label) + " in " +
                        table.file + ", whose periods run from " + label_range(labels));
   }
   const int r = static_cast<int>(found - labels.begin());
   const auto again = std::find(found + 1, labels.end(), label);
   if (again != labels.end()) {
-    throw PrepareError(std::string(option) + ": period " + files::quoted_input(label) +
+    throw PrepareError(std::string(option) + ": period " + quoted_text(label) +
                        " is on line " + std::to_string(table.records[r].line) + " and on line " +
                        std::to_string(table.records[again - labels.begin()].line) + " of " +
                        table.file);
@@ -116,10 +117,10 @@ int first_period(const Completeness& completeness, const std::vector<LagSpan>& s
   if (options.from) {
     const int r = record_of(labels, *options.from, "--from", table);
     if (r < lags) {
-      throw PrepareError("--from " + files::quoted_input(*options.from) + " leaves no room for " +
+      throw PrepareError("--from " + quoted_text(*options.from) + " leaves no room for " +
                          files::counted(lags, "lag") + " before it in " + table.file +
                          (lags < static_cast<int>(labels.size())
-                              ? " (the earliest --from is " + files::quoted_input(labels[lags]) + ")"
+                              ? " (the earliest --from is " + quoted_text(labels[lags]) + ")"
                               : ""));
     }
     return r;
@@ -141,16 +142,16 @@ int last_period(const Completeness& completeness, const std::vector<std::string>
 void check_order(const SampleRange& range, const std::vector<std::string>& labels,
                  const PrepareOptions& options) {
   if (range.first <= range.last) return;
-  const std::string first = files::quoted_input(labels[range.first]);
+  const std::string first = quoted_text(labels[range.first]);
   if (options.from && options.to) {
-    throw PrepareError("--from " + first + " comes after --to " + files::quoted_input(*options.to));
+    throw PrepareError("--from " + first + " comes after --to " + quoted_text(*options.to));
   }
   if (options.to) {
-    throw PrepareError("--to " + files::quoted_input(*options.to) +
+    throw PrepareError("--to " + quoted_text(*options.to) +
                        " comes before the first period with every lag, " + first);
   }
   throw PrepareError("--from " + first + " comes after the last period with every value" +
-                     (range.last >= 0 ? ", " + files::quoted_input(labels[range.last]) : ""));
+                     (range.last >= 0 ? ", " + quoted_text(labels[range.last]) : ""));
 }
 
 // The first missing value among the records the periods need, in the order
@@ -164,8 +165,8 @@ void check_no_missing(const files::SeriesTable& table, const std::vector<LagSpan
       throw files::InputError(
           table.file, table.records[r].line,
           "column " + quoted_column(table, span.source) +
-              ": a missing value inside the sample (" + labels[range.first] + " to " +
-              labels[range.last] + ", with its lags)");
+              ": a missing value inside the sample (" + shown_text(labels[range.first]) + " to " +
+              shown_text(labels[range.last]) + ", with its lags)");
     }
   }
 }

@@ -25,7 +25,7 @@ run_logged() {
   fi
 }
 
-for target in layout parameters data; do
+for target in layout parameters data prepare; do
   fuzzer="$build/tests/fuzz/${target}_fuzz"
   options=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$findings/$target-")
   if [ -f "$here/$target.dict" ]; then options+=(-dict="$here/$target.dict"); fi

@@ -54,8 +54,23 @@ std::string long_series(int rows) {
   return series;
 }
 
+// `rows` records of `columns` numbers each under `header`.
+std::string numbered_series(const std::string& header, int columns, int rows) {
+  std::string series = header + "\n";
+  for (int r = 1; r <= rows; ++r) {
+    for (int j = 0; j < columns; ++j) {
+      if (j > 0) series.push_back(',');
+      series += std::to_string((r * (j + 3)) % 11);
+      series.push_back('.');
+      series += std::to_string(j + 1);
+    }
+    series.push_back('\n');
+  }
+  return series;
+}
+
 const char* const kOutputNames[] = {"quorvantelis.inp", "quorvantelis_data.csv",
-                                    "quorvantelis_periods.csv"};
+                                    "quorvantelis_periods.csv", "quorvantelis_names.csv"};
 
 std::string contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -227,6 +242,11 @@ TEST_F(PrepareCommand, BuildsTheColumnsAndRowsAsked) {
        "2012,.,NA,\n",
        args({"--date", "t"}), R"("y","y_1","const","x_1")", "2,1.25,1,11", "10,9.5,1,19",
        {9, 2, 1, 1}, "2003", "2011"},
+      {"labels outside the sample may repeat", kSeries + ",,,\n,NA,NA,NA\n", args({"--date", "t"}),
+       R"("y","y_1","const","x_1")", "1.25,0.5,1,10", "11.75,10,1,20", {11, 2, 1, 1}, "2002",
+       "2012"},
+      {"columns the run does not use may share a name", with_line(1, "w,y,x,w"), args({}),
+       R"("y","y_1","const","x_1")", "1.25,0.5,1,10", "11.75,10,1,20", {11, 2, 1, 1}, "2", "12"},
       {"row numbers without --date, quoted values, long names cut",
        "lnchicken,eggproduction\n1,5\n2,6\n3,7\n\" 4 \",\"8\"\n5,9\n6,10\n",
        {"--dependent", "lnchicken", "--cause", "eggproduction", "--lags", "1", "--no-constant",
@@ -267,6 +287,107 @@ TEST_F(PrepareCommand, WritesTheDefaultsAndTellsWhatItWrote) {
                                   "k 3, mindf 0, tau 3 to 8; windows of 8: tau 3 to 5\n"));
   const std::vector<int> expected = {11, 2, 1, 1, kDefaultNumsim, 0, 5, 0, 0, kDefaultSeed, 1, 8};
   EXPECT_EQ(records(), expected);
+  EXPECT_EQ(output("quorvantelis_names.csv"),
+            "name,column,lag\ny,y,0\ny_1,y,1\nconst,,\nx_1,x,1\n");
+}
+
+// Names that would read alike in 8 characters are shortened further, the
+// names file tells which series and lag each stands for, and the console
+// lists them after the usual line.
+TEST_F(PrepareCommand, KeepsNamesApartAndListsThem) {
+  write_series(numbered_series("dlrealgdp,dlrealcons", 2, 12));
+  const Outcome outcome = prepare({"--dependent", "dlrealgdp", "--cause", "dlrealcons", "--lags",
+                                   "1", "--mindf", "0"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out,
+            expanded("wrote {out}/quorvantelis.inp, {out}/quorvantelis_data.csv and "
+                     "{out}/quorvantelis_periods.csv: periods 2 to 12, n 11, k 3, mindf 0, tau 3 "
+                     "to 8\n"
+                     "names in the data file, some shortened further to keep them apart (also in "
+                     "{out}/quorvantelis_names.csv):\n"
+                     "  dlrealgd  column 'dlrealgdp'\n"
+                     "  dlrlgd_1  lag 1 of 'dlrealgdp'\n"
+                     "  const     the constant\n"
+                     "  dlrlcn_1  lag 1 of 'dlrealcons'\n"));
+  EXPECT_EQ(data_lines().front(), R"("dlrealgd","dlrlgd_1","const","dlrlcn_1")");
+  EXPECT_EQ(output("quorvantelis_names.csv"),
+            "name,column,lag\ndlrealgd,dlrealgdp,0\ndlrlgd_1,dlrealgdp,1\nconst,,\n"
+            "dlrlcn_1,dlrealcons,1\n");
+}
+
+// What once stopped the command as a collision of names now runs: only the
+// names that read alike change, and the names file quotes what needs it.
+TEST_F(PrepareCommand, NoCollisionOfNamesStopsTheCommand) {
+  struct Case {
+    std::string header;
+    std::vector<std::string> args;
+    const char* names;
+    const char* names_file;
+  };
+  const Case cases[] = {
+      {"abcdefghi,abcdefghj,c", {"--dependent", "abcdefghi", "--cause", "abcdefghj", "--lags", "1"},
+       R"("abcdefgh","abcdfg_1","const","abcdf1_1")",
+       "name,column,lag\nabcdefgh,abcdefghi,0\nabcdfg_1,abcdefghi,1\nconst,,\n"
+       "abcdf1_1,abcdefghj,1\n"},
+      {"abcdefghi,abcdefghj,c",
+       {"--dependent", "abcdefghi", "--exog", "abcdefghj", "--cause", "c", "--lags", "0",
+        "--cause-lags", "1"},
+       R"("abcdfgh","const","abcdfghj","c_1")",
+       "name,column,lag\nabcdfgh,abcdefghi,0\nconst,,\nabcdfghj,abcdefghj,0\nc_1,c,1\n"},
+      {"y,const,x", {"--dependent", "y", "--exog", "const", "--cause", "x", "--lags", "1"},
+       R"("y","y_1","const","cnst","x_1")",
+       "name,column,lag\ny,y,0\ny_1,y,1\nconst,,\ncnst,const,0\nx_1,x,1\n"},
+      {R"("real gdp, us","real gdp ""uk""",c)",
+       {"--dependent", "real gdp, us", "--cause", "real gdp \"uk\"", "--lags", "1",
+        "--no-constant"},
+       R"("real gdp","rl gdp_1","rl gd1_1")",
+       "name,column,lag\nreal gdp,\"real gdp, us\",0\nrl gdp_1,\"real gdp, us\",1\n"
+       "rl gd1_1,\"real gdp \"\"uk\"\"\",1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names);
+    write_series(numbered_series(c.header, 3, 40));
+    std::vector<std::string> args = c.args;
+    args.push_back("--force");
+    const Outcome outcome = prepare(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(data_lines().front(), c.names);
+    EXPECT_EQ(output("quorvantelis_names.csv"), c.names_file);
+  }
+}
+
+// Without --date a column named as the periods usually are is pointed out,
+// and the run goes on; not when --date is given or the design uses it.
+TEST_F(PrepareCommand, WarnsOfAColumnThatLooksLikeTheDates) {
+  struct Case {
+    const char* header;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string warning = "quorvantelis-prepare: warning: column ";
+  const std::string advice = " looks like the periods' labels, which are row numbers without "
+                             "--date: give --date ";
+  const Case cases[] = {
+      {"Year,y,x,w", {}, warning + "'Year'" + advice + "Year to label the periods by it\n"},
+      {"t,y,x,DAY", {}, warning + "'DAY'" + advice + "DAY to label the periods by it\n"},
+      {"t,y,x,DAY", {"--date", "t"}, ""},
+      {"Year,y,x,w", {"--date", "Year"}, ""},
+      {"t,y,x,period", {"--exog", "period"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    write_series(with_line(1, c.header));
+    std::vector<std::string> args = {"--dependent", "y", "--cause", "x", "--lags", "1",
+                                     "--mindf", "0", "--force"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome outcome = prepare(args);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_TRUE(outcome.out.starts_with(expanded("wrote {out}/quorvantelis.inp"))) << outcome.out;
+    EXPECT_EQ(records()[0], 11);
+  }
 }
 
 TEST_F(PrepareCommand, PeriodsFileKeepsEachLabelWhole) {
@@ -291,9 +412,12 @@ TEST_F(PrepareCommand, EachMistakeIsOneLineAndWritesNothing) {
     more.insert(more.begin(), base.begin(), base.end());
     return more;
   };
+  auto dated = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), {"{series}", "--dependent", "y", "--cause", "x", "--lags", "1",
+                               "--date", "d", "--mindf", "0"});
+    return more;
+  };
   const std::string see_help = " (see quorvantelis-prepare --help)";
-  const std::string long_names = "abcdefghi,abcdefghj,c\n1,2,3\n2,3,4\n3,4,5\n4,5,6\n5,6,7\n";
-  const std::string collide = " in the data file, whose names keep at most 8 characters";
   const Case cases[] = {
       {with_line(7, "2006,NA,15,0.6"), args({}),
        "{series}: line 7: column 'y': a missing value inside the sample (2002 to 2012, with its lags)"},
@@ -309,18 +433,45 @@ TEST_F(PrepareCommand, EachMistakeIsOneLineAndWritesNothing) {
        "--cause: no column 'z' in {series}, which has t, y, x, w"},
       {kSeries, {"{series}", "--dependent", "y", "--cause", "x", "--lags", "1", "--date", "year"},
        "--date: no column 'year' in {series}, which has t, y, x, w"},
-      {long_names, {"{series}", "--dependent", "abcdefghi", "--cause", "abcdefghj", "--lags", "1"},
-       "lag 1 of 'abcdefghi' and lag 1 of 'abcdefghj' would both be named 'abcdef_1'" + collide},
-      {long_names,
-       {"{series}", "--dependent", "abcdefghi", "--exog", "abcdefghj", "--cause", "c", "--lags", "0",
-        "--cause-lags", "1"},
-       "column 'abcdefghi' and column 'abcdefghj' would both be named 'abcdefgh'" + collide},
-      {"y,const,x\n1,2,3\n", {"{series}", "--dependent", "y", "--exog", "const", "--cause", "x",
-                              "--lags", "1"},
-       "the constant and column 'const' would both be named 'const'" + collide},
-      {"y,y_1,x\n1,2,3\n", {"{series}", "--dependent", "y", "--exog", "y_1", "--cause", "x",
-                            "--lags", "1"},
-       "lag 1 of 'y' and column 'y_1' would both be named 'y_1'" + collide},
+      {with_line(1, "t,y,\"x\ny\",w"),
+       {"{series}", "--dependent", "y", "--cause", "x\ny", "--lags", "1"},
+       "{series}: line 1: field 3: the column name 'x\\ny' holds a control character, which no "
+       "name in the data file may hold: rename the column"},
+      {with_line(1, "t,y,x\tz,w"),
+       {"{series}", "--dependent", "y", "--cause", "x\tz", "--lags", "1"},
+       "{series}: line 1: field 3: the column name 'x\\tz' holds a control character, which no "
+       "name in the data file may hold: rename the column"},
+      {with_line(1, "t,y\x7f,x,w"),
+       {"{series}", "--dependent", "y\x7f", "--cause", "x", "--lags", "1"},
+       "{series}: line 1: field 2: the column name 'y\\x7F' holds a control character, which no "
+       "name in the data file may hold: rename the column"},
+      {with_line(1, "t,y,\"a\nb\",w"),
+       {"{series}", "--dependent", "y", "--cause", "z", "--lags", "1"},
+       "--cause: no column 'z' in {series}, which has t, y, a\\nb, w"},
+      {with_line(6, "2005,\"4\n5\",14,0.5"), args({}),
+       "{series}: line 6: column 'y': '4\\n5' is not a number"},
+      {with_line(1, "t,y,x,x"), args({}),
+       "--cause: columns 3 and 4 of {series} are both named 'x'"},
+      {with_line(1, "t,y,x, t "), args({}),
+       "--date: columns 1 and 4 of {series} are both named 't'"},
+      {with_line(8, "2006,7.25,17,0.8"), args({}),
+       "{series}: line 8: column 't': period '2006' again (first on line 7)"},
+      {with_line(8, "2003.5,7.25,17,0.8"), args({}),
+       "{series}: line 8: column 't': period '2003.5' does not come after '2006' (line 7): the "
+       "periods must run forward in time"},
+      {"d,y,x\n2020-01-31,1,5\n2020-02-29,2,6\n2020-04-30,3,7\n2020-03-31,4,8\n2020-05-31,5,9\n"
+       "2020-06-30,6,1\n2020-07-31,7,2\n2020-08-31,8,3\n",
+       dated({}),
+       "{series}: line 5: column 'd': period '2020-03-31' does not come after '2020-04-30' "
+       "(line 4): the periods must run forward in time"},
+      {"d,y,x\n2020-01,1,5\n2020-02,2,6\n2020-03,3,7\n2020-03,4,8\n2020-05,5,9\n2020-06,6,1\n"
+       "2020-07,7,2\n2020-08,8,3\n",
+       dated({}), "{series}: line 5: column 'd': period '2020-03' again (first on line 4)"},
+      {"d,y,x\n1999-09,1,5\n1999-10,2,6\n1999-11,3,7\n1999-12,4,8\n1999-08,5,9\n2000-01,6,1\n"
+       "2000-02,7,2\n2000-03,8,3\n",
+       dated({"--from", "1999-11"}),
+       "{series}: line 6: column 'd': period '1999-08' does not come after '1999-12' (line 5): the "
+       "periods must run forward in time"},
       {kSeries, {"{series}", "--dependent", "y", "--cause", "w,y", "--lags", "1"},
        "column 'y' is given to both --dependent and --cause"},
       {kSeries, args({"--from", "1999"}),
@@ -369,7 +520,7 @@ TEST_F(PrepareCommand, RefusesToOverwriteAnyOfItsFilesWithoutForce) {
   const std::string first_data = output("quorvantelis_data.csv");
   std::vector<std::string> two_lags = args;
   two_lags[5] = "2";
-  for (const char* kept : {"quorvantelis.inp", "quorvantelis_data.csv", "quorvantelis_periods.csv"}) {
+  for (const char* kept : kOutputNames) {
     for (const fs::directory_entry& entry : fs::directory_iterator(out_)) {
       if (entry.path().filename() != kept) fs::remove(entry.path());
     }

@@ -13,3 +13,14 @@ set_tests_properties(prepare_grangertest PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 
 add_dependencies(prepare_test quorvantelis-prepare)
 target_compile_definitions(prepare_test PRIVATE
   QUORVANTELIS_PREPARE_EXE="$<TARGET_FILE:quorvantelis-prepare>")
+# Every ordered pair of the US macro panel (long names alike in their first
+# characters, rolling windows) and of the European stock returns goes
+# through quorvantelis-prepare and quorvantelis without a word on standard
+# error.
+add_test(NAME prepare_all_pairs
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/all_pairs_check.sh
+                 $<TARGET_FILE:quorvantelis-prepare> $<TARGET_FILE:quorvantelis>
+                 ${CMAKE_CURRENT_BINARY_DIR}/prepare_all_pairs
+                 ${CMAKE_CURRENT_LIST_DIR}/us_macro_panel_dlog.csv:quarter:--window:60
+                 ${CMAKE_CURRENT_LIST_DIR}/eustock_returns.csv:day)
+set_tests_properties(prepare_all_pairs PROPERTIES TIMEOUT 600)
