@@ -13,11 +13,13 @@
 // label as prepared, no two names alike as the program reads them, and a
 // names file that tells each name's series.
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 #include <string_view>
@@ -93,8 +95,25 @@ double value_of(std::string_view text) {
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-void check_no_warning(files::InputWarnings& warnings, const char* file) {
-  for (const std::string& line : warnings.take_lines()) fail(std::string(file) + ": " + line);
+// `allowed`, when given, is part of a warning that the values themselves call for.
+void check_no_warning(files::InputWarnings& warnings, const char* file,
+                      std::string_view allowed = {}) {
+  for (const std::string& line : warnings.take_lines()) {
+    if (!allowed.empty() && line.find(allowed) != std::string::npos) continue;
+    fail(std::string(file) + ": " + line);
+  }
+}
+
+// Whether a value's square overflows single precision, which the data file's
+// reader warns of: the series, not the preparation, is at fault.
+bool has_huge_value(const prepare::PreparedFiles& prepared) {
+  const double largest = std::sqrt(static_cast<double>(std::numeric_limits<float>::max()));
+  for (const std::vector<std::string>& row : prepared.rows) {
+    for (const std::string& text : row) {
+      if (std::fabs(value_of(text)) > largest) return true;
+    }
+  }
+  return false;
 }
 
 files::RunParameters read_parameters(const std::string& text) {
@@ -125,7 +144,8 @@ void check_data_file(const prepare::PreparedFiles& prepared, int n, int numreg, 
   files::SampleData sample(n, numreg);
   files::InputWarnings warnings;
   files::read_data_file(file, n, numreg, numlag, sample, warnings);
-  check_no_warning(warnings, files::kDataFileName);
+  check_no_warning(warnings, files::kDataFileName,
+                   has_huge_value(prepared) ? "larger than 1.8E+19 in magnitude" : "");
   std::set<std::string> seen;
   for (int k = 0; k <= numreg; ++k) {
     const std::string name = padded(prepared.names[k]);
