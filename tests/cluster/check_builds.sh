@@ -7,19 +7,10 @@
 # naming it and what differs, before rank 0 touches its folder: the earlier
 # report stays as it was and no file is added. A job of FOREIGN alone runs.
 set -uo pipefail
-absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+source "$(dirname "$0")/script_support.sh" check-builds
 mpi=$(absolute "$1")
 foreign=$(absolute "$2")
 examples=$(absolute "$3")
-ranks_run="$(cd "$(dirname "$0")" && pwd)/run_on_ranks.sh"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/check-builds.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # make_case DIR: the example's inputs, 99 generated samples on the full
 # sample only, and the report of an earlier run.

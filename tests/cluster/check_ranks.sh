@@ -14,19 +14,10 @@
 # finished windows must stay in the window file, and --resume must end the
 # run with the files of a run that was never stopped.
 set -uo pipefail
-absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+source "$(dirname "$0")/script_support.sh" check-ranks
 serial=$(absolute "$1")
 mpi=$(absolute "$2")
 examples=$(absolute "$3")
-ranks_run="$(cd "$(dirname "$0")" && pwd)/run_on_ranks.sh"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/check-ranks.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # make_case DIR NUMSIM IWILD ILAGDEP LENGTHWINDOW: the example's inputs with
 # those records replaced.

@@ -149,9 +149,6 @@ TEST(Files, FailedRunRemovesTheEarlierRunsOutputs) {
   }
 }
 
-// A run long enough to be stopped after some windows and before its end.
-const Params kLong{.n = 100, .numsim = 400, .lengthwindow = 60};
-
 struct StopCase {
   std::string label;
   std::string stop;  // a shell command that stops the run, $P its process

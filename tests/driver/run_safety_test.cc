@@ -83,18 +83,6 @@ TEST(FileSizeLimit, EndsWithStatus3NamingTheFile) {
   EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
 }
 
-// A run with windows, stopped by SIGTERM once three windows are finished.
-const Params kLong{.n = 100, .numsim = 400, .lengthwindow = 60};
-
-Outcome stop_after_some_windows(const RunFolder& folder) {
-  const Outcome stopped = folder.run_shell(
-      "\"$Q\" --threads 2 </dev/null >stdout 2>stderr & P=$!; "
-      "while kill -0 $P 2>/dev/null && ! grep -qs '^windows [3-9]' quorvantelis.checkpoint; "
-      "do sleep 0.02; done; kill -TERM $P; wait $P; echo $? >status");
-  EXPECT_EQ(stopped.status, 143) << stopped.err;
-  std::filesystem::remove(folder / "status");
-  return stopped;
-}
 
 // The checkpoint's later record, its fields changed by `change` and its
 // digest made anew, as someone who knew the digest would forge it.

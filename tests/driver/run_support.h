@@ -234,4 +234,19 @@ inline const std::string kNoHundredPeriods =
 inline const std::string kStartingData =
     "     --> Starting data used for lagged dependent variables in generated samples.";
 
+// A run with windows long enough to be stopped in the middle.
+inline const Params kLong{.n = 100, .numsim = 400, .lengthwindow = 60};
+
+// Runs the program in `folder` (made with kLong) and stops it by SIGTERM once
+// three windows are finished; the status file it leaves is removed.
+inline Outcome stop_after_some_windows(const RunFolder& folder) {
+  const Outcome stopped = folder.run_shell(
+      "\"$Q\" --threads 2 </dev/null >stdout 2>stderr & P=$!; "
+      "while kill -0 $P 2>/dev/null && ! grep -qs '^windows [3-9]' quorvantelis.checkpoint; "
+      "do sleep 0.02; done; kill -TERM $P; wait $P; echo $? >status");
+  EXPECT_EQ(stopped.status, 143) << stopped.err;
+  std::filesystem::remove(folder / "status");
+  return stopped;
+}
+
 }  // namespace run_support

@@ -3,7 +3,6 @@
 // the run waits on a FIFO ending the run as a stop does.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "run_support.h"
@@ -100,13 +99,8 @@ TEST(DeviceOutput, DevNullTakesTheWindowFile) {
 TEST(FifoOnResume, IsRefusedAtOnce) {
   for (const char* name : {"quorvantelis.checkpoint", "quorvantelis.out"}) {
     SCOPED_TRACE(name);
-    RunFolder folder(Params{.n = 100, .numsim = 400, .lengthwindow = 60});
-    const Outcome stopped = folder.run_shell(
-        "\"$Q\" --threads 2 </dev/null >stdout 2>stderr & P=$!; "
-        "while kill -0 $P 2>/dev/null && ! grep -qs '^windows [1-9]' quorvantelis.checkpoint; "
-        "do sleep 0.02; done; kill -TERM $P; wait $P; echo $? >status");
-    ASSERT_EQ(stopped.status, 143) << stopped.err;
-    std::filesystem::remove(folder / "status");
+    RunFolder folder(kLong);
+    const Outcome stopped = stop_after_some_windows(folder);
     const std::string planted = std::string("rm ") + name + " && mkfifo " + name + " && ";
     const Outcome o = folder.run_shell(planted + "timeout -s KILL 60 \"$Q\" --resume </dev/null "
                                                  ">stdout 2>stderr");

@@ -1,0 +1,12 @@
+# Sourced by the cluster's test scripts: absolute paths, a scratch folder
+# removed on exit, and failures counted.
+#   source script_support.sh NAME  (the scratch folder's name)
+absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+ranks_run="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/run_on_ranks.sh"
+work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
