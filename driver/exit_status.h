@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace driver {
 
@@ -11,6 +12,15 @@ inline constexpr int kInputError = 2;
 inline constexpr int kOutputError = 3;
 inline constexpr int kOutOfMemory = 4;
 inline constexpr int kClusterFailure = 5;
+
+// A check or a failure that ends the run before its end: the report holds
+// its lines, nothing more is written, and the program ends with `status`.
+// `reason` is the line for standard error: for a parameter check, the
+// record ("FILE: line N: ") and the rule it broke.
+struct RunStopped {
+  int status;
+  std::string reason;
+};
 
 // Runs `run` and returns its status. What it throws (a stop, a signal, an
 // input, usage or output error, memory or threads running short) becomes the

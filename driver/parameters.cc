@@ -152,7 +152,7 @@ void read_parameters(InputFile& file, RecordWriter& report, RunParameters& p,
   check_after_records(report, p);
 }
 
-void read_lengthwindow(InputFile& parameters, report::RecordWriter& report, RunParameters& p,
+bool read_lengthwindow(InputFile& parameters, report::RecordWriter& report, RunParameters& p,
                        InputWarnings& warnings) {
   files::read_record(parameters, p, kRecordLengthwindow, warnings);
   report.write(Layout(R"(/, /, /, "parameter lengthwindow                = ", I5)"), {p.lengthwindow});
@@ -162,10 +162,10 @@ void read_lengthwindow(InputFile& parameters, report::RecordWriter& report, RunP
                    rule_broken("lengthwindow must be at least 1", p.lengthwindow)));
   }
   if (p.lengthwindow > p.n) {
-    // The way to ask for the full sample alone: a finished run, not a failure.
     report.write(Layout(R"(5X, "--> lengthwindow exceeds sample length,", /, 5X, "    so no windowing is done, nor csv file", /, 5X, "    created.", /)"), {});
-    throw RunStopped{0, ""};
+    return false;
   }
+  return true;
 }
 
 void set_window_split_points(report::RecordWriter& report, RunParameters& p) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/exit_status.h"
 #include "files/input_file.h"
 #include "files/input_warnings.h"
 #include "files/parameter_file.h"
@@ -22,15 +23,6 @@ using files::kParameterFileName;
 using files::mw;
 using namespace files::records;
 
-// A check rejected the run: the report holds its lines, nothing more is
-// written, and the program ends with `status`. `reason` names the record,
-// "FILE: line N: " and the rule it broke; it is empty for the finished run of
-// status 0.
-struct RunStopped {
-  int status;
-  std::string reason;
-};
-
 // Records 1 to 11 with their echo lines and checks, then the checks that need
 // several of them and the n * numlag warning.
 void read_parameters(InputFile& file, report::RecordWriter& report, RunParameters& p,
@@ -39,9 +31,9 @@ void read_parameters(InputFile& file, report::RecordWriter& report, RunParameter
 // numreg, the split-point interval, its lines and the weights.
 void set_up_split_points(report::RecordWriter& report, RunParameters& p);
 
-// Record 12 with its echo line and checks: lengthwindow above n ends a
-// finished run (RunStopped with status 0).
-void read_lengthwindow(InputFile& parameters, report::RecordWriter& report, RunParameters& p,
+// Record 12 with its echo line and checks. False when lengthwindow is above
+// n, the way to ask for the full sample alone: no window is tested.
+bool read_lengthwindow(InputFile& parameters, report::RecordWriter& report, RunParameters& p,
                        InputWarnings& warnings);
 
 // The split points of the windows, their lines and weights, replacing those

@@ -159,7 +159,6 @@ class ProgramRun final : private WindowProgress {
     try {
       options_.action == RunOptions::Action::kResume ? resume() : start();
     } catch (const RunStopped& stopped) {
-      if (stopped.status == 0) finish_full_sample_only();
       if (stopped.status == kParameterError) remove_earlier_runs_outputs();
       end_after_stop();
       throw;
@@ -202,7 +201,10 @@ class ProgramRun final : private WindowProgress {
     note_place();
     test_full_sample();
     if (p_.nsplit > 1) {
-      set_up_windows(*report_);
+      if (!set_up_windows(*report_)) {
+        finish_full_sample_only();
+        return;
+      }
       window_file_.emplace(OutputFile::create(kWindowFileName));
       window_writer_.emplace(RecordWriter::file(*window_file_));
       files::write_window_header(*window_writer_, p_.taumin, p_.taumax);
@@ -319,16 +321,17 @@ class ProgramRun final : private WindowProgress {
     }
   }
 
-  // The stopped run's parameters passed every check, so a check that stops
-  // the resume (or a window length above n) means the file has changed.
+  // The stopped run's parameters passed every check and asked for windows,
+  // so a check that stops the resume, or a window length above n, means the
+  // file has changed.
   void read_inputs_again(RecordWriter& again) {
     try {
       read_inputs(again);
-      set_up_windows(again);
+      if (set_up_windows(again)) return;
     } catch (const RunStopped& stopped) {
-      if (stopped.status != 0 && stopped.status != kParameterError) throw;
-      throw InputError(std::string(kParameterFileName) + kNotTheSameFile);
+      if (stopped.status != kParameterError) throw;
     }
+    throw InputError(std::string(kParameterFileName) + kNotTheSameFile);
   }
 
   static void expect_unchanged(const char* name, const Fingerprint& now, const Fingerprint& before) {
@@ -391,13 +394,15 @@ class ProgramRun final : private WindowProgress {
     runner_->run({&full, 1}, generators_, *report_, console, sink);
   }
 
-  void set_up_windows(RecordWriter& report) {
-    read_lengthwindow(*parameter_file_, report, p_, warnings_);
+  // False when the parameters ask for the full sample alone.
+  bool set_up_windows(RecordWriter& report) {
+    if (!read_lengthwindow(*parameter_file_, report, p_, warnings_)) return false;
     inputs_.parameters = whole_file_print(*parameter_file_);
     parameter_file_.reset();
     print_lines(warnings_.take_lines());
     set_window_split_points(report, p_);
     windows_ = window_tests(*data_, p_);
+    return true;
   }
 
   void test_windows_from(int done) {
@@ -486,6 +491,7 @@ class ProgramRun final : private WindowProgress {
     if (results_file_) results_file_->close();
     stamp_results_after_report();
     remove_stale_output(kWindowFileName);
+    tell_findings();
   }
 
   // A new run that its inputs stop leaves no window file or results table

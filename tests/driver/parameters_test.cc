@@ -170,7 +170,8 @@ struct StopCase {
   std::string reason;  // after "<path>: "; empty for none
 };
 
-// Every record and split-point set-up as a run makes them, up to the stop.
+// Every record and split-point set-up as a run makes them, up to the stop;
+// status 0 for a window length above n, the full sample alone.
 RunStopped stop_of(const std::string& path) {
   InputFile file(path);
   std::string report_text;
@@ -180,7 +181,7 @@ RunStopped stop_of(const std::string& path) {
   try {
     read_parameters(file, report, p, warnings);
     set_up_split_points(report, p);
-    read_lengthwindow(file, report, p, warnings);
+    if (!read_lengthwindow(file, report, p, warnings)) return {0, ""};
     set_window_split_points(report, p);
   } catch (const RunStopped& stopped) {
     return stopped;

@@ -46,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     driver::read_parameters(file, report, p, warnings);
     driver::set_up_split_points(report, p);
-    driver::read_lengthwindow(file, report, p, warnings);
-    driver::set_window_split_points(report, p);
+    if (driver::read_lengthwindow(file, report, p, warnings)) {
+      driver::set_window_split_points(report, p);
+    }
     check_written_file_reads_back(p);
   } catch (const files::InputError&) {
   } catch (const driver::RunStopped&) {
