@@ -173,8 +173,8 @@ const char* const kUsage =
     "  --help             show this text\n"
     "  --version          show the version\n"
     "\n"
-    "Exit status: 0 files written, 2 a usage or input error, a folder in use by\n"
-    "a run, or a file that cannot be written.\n";
+    "Exit status: 0 files written, 2 a usage or input error or a folder in use\n"
+    "by a run, 3 a file that cannot be written, 4 out of memory.\n";
 
 const char* const kVersion = QUORVANTELIS_VERSION;
 

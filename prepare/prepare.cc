@@ -23,7 +23,10 @@
 namespace prepare {
 namespace {
 
-constexpr int kFailure = 2;
+// The statuses of quorvantelis and quorvantelis-plot for the same failures.
+constexpr int kInputError = 2;
+constexpr int kOutputError = 3;
+constexpr int kOutOfMemory = 4;
 constexpr const char* kPrefix = "quorvantelis-prepare: ";
 
 void check_numeric_columns(const files::SeriesTable& table, const Design& design) {
@@ -106,9 +109,9 @@ std::vector<std::string> warnings(const files::SeriesTable& table, const Design&
   return lines;
 }
 
-int fail(std::FILE* err, const char* message) {
+int fail(std::FILE* err, const char* message, int status) {
   std::fprintf(err, "%s%s\n", kPrefix, message);
-  return kFailure;
+  return status;
 }
 
 }  // namespace
@@ -154,13 +157,13 @@ int run_command(int argc, const char* const* argv, std::FILE* out, std::FILE* er
     }
     return 0;
   } catch (const PrepareError& error) {
-    return fail(err, error.what());
+    return fail(err, error.what(), kInputError);
   } catch (const files::InputError& error) {
-    return fail(err, error.what());
+    return fail(err, error.what(), kInputError);
   } catch (const report::OutputError& error) {
-    return fail(err, error.what());
+    return fail(err, error.what(), kOutputError);
   } catch (const std::bad_alloc&) {
-    return fail(err, "out of memory");
+    return fail(err, "out of memory", kOutOfMemory);
   }
 }
 

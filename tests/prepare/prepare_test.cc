@@ -592,7 +592,7 @@ TEST_F(PrepareCommand, ForceReplacesEveryFileOrNone) {
     if (std::string(c.planted) == "dangling link") fs::create_symlink(dir_ / "none", target);
     const std::map<std::string, std::string> before = folder_contents();
     const Outcome refused = prepare(two_lags);
-    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.status, 3);
     EXPECT_EQ(refused.err, "quorvantelis-prepare: " + target.string() + ": cannot be written: " +
                                c.reason + "\n");
     EXPECT_EQ(refused.out, "");
@@ -617,7 +617,7 @@ TEST_F(PrepareCommand, FileSizeLimitEndsWithALineAndLeavesNoCutFile) {
     write_series(long_series(1000));
     const std::map<std::string, std::string> before = folder_contents();
     const Outcome outcome = run_program("ulimit -f 4", args);
-    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.status, 3);
     EXPECT_EQ(outcome.err, "quorvantelis-prepare: " + out_ +
                                "/quorvantelis_data.csv: cannot be written: File too large\n");
     EXPECT_EQ(outcome.out, "");
@@ -648,7 +648,7 @@ TEST_F(PrepareCommand, FullDiskLeavesTheEarlierFilesWhole) {
   const std::map<std::string, std::string> before = folder_contents();
   write_series(long_series(3000));
   const Outcome outcome = prepare(args);
-  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.status, 3);
   EXPECT_EQ(outcome.err, "quorvantelis-prepare: " + out_ +
                              "/quorvantelis_data.csv: cannot be written: No space left on device\n");
   EXPECT_EQ(outcome.out, "");
