@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# check_ranks.sh QUORVANTELIS QUORVANTELIS_MPI EXAMPLES_DIR
+# check_ranks.sh QUORVANTELIS QUORVANTELIS_MPI EXAMPLES_DIR PART
+#
+# PART is one of the cases below: ranks-ordinary and ranks-wild, the
+# comparisons; kill-rank-1, int-mpirun and term-mpirun, the faults.
 #
 # quorvantelis-mpi as a job of 1, 2 and 3 ranks on this machine against
 # quorvantelis in one process, on the example's data with rolling windows
@@ -18,6 +21,7 @@ source "$(dirname "$0")/script_support.sh" check-ranks
 serial=$(absolute "$1")
 mpi=$(absolute "$2")
 examples=$(absolute "$3")
+part=$4
 
 # make_case DIR NUMSIM IWILD ILAGDEP LENGTHWINDOW: the example's inputs with
 # those records replaced.
@@ -55,12 +59,11 @@ same_run() {
   [[ ! -s "$2/stderr" ]] || fail "$3: standard error is not empty: $(head -c 300 "$2/stderr")"
 }
 
-# The cases: numsim, iwild, ilagdep, lengthwindow. An odd window length
+# compare SPEC: numsim, iwild, ilagdep, lengthwindow. An odd window length
 # puts the second normal deviate of a pair at the start of the next
 # generated sample, so that a block's generator state carries it.
-cases=("1500 0 1 40" "1100 1 0 41")
-for spec in "${cases[@]}"; do
-  name="case_${spec// /_}"
+compare() {
+  local spec=$1 name="case_${1// /_}" ranks_threads label dir r
   make_case "$work/$name/single" $spec
   run_in "$work/$name/single" "$serial" --threads 1
   grep -q ' working on simulation  1000 out of' "$work/$name/single/stdout" ||
@@ -79,14 +82,11 @@ for spec in "${cases[@]}"; do
         fail "$label: rank $r tested no block ($(cat "$dir/tally" 2>/dev/null))"
     done
   done
-done
+}
 
 # Faults. Open MPI passes a signal on to the ranks a second after it got it,
 # so each window takes a good part of a second here, and the run several.
-# The run that was never stopped, for the files.
 fault_spec="99999 0 1 40"
-make_case "$work/faults/whole" $fault_spec
-run_in "$work/faults/whole" "$serial"
 
 # window_rows DIR: the windows in the results table.
 windows_done() {
@@ -113,8 +113,12 @@ rank_pid() {
   done
 }
 
-for fault in kill-rank-1 int-mpirun term-mpirun; do
-  dir="$work/faults/$fault"
+# stop_and_resume FAULT: the job stopped by FAULT after two windows, then
+# resumed, against the run that was never stopped.
+stop_and_resume() {
+  local fault=$1 dir="$work/faults/$1" job launcher ranks status pid i lines rows kept name
+  make_case "$work/faults/whole" $fault_spec
+  run_in "$work/faults/whole" "$serial"
   make_case "$dir" $fault_spec
   (cd "$dir" && exec "$ranks_run" 3 "$mpi" --threads 1 </dev/null >stdout 2>stderr) &
   job=$!
@@ -154,10 +158,17 @@ for fault in kill-rank-1 int-mpirun term-mpirun; do
   done
   cmp -s <(without_clock "$dir/quorvantelis.out") <(without_clock "$work/faults/whole/quorvantelis.out") ||
     fail "$fault: the report after --resume differs"
-done
+}
+
+case $part in
+  ranks-ordinary) compare "1500 0 1 40" ;;
+  ranks-wild) compare "1100 1 0 41" ;;
+  kill-rank-1 | int-mpirun | term-mpirun) stop_and_resume "$part" ;;
+  *) echo "check_ranks.sh: no part '$part'" >&2; exit 2 ;;
+esac
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures failures"
   exit 1
 fi
-echo "ranks: every comparison and fault passed"
+echo "ranks, $part: passed"
