@@ -5,7 +5,7 @@
 
 #include "driver/exit_status.h"
 #include "driver/parameters.h"
-#include "engine/test_runner.h"
+#include "engine/sample_runner.h"
 
 namespace cluster {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/test_runner.h"
+#include "engine/sample_runner.h"
 
 namespace cluster {
 namespace {

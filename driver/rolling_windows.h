@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "driver/parameters.h"
-#include "engine/test_runner.h"
+#include "engine/sample_runner.h"
 #include "files/sample_data.h"
 #include "files/window_file.h"
 #include "numeric/random.h"
@@ -22,7 +22,7 @@ struct WindowOutputs {
   report::RecordWriter& report;
   report::RecordWriter& console;
   report::RecordWriter& window_file;
-  engine::TestRunner& runner;
+  engine::SampleRunner& runner;
 };
 
 // Told of each window once its summary is in the report and its row in the

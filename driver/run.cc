@@ -29,7 +29,6 @@
 #include "driver/rolling_windows.h"
 #include "driver/summary_report.h"
 #include "engine/bootstrap.h"
-#include "engine/split_test.h"
 #include "files/results_table.h"
 #include "files/window_file.h"
 #include "numeric/incomplete_beta.h"
@@ -571,7 +570,7 @@ class ProgramRun final : private WindowProgress {
   std::optional<RecordWriter> report_;
   std::optional<RecordWriter> window_writer_;
   std::optional<InputFile> parameter_file_;
-  std::optional<engine::TestRunner> runner_;
+  std::optional<engine::SampleRunner> runner_;
   std::unique_ptr<SampleData> data_;
   std::vector<engine::SampleTest> windows_;
   int samples_ended_ = 0;  // the full sample, then 1 + the windows finished

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/bootstrap.h"
-#include "engine/test_runner.h"
+#include "engine/sample_runner.h"
 
 namespace cluster {
 namespace {

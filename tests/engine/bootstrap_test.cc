@@ -13,7 +13,7 @@
 
 #include "engine/engine_test_support.h"
 #include "engine/split_stats.h"
-#include "engine/split_test.h"
+#include "engine/one_sample.h"
 
 namespace engine {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "engine/engine_test_support.h"
 #include "engine/split_stats.h"
-#include "engine/split_test.h"
-#include "engine/test_runner.h"
+#include "engine/one_sample.h"
+#include "engine/sample_runner.h"
 #include "numeric/incomplete_beta.h"
 
 namespace engine {
@@ -215,7 +215,7 @@ TEST(OwnFitFindingsTest, GeneratedSamplesLeaveTheFindingsAlone) {
   report::RecordWriter console = report::RecordWriter::memory(console_text);
   numeric::GeneratorState generators;
   numeric::seed_generators(generators, 77);
-  TestRunner runner(3, DesignSize{40, 5, 26});
+  SampleRunner runner(3, DesignSize{40, 5, 26});
   KeepAll sink;
   runner.run(tests, generators, report.writer(), console, sink);
   ASSERT_EQ(sink.results.size(), tests.size());

@@ -1,5 +1,5 @@
 // The runner: for any number of threads the bytes, statistics and draws of testing one sample at a time.
-#include "engine/test_runner.h"
+#include "engine/sample_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "engine/block_tester.h"
 #include "engine/bootstrap.h"
 #include "engine/engine_test_support.h"
-#include "engine/split_test.h"
+#include "engine/one_sample.h"
 #include "numeric/incomplete_beta.h"
 #include "numeric/kernels.h"
 
@@ -134,7 +134,7 @@ struct Outcome {
   std::unique_ptr<GeneratorState> generators = std::make_unique<GeneratorState>();
 };
 
-class TestRunnerTest : public testing::Test {
+class SampleRunnerTest : public testing::Test {
  protected:
   void SetUp() override {
     // A pause waits for a line on standard input; at its end the run goes on.
@@ -181,7 +181,7 @@ Outcome run_samples(const SampleSet& samples, int threads, std::size_t split_at 
   numeric::seed_generators(*o.generators, kSeed);
   report::RecordWriter out = report::RecordWriter::console();
   RecordingSink sink(out, out);
-  TestRunner runner(threads, samples.largest);
+  SampleRunner runner(threads, samples.largest);
   runner.set_remote_testers(remote);
   const std::span<const SampleTest> all(samples.tests);
   testing::internal::CaptureStdout();
@@ -257,7 +257,7 @@ std::size_t count(const std::string& text, const std::string& part) {
 
 const std::string kPauseLine = std::string(numeric::kNoConvergence) + "\n";
 
-TEST_F(TestRunnerTest, AnyNumberOfThreadsGivesTheRunOfOneSampleAtATime) {
+TEST_F(SampleRunnerTest, AnyNumberOfThreadsGivesTheRunOfOneSampleAtATime) {
   const Samples samples;
   const Outcome reference = one_at_a_time(samples);
   // What the reference holds: a progress line for each sample of 1000 or
@@ -296,7 +296,7 @@ TEST_F(TestRunnerTest, AnyNumberOfThreadsGivesTheRunOfOneSampleAtATime) {
   }
 }
 
-TEST_F(TestRunnerTest, BlocksTestedElsewhereGiveTheSameRun) {
+TEST_F(SampleRunnerTest, BlocksTestedElsewhereGiveTheSameRun) {
   const Samples samples;
   const Outcome reference = one_at_a_time(samples);
   struct Variant {
@@ -313,7 +313,7 @@ TEST_F(TestRunnerTest, BlocksTestedElsewhereGiveTheSameRun) {
   }
 }
 
-TEST_F(TestRunnerTest, LongSamplesSharedBySplitPointsGiveTheSameBits) {
+TEST_F(SampleRunnerTest, LongSamplesSharedBySplitPointsGiveTheSameBits) {
   const LongSamples samples;
   const Outcome reference = one_at_a_time(samples);
   for (int threads : {2, 8}) {
@@ -323,7 +323,7 @@ TEST_F(TestRunnerTest, LongSamplesSharedBySplitPointsGiveTheSameBits) {
   }
 }
 
-TEST_F(TestRunnerTest, PauseIsReplayedAtItsPlaceInTheSamplesPrintout) {
+TEST_F(SampleRunnerTest, PauseIsReplayedAtItsPlaceInTheSamplesPrintout) {
   const Samples samples;
   const Outcome o = run_samples(samples, 3);
   const std::size_t pause = o.text.find(kPauseLine);

@@ -36,7 +36,7 @@ class SampleSink {
   ~SampleSink() = default;
 };
 
-// Thrown by TestRunner::run when the stop flag was raised.
+// Thrown by SampleRunner::run when the stop flag was raised.
 struct RunCancelled {};
 
 // Tests samples one after another as the report shows them, with the work
@@ -48,12 +48,12 @@ struct RunCancelled {};
 // report, the console and every statistic are the same for any number of
 // threads. While the bootstrap of one sample runs, the next sample's own row
 // is computed and its printout made in memory.
-class TestRunner {
+class SampleRunner {
  public:
   // threads >= 1 (1: everything on the calling thread); `largest` bounds
   // every design the runner will be given.
-  TestRunner(int threads, DesignSize largest);
-  ~TestRunner();
+  SampleRunner(int threads, DesignSize largest);
+  ~SampleRunner();
 
   void run(std::span<const SampleTest> samples, numeric::GeneratorState& generators,
            report::RecordWriter& report, report::RecordWriter& console, SampleSink& sink);

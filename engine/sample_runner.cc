@@ -1,5 +1,5 @@
 // The coordinator of a run's tests and the bootstrap tasks it hands to the pool.
-#include "engine/test_runner.h"
+#include "engine/sample_runner.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +14,7 @@ namespace engine {
 // A generated sample whose groups of split points its worker shares with
 // threads that would otherwise be idle: each takes the next groups until
 // none is left. open, and the count of helpers, are under the runner's mutex.
-struct TestRunner::SharedSample {
+struct SampleRunner::SharedSample {
   const RegressionDesign* design = nullptr;
   const TestSettings* settings = nullptr;
   SplitStatsWorkspace* work = nullptr;
@@ -38,7 +38,7 @@ struct TestRunner::SharedSample {
 };
 
 // What one worker computes in: its own workspace, generated sample and counts.
-struct TestRunner::Worker {
+struct SampleRunner::Worker {
   explicit Worker(DesignSize size)
       : stats(size), sample(size.n, size.k), counts(counts_capacity(size)) {}
 
@@ -59,7 +59,7 @@ struct TestRunner::Worker {
 };
 
 // A sample between its own row and its p-values.
-struct TestRunner::SampleState {
+struct SampleRunner::SampleState {
   explicit SampleState(DesignSize size) : tested(size.n, size.k) {}
   const RegressionDesign& design() const { return tested.design(); }
 
@@ -83,7 +83,7 @@ struct TestRunner::SampleState {
 };
 
 // Consecutive generated samples of one sample, with their draws.
-struct TestRunner::Block {
+struct SampleRunner::Block {
   Block(int samples, int n) : draws(static_cast<std::size_t>(samples), SampleDraws(n)) {}
   int state = 0;
   int first = 0;  // the replication number of the first, from 1
@@ -134,7 +134,7 @@ constexpr int kSplitTablesAtOnce = 8;
 
 }  // namespace
 
-TestRunner::TestRunner(int threads, DesignSize largest)
+SampleRunner::SampleRunner(int threads, DesignSize largest)
     : largest_(largest),
       block_samples_(samples_per_block(largest)),
       block_count_(blocks_in_flight(threads, block_samples_, largest)),
@@ -161,9 +161,9 @@ TestRunner::TestRunner(int threads, DesignSize largest)
   free_blocks_.reserve(blocks_.size());
 }
 
-TestRunner::~TestRunner() = default;
+SampleRunner::~SampleRunner() = default;
 
-void TestRunner::set_remote_testers(RemoteTesters* remote) {
+void SampleRunner::set_remote_testers(RemoteTesters* remote) {
   if (remote == nullptr) return;
   remote_ = remote;
   // The next sample's own row is then computed while the remote testers
@@ -172,16 +172,16 @@ void TestRunner::set_remote_testers(RemoteTesters* remote) {
   skipped_draws_ = std::make_unique<SampleDraws>(largest_.n);
 }
 
-bool TestRunner::stopping() const {
+bool SampleRunner::stopping() const {
   return stop_flag_ != nullptr && stop_flag_->load(std::memory_order_relaxed) != 0;
 }
 
-TestRunner::Worker& TestRunner::worker(int index) {
+SampleRunner::Worker& SampleRunner::worker(int index) {
   return *workers_[static_cast<std::size_t>(index)];
 }
 
 // A thread with nothing queued joins a shared sample that has groups left.
-bool TestRunner::lend_a_hand(int worker_index) {
+bool SampleRunner::lend_a_hand(int worker_index) {
   SharedSample* shared = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -205,9 +205,9 @@ bool TestRunner::lend_a_hand(int worker_index) {
 
 // The exact F(tau) of a generated sample's listed split points, shared
 // with idle threads when they are many.
-class TestRunner::SharedSplitPoints final : public ExactSplitPoints {
+class SampleRunner::SharedSplitPoints final : public ExactSplitPoints {
  public:
-  SharedSplitPoints(TestRunner& runner, SharedSample& shared, const RegressionDesign& design,
+  SharedSplitPoints(SampleRunner& runner, SharedSample& shared, const RegressionDesign& design,
                     const TestSettings& settings)
       : runner_(runner), shared_(shared), design_(design), settings_(settings) {}
 
@@ -223,7 +223,7 @@ class TestRunner::SharedSplitPoints final : public ExactSplitPoints {
   // Fewer groups than this are not worth waking other threads for.
   static constexpr int kSharedGroups = 4;
 
-  TestRunner& runner_;
+  SampleRunner& runner_;
   SharedSample& shared_;
   const RegressionDesign& design_;
   const TestSettings& settings_;
@@ -234,7 +234,7 @@ class TestRunner::SharedSplitPoints final : public ExactSplitPoints {
 // split statistics of a long one are shared by split points with threads
 // that run out of tasks (at the end of a run, or when the samples are fewer
 // than the threads).
-void TestRunner::sample_row(Worker& w, const RegressionDesign& generated, const SampleState& st,
+void SampleRunner::sample_row(Worker& w, const RegressionDesign& generated, const SampleState& st,
                             bool first_of_block) {
   const TestSettings& settings = st.test->settings;
   sample_fits(generated, settings, w.stats, w.row.data(), SplitBounds::kCertified);
@@ -249,7 +249,7 @@ void TestRunner::sample_row(Worker& w, const RegressionDesign& generated, const 
 }
 
 // sample_statistics with the split points shared through `shared`.
-void TestRunner::shared_statistics(SharedSample& shared, const RegressionDesign& design,
+void SampleRunner::shared_statistics(SharedSample& shared, const RegressionDesign& design,
                                    const TestSettings& settings, SplitStatsWorkspace& work,
                                    float* row) {
   sample_fits(design, settings, work, row);
@@ -260,7 +260,7 @@ void TestRunner::shared_statistics(SharedSample& shared, const RegressionDesign&
 
 // The split points of work.exact_taus, in groups taken by this thread and
 // by those that lend a hand.
-void TestRunner::share_split_points(SharedSample& shared, const RegressionDesign& design,
+void SampleRunner::share_split_points(SharedSample& shared, const RegressionDesign& design,
                                     const TestSettings& settings, SplitStatsWorkspace& work,
                                     float* row) {
   const int groups = split_groups(work);
@@ -284,7 +284,7 @@ void TestRunner::share_split_points(SharedSample& shared, const RegressionDesign
   }
 }
 
-void TestRunner::run_block(int worker_index, int block_index) {
+void SampleRunner::run_block(int worker_index, int block_index) {
   Worker& w = worker(worker_index);
   Block& block = *blocks_[static_cast<std::size_t>(block_index)];
   SampleState& st = *states_[block.state];
@@ -317,15 +317,15 @@ void TestRunner::run_block(int worker_index, int block_index) {
 
 // The first generated samples are tested while the calling thread computes
 // the sample's own row, which their comparisons need.
-void TestRunner::wait_for_own_row(const SampleState& st) {
+void SampleRunner::wait_for_own_row(const SampleState& st) {
   std::unique_lock<std::mutex> lock(mutex_);
   own_row_ready_.wait(lock, [&st] { return st.row_ready; });
 }
 
 // One call of run: which sample is being printed, prepared and drawn.
-class TestRunner::Run {
+class SampleRunner::Run {
  public:
-  Run(TestRunner& runner, std::span<const SampleTest> samples, numeric::GeneratorState& generators,
+  Run(SampleRunner& runner, std::span<const SampleTest> samples, numeric::GeneratorState& generators,
       report::RecordWriter& report, report::RecordWriter& console, SampleSink& sink)
       : r_(runner), samples_(samples), generators_(generators), report_(report),
         console_(console), sink_(sink) {}
@@ -573,7 +573,7 @@ class TestRunner::Run {
     sink_.end(s, st.result);
   }
 
-  TestRunner& r_;
+  SampleRunner& r_;
   std::span<const SampleTest> samples_;
   numeric::GeneratorState& generators_;
   report::RecordWriter& report_;
@@ -584,7 +584,7 @@ class TestRunner::Run {
   int drawing_ = 0;
 };
 
-void TestRunner::run(std::span<const SampleTest> samples, numeric::GeneratorState& generators,
+void SampleRunner::run(std::span<const SampleTest> samples, numeric::GeneratorState& generators,
                      report::RecordWriter& report, report::RecordWriter& console, SampleSink& sink) {
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -1,5 +1,5 @@
 // SPLITTEST on a small sample: the result entries it fills and the split-point tables it prints.
-#include "engine/split_test.h"
+#include "engine/one_sample.h"
 
 #include <gtest/gtest.h>
 
