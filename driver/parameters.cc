@@ -2,6 +2,7 @@
 #include "driver/parameters.h"
 
 #include <charconv>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -63,23 +64,8 @@ void check_iwild(RecordWriter&, const RunParameters& p) {
   }
 }
 
-// The parameters whose echo follows the same rule, a label of 40 columns and
-// the value as I5, each with the check made right after its echo line.
-struct EchoedRecord {
-  Record record;
-  const char* layout;
-  void (*check)(RecordWriter&, const RunParameters&);
-};
-
-void read_echoed(InputFile& file, RecordWriter& report, RunParameters& p, const EchoedRecord& r,
-                 InputWarnings& warnings) {
-  files::read_record(file, p, r.record, warnings);
-  report.write(Layout(r.layout), {p.*files::parameter_record(r.record).field});
-  if (r.check != nullptr) r.check(report, p);
-}
-
-void read_iseed(InputFile& file, RecordWriter& report, RunParameters& p, InputWarnings& warnings) {
-  files::read_record(file, p, kRecordIseed, warnings);
+// iseed's echo line tells the rule when the seed breaks it.
+void echo_iseed(RecordWriter& report, const RunParameters& p) {
   if (p.iseed <= 0) {
     report.write(Layout(R"("random number generator seed, ", I5, " must be positive integer")"),
                  {p.iseed});
@@ -89,9 +75,7 @@ void read_iseed(InputFile& file, RecordWriter& report, RunParameters& p, InputWa
   report.write(Layout(R"("seed for unit normal generator        = ", I5)"), {p.iseed});
 }
 
-void read_ilagdep(InputFile& file, RecordWriter& report, RunParameters& p, InputWarnings& warnings) {
-  files::read_record(file, p, kRecordIlagdep, warnings);
-  report.write(Layout(R"("parameter ilagdep                     = ", I5)"), {p.ilagdep});
+void check_ilagdep(RecordWriter& report, const RunParameters& p) {
   if (p.ilagdep == 1) {
     report.write(Layout(R"(5X, "--> Starting data used for lagged depe", "ndent variables in generated samples.", /)"), {});
   } else if (p.ilagdep == 0) {
@@ -100,6 +84,55 @@ void read_ilagdep(InputFile& file, RecordWriter& report, RunParameters& p, Input
     stop(report, R"("parameter ilagdep must be either 0 or 1. ")",
          at_record(p, kRecordIlagdep, rule_broken("ilagdep must be 0 or 1", p.ilagdep)));
   }
+}
+
+// Above n, the way to ask for the full sample alone: no window is tested.
+void check_lengthwindow(RecordWriter& report, const RunParameters& p) {
+  if (p.lengthwindow <= 0) {
+    stop(report, R"(5X, "--> lengthwindow set too small", /)",
+         at_record(p, kRecordLengthwindow,
+                   rule_broken("lengthwindow must be at least 1", p.lengthwindow)));
+  }
+  if (p.lengthwindow > p.n) {
+    report.write(Layout(R"(5X, "--> lengthwindow exceeds sample length,", /, 5X, "    so no windowing is done, nor csv file", /, 5X, "    created.", /)"), {});
+  }
+}
+
+// A parameter record as a run takes it: read, echoed in the report (a label
+// and the value as I5, unless the check writes its own echo), then checked.
+struct RecordStep {
+  Record record;
+  const char* echo;
+  void (*check)(RecordWriter&, const RunParameters&);
+};
+
+// Every record, in file order.
+constexpr RecordStep kRecordSteps[] = {
+    {kRecordN, R"("sample length                         = ", I5)", nullptr},
+    {kRecordNumvarreadin, R"("number of explanatory variables       = ", I5)", nullptr},
+    {kRecordNumlag, R"("number of lagged dependent variables  = ", I5)", nullptr},
+    {kRecordNumcause, R"("number of putative causing variables  = ", I5)", check_numcause},
+    {kRecordNumsim, R"("number of simulations used            = ", I5)", check_numsim},
+    {kRecordNumsimprint, R"("number of simulations printed         = ", I5)", nullptr},
+    {kRecordNumdataprint, R"("number of sample data printed         = ", I5)", nullptr},
+    {kRecordIwild, R"("wild (1) vs ordinary (0) bootstrap    = ", I5)", check_iwild},
+    {kRecordMindf, R"("minimum number of dfs in either model = ", I5)", check_mindf},
+    {kRecordIseed, nullptr, echo_iseed},
+    {kRecordIlagdep, R"("parameter ilagdep                     = ", I5)", check_ilagdep},
+    {kRecordLengthwindow, R"(/, /, /, "parameter lengthwindow                = ", I5)",
+     check_lengthwindow},
+};
+
+static_assert(std::size(kRecordSteps) == 12 &&
+              kRecordSteps[kRecordLengthwindow - kRecordN].record == kRecordLengthwindow);
+
+void take_record(InputFile& file, RecordWriter& report, RunParameters& p, const RecordStep& step,
+                 InputWarnings& warnings) {
+  files::read_record(file, p, step.record, warnings);
+  if (step.echo != nullptr) {
+    report.write(Layout(step.echo), {p.*files::parameter_record(step.record).field});
+  }
+  if (step.check != nullptr) step.check(report, p);
 }
 
 void check_after_records(RecordWriter& report, const RunParameters& p) {
@@ -134,38 +167,18 @@ std::string no_split_point(const RunParameters& p, Record record, std::string_vi
 
 void read_parameters(InputFile& file, RecordWriter& report, RunParameters& p,
                      InputWarnings& warnings) {
-  static const EchoedRecord kFirstRecords[] = {
-      {kRecordN, R"("sample length                         = ", I5)", nullptr},
-      {kRecordNumvarreadin, R"("number of explanatory variables       = ", I5)", nullptr},
-      {kRecordNumlag, R"("number of lagged dependent variables  = ", I5)", nullptr},
-      {kRecordNumcause, R"("number of putative causing variables  = ", I5)", check_numcause},
-      {kRecordNumsim, R"("number of simulations used            = ", I5)", check_numsim},
-      {kRecordNumsimprint, R"("number of simulations printed         = ", I5)", nullptr},
-      {kRecordNumdataprint, R"("number of sample data printed         = ", I5)", nullptr},
-      {kRecordIwild, R"("wild (1) vs ordinary (0) bootstrap    = ", I5)", check_iwild},
-      {kRecordMindf, R"("minimum number of dfs in either model = ", I5)", check_mindf},
-  };
   p.file = file.name();
-  for (const EchoedRecord& record : kFirstRecords) read_echoed(file, report, p, record, warnings);
-  read_iseed(file, report, p, warnings);
-  read_ilagdep(file, report, p, warnings);
+  for (const RecordStep& step : kRecordSteps) {
+    if (step.record == kRecordLengthwindow) break;
+    take_record(file, report, p, step, warnings);
+  }
   check_after_records(report, p);
 }
 
 bool read_lengthwindow(InputFile& parameters, report::RecordWriter& report, RunParameters& p,
                        InputWarnings& warnings) {
-  files::read_record(parameters, p, kRecordLengthwindow, warnings);
-  report.write(Layout(R"(/, /, /, "parameter lengthwindow                = ", I5)"), {p.lengthwindow});
-  if (p.lengthwindow <= 0) {
-    stop(report, R"(5X, "--> lengthwindow set too small", /)",
-         at_record(p, kRecordLengthwindow,
-                   rule_broken("lengthwindow must be at least 1", p.lengthwindow)));
-  }
-  if (p.lengthwindow > p.n) {
-    report.write(Layout(R"(5X, "--> lengthwindow exceeds sample length,", /, 5X, "    so no windowing is done, nor csv file", /, 5X, "    created.", /)"), {});
-    return false;
-  }
-  return true;
+  take_record(parameters, report, p, kRecordSteps[kRecordLengthwindow - kRecordN], warnings);
+  return p.lengthwindow <= p.n;
 }
 
 void set_window_split_points(report::RecordWriter& report, RunParameters& p) {
