@@ -1,4 +1,5 @@
-// Timings of the draw walk: taking one generated sample's draws from the stream, which the run does in one sequence for every block, wherever the block is tested.
+// Timings of the draw walk: taking one generated sample's draws from the stream, which the run does
+// in one sequence for every block, wherever the block is tested.
 #include <benchmark/benchmark.h>
 
 #include "engine/bootstrap.h"

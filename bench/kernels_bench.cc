@@ -1,4 +1,5 @@
-// Timings of the exact kernels: the cross-sample sums and the lane solves, each build against the scalar routine.
+// Timings of the exact kernels: the cross-sample sums and the lane solves, each build against the
+// scalar routine.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -137,14 +138,16 @@ bool has_avx2() {
 }
 
 const int registered = [] {
-  benchmark::RegisterBenchmark("cross_sums/portable", cross_sums, std::cref(numeric::kPortableKernels))
+  benchmark::RegisterBenchmark("cross_sums/portable", cross_sums,
+                               std::cref(numeric::kPortableKernels))
       ->Apply(cross_args);
   if (has_avx2()) {
     benchmark::RegisterBenchmark("cross_sums/avx2", cross_sums, std::cref(numeric::kAvx2Kernels))
         ->Apply(cross_args);
   }
   benchmark::RegisterBenchmark("cross_sums/scalar", cross_sums_scalar)->Apply(cross_args);
-  benchmark::RegisterBenchmark("solve_lanes/portable", solve_lanes, std::cref(numeric::kPortableKernels))
+  benchmark::RegisterBenchmark("solve_lanes/portable", solve_lanes,
+                               std::cref(numeric::kPortableKernels))
       ->Apply(solve_args);
   if (has_avx2()) {
     benchmark::RegisterBenchmark("solve_lanes/avx2", solve_lanes, std::cref(numeric::kAvx2Kernels))

@@ -39,8 +39,8 @@ void Channel::check(int code, const char* call) const {
   int length = 0;
   MPI_Error_string(code, text, &length);
   throw driver::RunStopped{driver::kClusterFailure,
-                           "rank " + std::to_string(rank_) + ": " + call + " failed: " +
-                               std::string(text, static_cast<std::size_t>(length))};
+                           "rank " + std::to_string(rank_) + ": " + call +
+                               " failed: " + std::string(text, static_cast<std::size_t>(length))};
 }
 
 void Channel::broadcast(std::vector<char>& bytes) {

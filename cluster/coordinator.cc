@@ -78,9 +78,7 @@ void Coordinator::handle(const Incoming& message, const std::function<void(const
   Rank& rank = rank_of(message.from);
   try {
     switch (message.tag) {
-      case Tag::kHello:
-        rank.capacity = read_hello(message.bytes);
-        return;
+      case Tag::kHello: rank.capacity = read_hello(message.bytes); return;
       case Tag::kCounts:
         if (take != nullptr) take_counts(message, *take);
         return;
@@ -89,11 +87,8 @@ void Coordinator::handle(const Incoming& message, const std::function<void(const
         throw driver::RunStopped{failure.status,
                                  "rank " + std::to_string(message.from) + ": " + failure.reason};
       }
-      case Tag::kBye:
-        rank.said_bye = true;
-        return;
-      default:
-        throw broken(message.from, "a message of an unknown kind");
+      case Tag::kBye: rank.said_bye = true; return;
+      default: throw broken(message.from, "a message of an unknown kind");
     }
   } catch (const MessageError& error) {
     throw broken(message.from, error.what());
@@ -125,7 +120,8 @@ bool Coordinator::finish() {
   for (int r = 1; r < channel_.size(); ++r) channel_.send(r, Tag::kStop, {});
   for (;;) {
     bool all = true;
-    for (int r = 1; r < channel_.size(); ++r) all = all && ranks_[static_cast<std::size_t>(r)].said_bye;
+    for (int r = 1; r < channel_.size(); ++r)
+      all = all && ranks_[static_cast<std::size_t>(r)].said_bye;
     if (all) break;
     if (stop_.load() != 0) return false;
     if (channel_.receive(incoming_)) {

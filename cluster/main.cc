@@ -75,14 +75,11 @@ int run_rank_0(int argc, char** argv, cluster::Channel& channel, bool& clean) {
     driver::RunOptions options = driver::parse_command_line(argc, argv);
     options.cluster = &coordinator;
     switch (options.action) {
-      case driver::RunOptions::Action::kHelp:
-        std::fputs(kUsage, stdout);
-        return 0;
+      case driver::RunOptions::Action::kHelp: std::fputs(kUsage, stdout); return 0;
       case driver::RunOptions::Action::kVersion:
         std::printf("quorvantelis-mpi %s\n", driver::kVersion);
         return 0;
-      default:
-        return driver::run_program(options);
+      default: return driver::run_program(options);
     }
   });
   // The other ranks are stopped however the run ended; a failure to do so
@@ -103,9 +100,8 @@ int run_other_rank(int argc, char** argv, cluster::Channel& channel, bool& clean
   } catch (const driver::UsageError&) {
   }
   numeric::choose_kernels(options.kernels);
-  const int status = driver::exit_status([&] {
-    return cluster::Peer(channel, options.threads, driver::stop_signal()).serve();
-  });
+  const int status = driver::exit_status(
+      [&] { return cluster::Peer(channel, options.threads, driver::stop_signal()).serve(); });
   clean = status == 0;
   return status;
 }

@@ -97,8 +97,8 @@ void write_sample(std::vector<char>& out, const engine::RemoteTesters::Block& bl
   MessageWriter w(out);
   w.put<std::int64_t>(block.serial);
   w.put<std::int64_t>(d.y - data_y);
-  for (std::int32_t v : {d.n, d.numreg, d.numlag, d.numcause, s.taumin, s.taumax, s.numsim,
-                         s.iwild, s.ilagdep}) {
+  for (std::int32_t v :
+       {d.n, d.numreg, d.numlag, d.numcause, s.taumin, s.taumax, s.numsim, s.iwild, s.ilagdep}) {
     w.put(v);
   }
   w.put_all(std::span(s.weight + s.taumin, static_cast<std::size_t>(s.nsplit())));
@@ -119,8 +119,8 @@ void read_sample(std::span<const char> bytes, const numeric::SampleStorage& data
   b.design = engine::RegressionDesign{};
   engine::RegressionDesign& d = b.design;
   engine::TestSettings& s = b.settings;
-  for (std::int32_t* v : {&d.n, &d.numreg, &d.numlag, &d.numcause, &s.taumin, &s.taumax,
-                          &s.numsim, &s.iwild, &s.ilagdep}) {
+  for (std::int32_t* v : {&d.n, &d.numreg, &d.numlag, &d.numcause, &s.taumin, &s.taumax, &s.numsim,
+                          &s.iwild, &s.ilagdep}) {
     *v = r.get<std::int32_t>();
   }
   require(offset >= 0 && d.n >= 1 && offset + d.n <= data.rows() && d.numreg >= 1 &&
@@ -144,7 +144,8 @@ void read_sample(std::span<const char> bytes, const numeric::SampleStorage& data
   b.design = sample.tested.design();
   r.get_all(std::span(sample.fit.coef));
   r.get_all(std::span(sample.fit.resid, static_cast<std::size_t>(d.n)));
-  r.get_all(std::span(sample.row).first(static_cast<std::size_t>(engine::split_entry(s.taumax) + 1)));
+  r.get_all(
+      std::span(sample.row).first(static_cast<std::size_t>(engine::split_entry(s.taumax) + 1)));
   r.expect_end();
   b.fit = &sample.fit;
   b.row = sample.row.data();

@@ -14,8 +14,8 @@
 #include "engine/block_tester.h"
 #include "engine/regression_printout.h"
 #include "engine/remote_testers.h"
-#include "engine/tested_design.h"
 #include "engine/split_stats.h"
+#include "engine/tested_design.h"
 #include "files/sample_data.h"
 #include "numeric/random.h"
 

@@ -61,8 +61,8 @@ void Peer::start_testing(const Start& start) {
   } catch (const std::bad_alloc&) {
     fail(driver::kOutOfMemory, "out of memory");
   } catch (const std::system_error& error) {
-    fail(driver::kOutOfMemory, std::string("out of memory: cannot start a thread (") +
-                                   error.what() + ")");
+    fail(driver::kOutOfMemory,
+         std::string("out of memory: cannot start a thread (") + error.what() + ")");
   }
 }
 
@@ -87,11 +87,8 @@ void Peer::handle(const Incoming& message) {
         read_sample(message.bytes, data_, largest_, kept_[serial % 2]);
         return;
       }
-      case Tag::kWork:
-        take_work(message);
-        return;
-      default:
-        throw MessageError("a message of an unknown kind");
+      case Tag::kWork: take_work(message); return;
+      default: throw MessageError("a message of an unknown kind");
     }
   } catch (const MessageError& error) {
     fail(driver::kClusterFailure, error.what());
@@ -109,7 +106,8 @@ void Peer::take_work(const Incoming& message) {
 
 const RemoteSample& Peer::kept_sample(long serial) const {
   const RemoteSample& sample = kept_[serial % 2];
-  if (sample.block.serial != serial) throw MessageError("a block of a sample this rank was not sent");
+  if (sample.block.serial != serial)
+    throw MessageError("a block of a sample this rank was not sent");
   return sample;
 }
 

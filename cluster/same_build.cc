@@ -39,12 +39,10 @@ std::string difference_from_rank_0(std::span<const char> bytes, const BuildFinge
 std::string difference_told(const Incoming& message) {
   try {
     switch (message.tag) {
-      case Tag::kBuild:
-        return read_difference(message.bytes);
+      case Tag::kBuild: return read_difference(message.bytes);
       case Tag::kFailed:
         return "it cannot take rank 0's fingerprint (" + read_failure(message.bytes).reason + ")";
-      default:
-        return "it answered rank 0's fingerprint with a message of another kind";
+      default: return "it answered rank 0's fingerprint with a message of another kind";
     }
   } catch (const MessageError& error) {
     return std::string("its answer cannot be read (") + error.what() + ")";
@@ -92,8 +90,8 @@ BuildCheck check_as_rank_0(Channel& channel, const BuildFingerprint& mine,
   if (!same) await_goodbyes(channel, stop);
   channel.complete_sends();
   if (same) return {};
-  return {false, "rank " + std::to_string(different - told.begin()) + " is a different build: " +
-                     *different};
+  return {false, "rank " + std::to_string(different - told.begin()) +
+                     " is a different build: " + *different};
 }
 
 BuildCheck check_as_other_rank(Channel& channel, const BuildFingerprint& mine,

@@ -41,7 +41,8 @@ std::string checkpoint_text(const Checkpoint& c) {
   for (std::int64_t v : c.findings) out << ' ' << v;
   out << '\n';
   const std::string lines = out.str();
-  return lines + "digest " + std::to_string(report::digest_bytes(report::kEmptyDigest, lines)) + '\n';
+  return lines + "digest " + std::to_string(report::digest_bytes(report::kEmptyDigest, lines)) +
+         '\n';
 }
 
 // Each line starts with its own key, so that a file of another layout or a
@@ -54,11 +55,11 @@ bool expect_key(std::istream& in, const char* key) {
 bool parse_fields(std::istream& in, Checkpoint& c) {
   std::size_t count = 0;
   if (!(expect_key(in, "sequence") && in >> c.sequence && expect_key(in, "parameters") &&
-        in >> c.parameters && expect_key(in, "data") && in >> c.data &&
-        expect_key(in, "windows") && in >> c.windows_done && expect_key(in, "report") &&
-        in >> c.report && expect_key(in, "window_file") && in >> c.window_file &&
-        expect_key(in, "results") && in >> c.results && expect_key(in, "pauses") &&
-        in >> c.pauses && expect_key(in, "findings") && in >> count && count <= 64)) {
+        in >> c.parameters && expect_key(in, "data") && in >> c.data && expect_key(in, "windows") &&
+        in >> c.windows_done && expect_key(in, "report") && in >> c.report &&
+        expect_key(in, "window_file") && in >> c.window_file && expect_key(in, "results") &&
+        in >> c.results && expect_key(in, "pauses") && in >> c.pauses &&
+        expect_key(in, "findings") && in >> count && count <= 64)) {
     return false;
   }
   c.findings.resize(count);
@@ -214,12 +215,12 @@ std::vector<Checkpoint> load_checkpoints() {
 
 void remove_checkpoint() {
   if (std::remove(kNewCheckpointFileName) != 0 && errno != ENOENT) {
-    throw report::OutputError(std::string(kNewCheckpointFileName) + ": cannot be removed: " +
-                              std::strerror(errno));
+    throw report::OutputError(std::string(kNewCheckpointFileName) +
+                              ": cannot be removed: " + std::strerror(errno));
   }
   if (std::remove(kCheckpointFileName) != 0 && errno != ENOENT) {
-    throw report::OutputError(std::string(kCheckpointFileName) + ": cannot be removed: " +
-                              std::strerror(errno));
+    throw report::OutputError(std::string(kCheckpointFileName) +
+                              ": cannot be removed: " + std::strerror(errno));
   }
 }
 

@@ -45,12 +45,13 @@ int exit_status(const std::function<int()>& run) {
   } catch (const std::bad_alloc&) {
     return fail("out of memory", kOutOfMemory);
   } catch (const engine::ThreadStartError& error) {
-    const std::string message = "out of memory: " + std::string(error.what()) + "; give fewer --threads";
+    const std::string message =
+        "out of memory: " + std::string(error.what()) + "; give fewer --threads";
     return fail(message.c_str(), kOutOfMemory);
   } catch (const std::system_error& error) {
     // Only starting the threads throws it: the system's resources are short.
-    const std::string message = std::string("out of memory: cannot start a thread (") +
-                                error.what() + ")";
+    const std::string message =
+        std::string("out of memory: cannot start a thread (") + error.what() + ")";
     return fail(message.c_str(), kOutOfMemory);
   }
 }

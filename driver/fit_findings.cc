@@ -61,10 +61,11 @@ std::vector<std::string> FitFindingsTally::warning_lines(std::span<const std::st
                     ": its F statistics there are 0/0 or rounding noise");
   }
   if (aliased_.samples > 0) {
-    lines.push_back(std::string(kWarning) +
-                    "aliased columns (collinear with the columns before them) dropped from the fits" +
-                    in_samples(aliased_.samples, aliased_.first) + ": " +
-                    aliased_column_names(aliased_columns_, names));
+    lines.push_back(
+        std::string(kWarning) +
+        "aliased columns (collinear with the columns before them) dropped from the fits" +
+        in_samples(aliased_.samples, aliased_.first) + ": " +
+        aliased_column_names(aliased_columns_, names));
   }
   if (no_cause_.samples > 0) {
     lines.push_back(std::string(kWarning) + "every causing column is aliased" +
@@ -100,11 +101,11 @@ std::vector<std::int64_t> FitFindingsTally::to_numbers() const {
   return numbers;
 }
 
-bool FitFindingsTally::from_numbers(const std::vector<std::int64_t>& numbers,
-                                    FitFindingsTally& t) {
+bool FitFindingsTally::from_numbers(const std::vector<std::int64_t>& numbers, FitFindingsTally& t) {
   if (numbers.size() != 18) return false;
   std::size_t at = 0;
-  for (Kind* k : {&t.exact_, &t.aliased_, &t.no_cause_, &t.unformed_splits_, &t.unformed_horizons_}) {
+  for (Kind* k :
+       {&t.exact_, &t.aliased_, &t.no_cause_, &t.unformed_splits_, &t.unformed_horizons_}) {
     k->samples = numbers[at++];
     k->first = numbers[at++];
     k->things = numbers[at++];

@@ -12,14 +12,11 @@ int main(int argc, char** argv) {
   const int status = driver::exit_status([&] {
     const driver::RunOptions options = driver::parse_command_line(argc, argv);
     switch (options.action) {
-      case driver::RunOptions::Action::kHelp:
-        std::fputs(driver::kUsage, stdout);
-        return 0;
+      case driver::RunOptions::Action::kHelp: std::fputs(driver::kUsage, stdout); return 0;
       case driver::RunOptions::Action::kVersion:
         std::printf("quorvantelis %s\n", driver::kVersion);
         return 0;
-      default:
-        return driver::run_program(options);
+      default: return driver::run_program(options);
     }
   });
   driver::write_comparison_tally();

@@ -47,13 +47,14 @@ void check_mindf(RecordWriter& report, const RunParameters& p) {
 // explanatory variables: at least one, and not more than there are.
 void check_numcause(RecordWriter& report, const RunParameters& p) {
   if (p.numcause < 1 || p.numcause > p.numvarreadin) {
-    stop(report,
-         R"(" number of putative causing variables must be 1 to the number of explanatory variables")",
-         at_record(p, kRecordNumcause,
-                   rule_broken("numcause must be 1 to numvarreadin (" +
-                                   std::to_string(p.numvarreadin) + " on line " +
-                                   std::to_string(p.record_line[kRecordNumvarreadin]) + ")",
-                               p.numcause)));
+    stop(
+        report,
+        R"(" number of putative causing variables must be 1 to the number of explanatory variables")",
+        at_record(
+            p, kRecordNumcause,
+            rule_broken("numcause must be 1 to numvarreadin (" + std::to_string(p.numvarreadin) +
+                            " on line " + std::to_string(p.record_line[kRecordNumvarreadin]) + ")",
+                        p.numcause)));
   }
 }
 
@@ -77,9 +78,15 @@ void echo_iseed(RecordWriter& report, const RunParameters& p) {
 
 void check_ilagdep(RecordWriter& report, const RunParameters& p) {
   if (p.ilagdep == 1) {
-    report.write(Layout(R"(5X, "--> Starting data used for lagged depe", "ndent variables in generated samples.", /)"), {});
+    report.write(
+        Layout(
+            R"(5X, "--> Starting data used for lagged depe", "ndent variables in generated samples.", /)"),
+        {});
   } else if (p.ilagdep == 0) {
-    report.write(Layout(R"(5X, "--> Bootstrap used generating lagged depe", "ndent variables in generated samples.", /)"), {});
+    report.write(
+        Layout(
+            R"(5X, "--> Bootstrap used generating lagged depe", "ndent variables in generated samples.", /)"),
+        {});
   } else {
     stop(report, R"("parameter ilagdep must be either 0 or 1. ")",
          at_record(p, kRecordIlagdep, rule_broken("ilagdep must be 0 or 1", p.ilagdep)));
@@ -94,7 +101,10 @@ void check_lengthwindow(RecordWriter& report, const RunParameters& p) {
                    rule_broken("lengthwindow must be at least 1", p.lengthwindow)));
   }
   if (p.lengthwindow > p.n) {
-    report.write(Layout(R"(5X, "--> lengthwindow exceeds sample length,", /, 5X, "    so no windowing is done, nor csv file", /, 5X, "    created.", /)"), {});
+    report.write(
+        Layout(
+            R"(5X, "--> lengthwindow exceeds sample length,", /, 5X, "    so no windowing is done, nor csv file", /, 5X, "    created.", /)"),
+        {});
   }
 }
 
@@ -145,7 +155,10 @@ void check_after_records(RecordWriter& report, const RunParameters& p) {
          at_record(p, kRecordNumlag, rule_broken("numlag must be 0 or more", p.numlag)));
   }
   if (static_cast<std::int64_t>(p.n) * p.numlag >= 3000) {
-    report.write(Layout(R"(/, /, "WARNING!", /, "The random number generator (irand) used here to ", "to pick random integers in [1, n] for use in ", /, "bootstrapping the lagged dependent variable(s) is", " not suitable for values of n*numlag much", /, " larger than 3000.", /, /)"), {});
+    report.write(
+        Layout(
+            R"(/, /, "WARNING!", /, "The random number generator (irand) used here to ", "to pick random integers in [1, n] for use in ", /, "bootstrapping the lagged dependent variable(s) is", " not suitable for values of n*numlag much", /, " larger than 3000.", /, /)"),
+        {});
   }
 }
 
@@ -187,7 +200,8 @@ void set_window_split_points(report::RecordWriter& report, RunParameters& p) {
   p.nsplit = p.taumax - p.taumin + 1;
   report.write(Layout(R"("   -->  tau is in interval [", I5, " , ", I5, "] ", "for each window")"),
                {p.taumin, p.taumax});
-  report.write(Layout(R"("   -->  number of sample splits is ", I5, " for each window")"), {p.nsplit});
+  report.write(Layout(R"("   -->  number of sample splits is ", I5, " for each window")"),
+               {p.nsplit});
   if (p.nsplit <= 0) {
     throw RunStopped{
         1, no_split_point(p, kRecordLengthwindow, "lengthwindow", p.lengthwindow, " in a window")};
@@ -217,7 +231,8 @@ void set_up_split_points(RecordWriter& report, RunParameters& p) {
   p.taumin = p.numreg + p.mindf;
   p.taumax = p.n - p.mindf - p.numreg;
   p.nsplit = p.taumax - p.taumin + 1;
-  report.write(Layout(R"("   -->  tau is in interval [", I5, " , ", I5, "] ")"), {p.taumin, p.taumax});
+  report.write(Layout(R"("   -->  tau is in interval [", I5, " , ", I5, "] ")"),
+               {p.taumin, p.taumax});
   report.write(Layout(R"("   -->  number of sample splits is ", I5)"), {p.nsplit});
   if (p.nsplit <= 0) throw RunStopped{1, no_split_point(p, kRecordN, "n", p.n, "")};
   if (p.nsplit % 2 == 0) {

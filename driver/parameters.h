@@ -17,10 +17,10 @@ namespace driver {
 using files::InputError;
 using files::InputFile;
 using files::InputWarnings;
-using files::Record;
-using files::RunParameters;
 using files::kParameterFileName;
 using files::mw;
+using files::Record;
+using files::RunParameters;
 using namespace files::records;
 
 // Records 1 to 11 with their echo lines and checks, then the checks that need

@@ -39,7 +39,8 @@ struct SampleNotes {
     if (formed == 0) {
       summary = "no split point formed";
     } else if (formed < nsplit) {
-      summary = "formed at " + std::to_string(formed) + " of " + std::to_string(nsplit) + " split points";
+      summary =
+          "formed at " + std::to_string(formed) + " of " + std::to_string(nsplit) + " split points";
     }
   }
 };

@@ -38,7 +38,8 @@ class WindowSink final : public engine::SampleSink {
       : p_(p), out_(out), progress_(progress), done_(done) {}
 
   void begin(int index) override {
-    static const Layout kHeading(R"~(/, /, /, "Using data for window number ", I5, " observations  (", I5, ",", I5, "):")~");
+    static const Layout kHeading(
+        R"~(/, /, /, "Using data for window number ", I5, " observations  (", I5, ",", I5, "):")~");
     const int iw = done_ + index + 1;
     out_.report.write(kHeading, {iw, iw, iw + p_.lengthwindow - 1});
   }
@@ -109,8 +110,8 @@ std::vector<engine::SampleTest> window_tests(const SampleData& data, const RunPa
   return windows;
 }
 
-void test_windows(const std::vector<engine::SampleTest>& windows, int done,
-                  const RunParameters& p, WindowOutputs& out, WindowProgress& progress) {
+void test_windows(const std::vector<engine::SampleTest>& windows, int done, const RunParameters& p,
+                  WindowOutputs& out, WindowProgress& progress) {
   WindowSink sink(p, out, progress, done);
   const std::span<const engine::SampleTest> left(windows.begin() + done, windows.end());
   out.runner.run(left, out.generators, out.report, out.console, sink);

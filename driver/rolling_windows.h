@@ -42,8 +42,8 @@ std::vector<engine::SampleTest> window_tests(const SampleData& data, const RunPa
 // Tests the windows after the first `done` of `windows`, with the random
 // stream running on: each window's heading and printout, its summary, its
 // row of the window file and its console line.
-void test_windows(const std::vector<engine::SampleTest>& windows, int done,
-                  const RunParameters& p, WindowOutputs& out, WindowProgress& progress);
+void test_windows(const std::vector<engine::SampleTest>& windows, int done, const RunParameters& p,
+                  WindowOutputs& out, WindowProgress& progress);
 
 // The report's closing line of the windows.
 void write_windows_closing(report::RecordWriter& report, const RunParameters& p);

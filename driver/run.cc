@@ -7,28 +7,28 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
-#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "driver/checkpoint.h"
-#include "driver/cluster_link.h"
 #include "driver/clock.h"
-#include "files/data_file.h"
-#include "files/folder_lock.h"
+#include "driver/cluster_link.h"
 #include "driver/exit_status.h"
 #include "driver/fit_findings.h"
-#include "files/input_warnings.h"
 #include "driver/parameters.h"
 #include "driver/process_setup.h"
 #include "driver/results_rows.h"
 #include "driver/rolling_windows.h"
 #include "driver/summary_report.h"
 #include "engine/bootstrap.h"
+#include "files/data_file.h"
+#include "files/folder_lock.h"
+#include "files/input_warnings.h"
 #include "files/results_table.h"
 #include "files/window_file.h"
 #include "numeric/incomplete_beta.h"
@@ -79,9 +79,7 @@ void remove_stale_output(const char* name) {
 // beside it, which is how it tells an earlier run's table. Without the table
 // there is nothing to do, and a table whose time cannot be set is refused by
 // the chart, which is the safe side.
-void stamp_results_after_report() {
-  ::utimensat(AT_FDCWD, files::kResultsFileName, nullptr, 0);
-}
+void stamp_results_after_report() { ::utimensat(AT_FDCWD, files::kResultsFileName, nullptr, 0); }
 
 void print_lines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
@@ -89,9 +87,8 @@ void print_lines(const std::vector<std::string>& lines) {
 
 std::string pause_warning(int pauses) {
   return "quorvantelis: warning: a continued fraction of a tail probability did not converge " +
-         std::to_string(pauses) + (pauses == 1 ? " time" : " times") +
-         " (the console shows \"" + numeric::kNoConvergence +
-         "\" there); the p-value printed uses its last estimate";
+         std::to_string(pauses) + (pauses == 1 ? " time" : " times") + " (the console shows \"" +
+         numeric::kNoConvergence + "\" there); the p-value printed uses its last estimate";
 }
 
 // The first `length` bytes of the file `name`, as an input file of that
@@ -100,7 +97,8 @@ template <class Read>
 auto read_prefix(const char* name, std::int64_t length, Read&& read) {
   std::string bytes(static_cast<std::size_t>(length), '\0');
   std::FILE* file = std::fopen(name, "rb");
-  const bool whole = file != nullptr && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool whole =
+      file != nullptr && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
   if (file != nullptr) std::fclose(file);
   std::FILE* memory = whole && length > 0 ? fmemopen(bytes.data(), bytes.size(), "rb") : nullptr;
   if (memory == nullptr) throw InputError(std::string(name) + ": cannot be read back");
@@ -196,7 +194,8 @@ class ProgramRun final : private WindowProgress {
     write_header(*report_);
     read_inputs(*report_);
     check_for_stop();
-    report_->write(Layout(R"(/, /, /, "Using data read in (after skipping ", I5, " observations:")"), {0});
+    report_->write(
+        Layout(R"(/, /, /, "Using data read in (after skipping ", I5, " observations:")"), {0});
     note_place();
     test_full_sample();
     if (p_.nsplit > 1) {
@@ -225,7 +224,8 @@ class ProgramRun final : private WindowProgress {
   void resume() {
     const Checkpoint checkpoint = usable_checkpoint();
     if (!FitFindingsTally::from_numbers(checkpoint.findings, findings_)) {
-      throw InputError(std::string(kCheckpointFileName) + ": not a checkpoint this program can use");
+      throw InputError(std::string(kCheckpointFileName) +
+                       ": not a checkpoint this program can use");
     }
     expect_finished_windows(checkpoint);
     // What the run wrote before its checkpoint is in the report already.
@@ -274,8 +274,9 @@ class ProgramRun final : private WindowProgress {
   // What is wrong with the outputs for the record `c`, found without
   // touching them; empty when they bear it out.
   static std::string outputs_complaint(const Checkpoint& c) {
-    const std::pair<const char*, Fingerprint> outputs[] = {
-        {kReportFileName, c.report}, {kWindowFileName, c.window_file}, {files::kResultsFileName, c.results}};
+    const std::pair<const char*, Fingerprint> outputs[] = {{kReportFileName, c.report},
+                                                           {kWindowFileName, c.window_file},
+                                                           {files::kResultsFileName, c.results}};
     for (const auto& [name, print] : outputs) {
       if (OutputFile::starts_with(name, print.bytes, print.digest)) continue;
       try {
@@ -299,10 +300,10 @@ class ProgramRun final : private WindowProgress {
     const int in_window_file = windows_in_window_file(c.window_file.bytes);
     const int in_results = windows_in_results(c.results.bytes);
     if (in_window_file != c.windows_done || in_results != c.windows_done) {
-      throw InputError(std::string(kCheckpointFileName) + ": says " + std::to_string(c.windows_done) +
-                       " windows are finished, but " + kWindowFileName + " holds " +
-                       std::to_string(in_window_file) + " and " + files::kResultsFileName + " " +
-                       std::to_string(in_results));
+      throw InputError(std::string(kCheckpointFileName) + ": says " +
+                       std::to_string(c.windows_done) + " windows are finished, but " +
+                       kWindowFileName + " holds " + std::to_string(in_window_file) + " and " +
+                       files::kResultsFileName + " " + std::to_string(in_results));
     }
   }
 
@@ -333,7 +334,8 @@ class ProgramRun final : private WindowProgress {
     throw InputError(std::string(kParameterFileName) + kNotTheSameFile);
   }
 
-  static void expect_unchanged(const char* name, const Fingerprint& now, const Fingerprint& before) {
+  static void expect_unchanged(const char* name, const Fingerprint& now,
+                               const Fingerprint& before) {
     if (now != before) {
       throw InputError(std::string(name) + kNotTheSameFile);
     }
@@ -548,8 +550,7 @@ class ProgramRun final : private WindowProgress {
     }
     const int done = samples_ended_ - 1;
     return "in window " + std::to_string(done + 1) + " of " + std::to_string(windows_.size()) +
-           ", with " + std::to_string(done) +
-           (done == 1 ? " window" : " windows") +
+           ", with " + std::to_string(done) + (done == 1 ? " window" : " windows") +
            " finished in the report and the window file; quorvantelis --resume goes on from there";
   }
 

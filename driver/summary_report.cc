@@ -42,10 +42,11 @@ void write_split_points_formed(report::RecordWriter& report, const engine::Split
 
 void write_order_statistics(report::RecordWriter& report, const engine::SplitTestResult& result) {
   static const char* const kLabels[] = {
-      "     min    ", "      5%    ", "     10%    ", "     15%    ", "     20%    ", "     25%    ",
-      "     30%    ", "     35%    ", "     40%    ", "     45%    ", "   median   ", "     55%    ",
-      "     60%    ", "     65%    ", "     70%    ", "     75%    ", "     80%    ", "     85%    ",
-      "     90%    ", "     95%    ", "     max    "};
+      "     min    ", "      5%    ", "     10%    ", "     15%    ", "     20%    ",
+      "     25%    ", "     30%    ", "     35%    ", "     40%    ", "     45%    ",
+      "   median   ", "     55%    ", "     60%    ", "     65%    ", "     70%    ",
+      "     75%    ", "     80%    ", "     85%    ", "     90%    ", "     95%    ",
+      "     max    "};
   report.write(Layout(R"(15X, "   statistic    P-value")"), {});
   static_assert(std::size(kLabels) == engine::kNumQuantiles);
   for (int j = 0; j < engine::kNumQuantiles; ++j) {
@@ -56,13 +57,13 @@ void write_order_statistics(report::RecordWriter& report, const engine::SplitTes
 void write_mse_f(report::RecordWriter& report, const engine::SplitTestResult& result) {
   // By ascending horizon, kHorizonsAscending's order.
   static const char* const kLabels[engine::kNumHorizons] = {
-      "McCracken MSE-F (  5 postsample periods) =",
-      "McCracken MSE-F ( 10 postsample periods) =",
-      "McCracken MSE-F ( 20 postsample periods) =",
-      "McCracken MSE-F ( 40 postsample periods) =",
+      "McCracken MSE-F (  5 postsample periods) =", "McCracken MSE-F ( 10 postsample periods) =",
+      "McCracken MSE-F ( 20 postsample periods) =", "McCracken MSE-F ( 40 postsample periods) =",
       "McCracken MSE-F (100 postsample periods) =",
   };
-  report.write(Layout(R"(/, "                                               ", "statistic    P-value")"), {});
+  report.write(
+      Layout(R"(/, "                                               ", "statistic    P-value")"),
+      {});
   for (int h = 0; h < engine::kNumHorizons; ++h) {
     write_statistic(report, kLabels[h], result, engine::mse_f_entry(engine::kHorizonsAscending[h]));
   }
@@ -70,19 +71,21 @@ void write_mse_f(report::RecordWriter& report, const engine::SplitTestResult& re
 
 }  // namespace
 
-void write_summary(report::RecordWriter& report, const engine::SplitTestResult& result,
-                   int numsim, int taumin, int taumax) {
-  report.write(Layout(R"(/, /, "Using ", I5, " simulations, ", "all generated using", /, "the (restricted) OLS model for the sample data:", /)"),
-               {numsim});
+void write_summary(report::RecordWriter& report, const engine::SplitTestResult& result, int numsim,
+                   int taumin, int taumax) {
+  report.write(
+      Layout(
+          R"(/, /, "Using ", I5, " simulations, ", "all generated using", /, "the (restricted) OLS model for the sample data:", /)"),
+      {numsim});
   write_split_table(report, result, taumin, taumax);
   write_split_points_formed(report, result, taumax - taumin + 1);
   report.write(Layout("/"), {});
   write_order_statistics(report, result);
   report.write(Layout(R"(/, "    mean    ", F15.8, F10.4)"),
                {result.stat[engine::kMeanEntry], result.pval[engine::kMeanEntry]});
-  report.write(Layout(R"~(/, "usual F test", F15.8, F10.4, "    (using F dist theory: ", F10.4, ")")~"),
-               {result.usualF, result.pval[engine::kUsualFEntry],
-                result.pval[engine::kUsualFTheoryEntry]});
+  report.write(
+      Layout(R"~(/, "usual F test", F15.8, F10.4, "    (using F dist theory: ", F10.4, ")")~"),
+      {result.usualF, result.pval[engine::kUsualFEntry], result.pval[engine::kUsualFTheoryEntry]});
   write_mse_f(report, result);
 }
 

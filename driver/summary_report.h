@@ -8,7 +8,7 @@ namespace driver {
 
 // The split table, the 21 order statistics, the mean, the usual F test and
 // the MSE-F statistics of `result`, for the split points taumin .. taumax.
-void write_summary(report::RecordWriter& report, const engine::SplitTestResult& result,
-                   int numsim, int taumin, int taumax);
+void write_summary(report::RecordWriter& report, const engine::SplitTestResult& result, int numsim,
+                   int taumin, int taumax);
 
 }  // namespace driver

@@ -40,8 +40,8 @@ std::vector<std::unique_ptr<Worker>> make_workers(int threads, DesignSize larges
 BlockTester::BlockTester(int threads, DesignSize largest, int capacity)
     : largest_(largest),
       workers_(make_workers<Worker>(threads, largest)),
-      pool_(threads, capacity, [this](int w, int b) { run_block(w, b); },
-            [](int) { return false; }) {
+      pool_(
+          threads, capacity, [this](int w, int b) { run_block(w, b); }, [](int) { return false; }) {
   for (int b = capacity - 1; b >= 0; --b) {
     blocks_.push_back(std::make_unique<Block>());
     free_.push_back(b);

@@ -45,7 +45,8 @@ class BlockTester {
   // their tests; `tag` comes back with their counts. Needs has_room().
   void submit(const BlockSample& sample, int count, numeric::GeneratorState generators, long tag);
 
-  // Hands each finished block's tag, sample serial and counts to `take`, in the order they finished.
+  // Hands each finished block's tag, sample serial and counts to `take`, in the order they
+  // finished.
   void take_finished(const std::function<void(long tag, const BlockSample& sample, int count,
                                               const ExceedanceCounts& counts)>& take);
 

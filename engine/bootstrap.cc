@@ -47,7 +47,8 @@ void build_sample(const RegressionDesign& d, const DrawPlan& plan, const Restric
     for (int s = 0; s < lags; ++s) ysim[s - lags] = d.y[draws.presample[s] - 1];
   } else {
     // The sample's own starting values: lag l at observation 1 is y(1 - l).
-    for (int l = 1; l <= lags; ++l) ysim[-l] = d.start != nullptr ? d.start[l - 1] : column(d, l)[0];
+    for (int l = 1; l <= lags; ++l)
+      ysim[-l] = d.start != nullptr ? d.start[l - 1] : column(d, l)[0];
   }
   for (int t = 1; t <= d.n; ++t) {
     // The lag columns follow the generated series, so each observation

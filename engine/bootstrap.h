@@ -21,7 +21,9 @@ struct DrawPlan {
 
   DrawPlan() = default;
   DrawPlan(const RegressionDesign& design, const TestSettings& settings)
-      : n(design.n), numlag(design.presample_lags()), iwild(settings.iwild),
+      : n(design.n),
+        numlag(design.presample_lags()),
+        iwild(settings.iwild),
         ilagdep(settings.ilagdep) {}
   int presample_draws() const { return ilagdep == 0 ? numlag : 0; }
 };

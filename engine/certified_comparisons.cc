@@ -156,7 +156,8 @@ class Comparisons {
     const numeric::QuantileRanks r = numeric::quantile_ranks(nsplit_, j);
     const float inf = std::numeric_limits<float>::infinity();
     float up = own;
-    for (int step = 0; step < kSteps && !(numeric::quantile_of_equal_values(up, nsplit_, j) > own); ++step) {
+    for (int step = 0; step < kSteps && !(numeric::quantile_of_equal_values(up, nsplit_, j) > own);
+         ++step) {
       up = std::nextafter(up, inf);
     }
     if (numeric::quantile_of_equal_values(up, nsplit_, j) > own &&
@@ -164,7 +165,8 @@ class Comparisons {
       return Decision::kAbove;
     }
     float down = own;
-    for (int step = 0; step < kSteps && !(numeric::quantile_of_equal_values(down, nsplit_, j) <= own); ++step) {
+    for (int step = 0;
+         step < kSteps && !(numeric::quantile_of_equal_values(down, nsplit_, j) <= own); ++step) {
       down = std::nextafter(down, -inf);
     }
     if (numeric::quantile_of_equal_values(down, nsplit_, j) <= own &&
@@ -260,17 +262,16 @@ class Comparisons {
   template <class Value>
   float weighted_sum(Value&& value) const {
     float sum = 0.0f;
-    for (int tau = s_.taumin; tau <= s_.taumax; ++tau) sum += s_.weight[tau] * value(tau, s_.weight[tau]);
+    for (int tau = s_.taumin; tau <= s_.taumax; ++tau)
+      sum += s_.weight[tau] * value(tau, s_.weight[tau]);
     return sum;
   }
 
   void mean() {
-    const float lo = weighted_sum([this](int tau, float w) {
-      return w >= 0.0f ? w_.low[index(tau)] : w_.high[index(tau)];
-    });
-    const float hi = weighted_sum([this](int tau, float w) {
-      return w >= 0.0f ? w_.high[index(tau)] : w_.low[index(tau)];
-    });
+    const float lo = weighted_sum(
+        [this](int tau, float w) { return w >= 0.0f ? w_.low[index(tau)] : w_.high[index(tau)]; });
+    const float hi = weighted_sum(
+        [this](int tau, float w) { return w >= 0.0f ? w_.high[index(tau)] : w_.low[index(tau)]; });
     ++w_.tally.mean;
     const Decision d = decide(lo, hi, own_[kMeanEntry]);
     if (d != Decision::kUndecided) {

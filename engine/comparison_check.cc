@@ -33,7 +33,8 @@ std::string statistic_name(const TestSettings& s, int entry) {
     const int level = 5 * (entry - quantile_entry(0));
     return "the order statistic at " + std::to_string(level) + " %";
   }
-  if (entry >= split_entry(s.taumin)) return "F(tau = " + std::to_string(entry - split_entry(0)) + ")";
+  if (entry >= split_entry(s.taumin))
+    return "F(tau = " + std::to_string(entry - split_entry(0)) + ")";
   return "entry " + std::to_string(entry);
 }
 
@@ -68,8 +69,8 @@ void check_comparisons(const RegressionDesign& design, const TestSettings& setti
     const bool exact_above = exact_row[entry] > own_row[entry];
     const bool certified_above = certified_row[entry] > own_row[entry];
     if (exact_above != certified_above) {
-      report_difference(settings, label, entry, exact_row[entry], certified_row[entry], own_row[entry],
-                        "the comparisons differ");
+      report_difference(settings, label, entry, exact_row[entry], certified_row[entry],
+                        own_row[entry], "the comparisons differ");
     }
   };
   for (int i = 1; i <= kLastSummaryEntry; ++i) {
@@ -85,7 +86,8 @@ void check_comparisons(const RegressionDesign& design, const TestSettings& setti
     const auto f = static_cast<double>(exact_row[entry]);
     if (b.bounded() && !(b.lo <= f && f <= b.hi)) {
       char enclosure[96];
-      std::snprintf(enclosure, sizeof enclosure, "outside its enclosure [%.17g, %.17g]", b.lo, b.hi);
+      std::snprintf(enclosure, sizeof enclosure, "outside its enclosure [%.17g, %.17g]", b.lo,
+                    b.hi);
       report_difference(settings, label, entry, exact_row[entry], certified_row[entry],
                         own_row[entry], enclosure);
     }

@@ -26,8 +26,8 @@ bool horizon_formed(const RegressionDesign& d, const ExpandingFits& fits, int h)
 
 }  // namespace
 
-void MSEF(const RegressionDesign& design, const ExpandingFits& fits,
-          float* forecast_u, float* forecast_r, float* row) {
+void MSEF(const RegressionDesign& design, const ExpandingFits& fits, float* forecast_u,
+          float* forecast_r, float* row) {
   const double* y = design.y;
   const double* x = design.x;
   const int n = design.n;

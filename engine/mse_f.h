@@ -29,7 +29,7 @@ struct ExpandingFits {
 // that it can never pass for a statistic or give a p-value; so does one with
 // a forecast from fits with an aliased column, and every horizon of a design
 // without causing columns, whose two models are one.
-void MSEF(const RegressionDesign& design, const ExpandingFits& fits,
-          float* forecast_u, float* forecast_r, float* row);
+void MSEF(const RegressionDesign& design, const ExpandingFits& fits, float* forecast_u,
+          float* forecast_r, float* row);
 
 }  // namespace engine

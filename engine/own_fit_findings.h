@@ -1,4 +1,5 @@
-// What the sample's own fits show beyond its statistics: an exact fit, aliased columns, statistics not formed.
+// What the sample's own fits show beyond its statistics: an exact fit, aliased columns, statistics
+// not formed.
 #pragma once
 
 #include "engine/regression_design.h"

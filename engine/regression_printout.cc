@@ -72,15 +72,15 @@ void print_model(SampleOutput& output, const char* heading_layout, const Printed
 
 }  // namespace
 
-ModelSums REGPRINT(const RegressionDesign& design, SampleOutput* output,
-                   std::int32_t replication, RestrictedFit* saved,
-                   RegressionPrintoutWorkspace& work, const TestedDesign* tested) {
+ModelSums REGPRINT(const RegressionDesign& design, SampleOutput* output, std::int32_t replication,
+                   RestrictedFit* saved, RegressionPrintoutWorkspace& work,
+                   const TestedDesign* tested) {
   const PrintedColumns columns{design, tested};
   const int n = design.n;
   const int k = design.numreg;
   const int kr = design.restricted_columns();
-  const auto outputs = output != nullptr ? numeric::OlsOutputs::kEverything
-                                         : numeric::OlsOutputs::kResiduals;
+  const auto outputs =
+      output != nullptr ? numeric::OlsOutputs::kEverything : numeric::OlsOutputs::kResiduals;
   const double* y = design.y;
   const double* x = design.x;
   ModelSums sums{};

@@ -27,8 +27,8 @@ class RemoteTesters {
     long serial = 0;  // the sample's number in the run, the same for all its blocks
     const SampleTest* test = nullptr;
     const TestedDesign* tested = nullptr;  // the design its generated samples are tested on
-    const RestrictedFit* fit = nullptr;  // the sample's restricted fit
-    const float* row = nullptr;          // the sample's own statistics
+    const RestrictedFit* fit = nullptr;    // the sample's restricted fit
+    const float* row = nullptr;            // the sample's own statistics
     int count = 0;
     const numeric::GeneratorState* generators = nullptr;  // before the first one's draws
   };

@@ -141,8 +141,9 @@ SampleRunner::SampleRunner(int threads, DesignSize largest)
       remote_block_samples_(samples_per_remote_block(largest)),
       workers_(static_cast<std::size_t>(threads)),
       lanes_(static_cast<std::size_t>(threads)),
-      pool_(threads, block_count_, [this](int worker, int block) { run_block(worker, block); },
-            [this](int worker) { return lend_a_hand(worker); }) {
+      pool_(
+          threads, block_count_, [this](int worker, int block) { run_block(worker, block); },
+          [this](int worker) { return lend_a_hand(worker); }) {
   for (int b = 0; b < block_count_; ++b) {
     blocks_.push_back(std::make_unique<Block>(block_samples_, largest.n));
   }
@@ -235,7 +236,7 @@ class SampleRunner::SharedSplitPoints final : public ExactSplitPoints {
 // that run out of tasks (at the end of a run, or when the samples are fewer
 // than the threads).
 void SampleRunner::sample_row(Worker& w, const RegressionDesign& generated, const SampleState& st,
-                            bool first_of_block) {
+                              bool first_of_block) {
   const TestSettings& settings = st.test->settings;
   sample_fits(generated, settings, w.stats, w.row.data(), SplitBounds::kCertified);
   if (first_of_block) wait_for_own_row(st);
@@ -250,8 +251,8 @@ void SampleRunner::sample_row(Worker& w, const RegressionDesign& generated, cons
 
 // sample_statistics with the split points shared through `shared`.
 void SampleRunner::shared_statistics(SharedSample& shared, const RegressionDesign& design,
-                                   const TestSettings& settings, SplitStatsWorkspace& work,
-                                   float* row) {
+                                     const TestSettings& settings, SplitStatsWorkspace& work,
+                                     float* row) {
   sample_fits(design, settings, work, row);
   list_formed_split_points(settings, work, row);
   share_split_points(shared, design, settings, work, row);
@@ -261,8 +262,8 @@ void SampleRunner::shared_statistics(SharedSample& shared, const RegressionDesig
 // The split points of work.exact_taus, in groups taken by this thread and
 // by those that lend a hand.
 void SampleRunner::share_split_points(SharedSample& shared, const RegressionDesign& design,
-                                    const TestSettings& settings, SplitStatsWorkspace& work,
-                                    float* row) {
+                                      const TestSettings& settings, SplitStatsWorkspace& work,
+                                      float* row) {
   const int groups = split_groups(work);
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -325,10 +326,15 @@ void SampleRunner::wait_for_own_row(const SampleState& st) {
 // One call of run: which sample is being printed, prepared and drawn.
 class SampleRunner::Run {
  public:
-  Run(SampleRunner& runner, std::span<const SampleTest> samples, numeric::GeneratorState& generators,
-      report::RecordWriter& report, report::RecordWriter& console, SampleSink& sink)
-      : r_(runner), samples_(samples), generators_(generators), report_(report),
-        console_(console), sink_(sink) {}
+  Run(SampleRunner& runner, std::span<const SampleTest> samples,
+      numeric::GeneratorState& generators, report::RecordWriter& report,
+      report::RecordWriter& console, SampleSink& sink)
+      : r_(runner),
+        samples_(samples),
+        generators_(generators),
+        report_(report),
+        console_(console),
+        sink_(sink) {}
 
   void go() {
     const int count = static_cast<int>(samples_.size());
@@ -585,7 +591,8 @@ class SampleRunner::Run {
 };
 
 void SampleRunner::run(std::span<const SampleTest> samples, numeric::GeneratorState& generators,
-                     report::RecordWriter& report, report::RecordWriter& console, SampleSink& sink) {
+                       report::RecordWriter& report, report::RecordWriter& console,
+                       SampleSink& sink) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     free_blocks_.clear();

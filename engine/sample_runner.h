@@ -1,4 +1,5 @@
-// The tests of a run's samples: each sample's own row in order, the bootstrap samples on every core.
+// The tests of a run's samples: each sample's own row in order, the bootstrap samples on every
+// core.
 #pragma once
 
 #include <atomic>
@@ -96,7 +97,8 @@ class SampleRunner {
   std::vector<std::unique_ptr<numeric::SplitLaneCoefficients>> lanes_;
   std::vector<std::unique_ptr<Block>> blocks_;
   std::unique_ptr<SampleState> states_[2];
-  std::unique_ptr<SplitStatsWorkspace> own_row_work_;  // with more than one thread or remote testers
+  std::unique_ptr<SplitStatsWorkspace>
+      own_row_work_;  // with more than one thread or remote testers
   RemoteTesters* remote_ = nullptr;
   std::unique_ptr<SampleDraws> skipped_draws_;  // the draws of blocks sent elsewhere
   long next_serial_ = 0;

@@ -26,7 +26,8 @@ template <int K>
 void pack_lane_of(const numeric::CrossProducts& cp, int k, int lane, numeric::LaneSystems& s) {
   const int m = K > 0 ? K : k;
   for (int i = 0; i < m; ++i) {
-    for (int j = 0; j <= i; ++j) s.xx[(i * kMaxColumns + j) * kLanes + lane] = cp.xx[i * kMaxColumns + j];
+    for (int j = 0; j <= i; ++j)
+      s.xx[(i * kMaxColumns + j) * kLanes + lane] = cp.xx[i * kMaxColumns + j];
     s.xy[i * kLanes + lane] = cp.xy[i];
   }
 }
@@ -194,7 +195,8 @@ ModelSums whole_sample_sums(const RegressionDesign& d, SplitStatsWorkspace& w) {
   numeric::form_residuals(d.y, d.x, d.ld, n, d.numreg, w.prefix_u(n), w.resid_u.data());
   numeric::form_residuals(d.y, d.x, d.ld, n, d.restricted_columns(), w.prefix_r(n),
                           w.resid_r.data());
-  return {numeric::sum_of_squares(w.resid_u.data(), n), numeric::sum_of_squares(w.resid_r.data(), n)};
+  return {numeric::sum_of_squares(w.resid_u.data(), n),
+          numeric::sum_of_squares(w.resid_r.data(), n)};
 }
 
 // The enclosure of the in-sample F: the whole sample as a first part
@@ -243,7 +245,8 @@ numeric::BetaResult usual_f_probability(float f, int df_num, int df_den) {
 }
 
 void print_in_sample_test(SampleOutput& output, float usual_f, numeric::BetaResult p) {
-  static const Layout kInSample(R"(/, "Usual insample test for null of ", "no Granger causality:", /, "             F =     ", F8.4, /, "             P =     ", F8.4, /, /)");
+  static const Layout kInSample(
+      R"(/, "Usual insample test for null of ", "no Granger causality:", /, "             F =     ", F8.4, /, "             P =     ", F8.4, /, /)");
   if (!p.converged) output.pause(numeric::kNoConvergence);
   output.report().write(kInSample, {usual_f, p.value});
 }
@@ -298,7 +301,8 @@ void every_split_point_summary(const TestSettings& s, SplitStatsWorkspace& w, fl
                             quantiles);
   for (int j = 0; j < kNumQuantiles; ++j) row[quantile_entry(j)] = quantiles[j];
   float mean = 0.0f;
-  for (int tau = s.taumin; tau <= s.taumax; ++tau) mean += s.weight[tau] * w.split_f[tau - s.taumin];
+  for (int tau = s.taumin; tau <= s.taumax; ++tau)
+    mean += s.weight[tau] * w.split_f[tau - s.taumin];
   row[kMeanEntry] = mean;
 }
 
@@ -310,7 +314,8 @@ void formed_split_points_summary(const TestSettings& s, SplitStatsWorkspace& w, 
   }
   int count = 0;
   for (int tau = s.taumin; tau <= s.taumax; ++tau) {
-    if (w.split_formed(s, tau)) w.formed_f[static_cast<std::size_t>(count++)] = w.split_f[tau - s.taumin];
+    if (w.split_formed(s, tau))
+      w.formed_f[static_cast<std::size_t>(count++)] = w.split_f[tau - s.taumin];
   }
   float quantiles[kNumQuantiles];
   numeric::order_statistics(w.formed_f.data(), count, w.sorted.data(), w.order.data(), quantiles);
@@ -390,9 +395,9 @@ int split_groups(const SplitStatsWorkspace& work) {
   return (static_cast<int>(work.exact_taus.size()) + kSplitLanes - 1) / kSplitLanes;
 }
 
-void split_statistics(const RegressionDesign& d, const TestSettings& s,
-                      SplitStatsWorkspace& work, int first_group, int end_group,
-                      numeric::SplitLaneCoefficients& lanes, float* row) {
+void split_statistics(const RegressionDesign& d, const TestSettings& s, SplitStatsWorkspace& work,
+                      int first_group, int end_group, numeric::SplitLaneCoefficients& lanes,
+                      float* row) {
   const numeric::KernelSample sample{d.y, d.x, d.ld, d.n, d.numreg, d.restricted_columns()};
   const numeric::KernelTable& kernels = numeric::kernels();
   const int listed = static_cast<int>(work.exact_taus.size());
@@ -432,9 +437,8 @@ void own_fit(const TestedDesign& tested, SampleOutput* output, RestrictedFit& sa
   REGPRINT(tested.design(), output, 0, &saved, work.printout, &tested);
 }
 
-void own_statistics(const TestedDesign& tested, const TestSettings& settings,
-                    SampleOutput* output, SplitStatsWorkspace& work, float* row,
-                    SplitTestResult& result) {
+void own_statistics(const TestedDesign& tested, const TestSettings& settings, SampleOutput* output,
+                    SplitStatsWorkspace& work, float* row, SplitTestResult& result) {
   sample_statistics(tested.design(), settings, work, row);
   finish_own_row(tested.design(), output, row, result);
   result.findings = own_fit_findings(tested, settings, work);
@@ -444,7 +448,8 @@ void finish_own_row(const RegressionDesign& design, SampleOutput* output, float*
                     SplitTestResult& result) {
   const float in_sample = row[kUsualFEntry];
   row[kUsualFTheoryEntry] = in_sample;
-  const numeric::BetaResult p = usual_f_probability(in_sample, design.numcause, design.n - design.numreg);
+  const numeric::BetaResult p =
+      usual_f_probability(in_sample, design.numcause, design.n - design.numreg);
   result.usualF = in_sample;
   result.pval[kUsualFTheoryEntry] = p.value;
   if (output != nullptr) print_in_sample_test(*output, in_sample, p);

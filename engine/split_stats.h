@@ -47,8 +47,12 @@ class SplitStatsWorkspace {
   // sample), and of the fits on tau + 1 .. n, the second parts.
   float* prefix_u(int t) { return prefix_u_.data() + t * stride_; }
   float* prefix_r(int t) { return prefix_r_.data() + t * stride_; }
-  float* suffix_u(const TestSettings& s, int tau) { return suffix_u_.data() + (tau - s.taumin) * stride_; }
-  float* suffix_r(const TestSettings& s, int tau) { return suffix_r_.data() + (tau - s.taumin) * stride_; }
+  float* suffix_u(const TestSettings& s, int tau) {
+    return suffix_u_.data() + (tau - s.taumin) * stride_;
+  }
+  float* suffix_r(const TestSettings& s, int tau) {
+    return suffix_r_.data() + (tau - s.taumin) * stride_;
+  }
   int stride() const { return stride_; }
   // Whether those fits have an aliased column (either model: the restricted
   // model's columns come first, so its aliased columns are the unrestricted
@@ -133,9 +137,8 @@ void own_row(const TestedDesign& tested, const TestSettings& settings, SampleOut
 // findings of the sample's own fits.
 void own_fit(const TestedDesign& tested, SampleOutput* output, RestrictedFit& saved,
              SplitStatsWorkspace& work);
-void own_statistics(const TestedDesign& tested, const TestSettings& settings,
-                    SampleOutput* output, SplitStatsWorkspace& work, float* row,
-                    SplitTestResult& result);
+void own_statistics(const TestedDesign& tested, const TestSettings& settings, SampleOutput* output,
+                    SplitStatsWorkspace& work, float* row, SplitTestResult& result);
 // What own_statistics adds to a row that sample_statistics computed before
 // the findings (own_fit_findings): entry 28, usualF with its F-distribution
 // p-value (1 for a negative F), and the in-sample test's printout.
@@ -176,8 +179,7 @@ void split_statistics(const RegressionDesign& design, const TestSettings& settin
 // points at which it is formed (work.formed of them after
 // list_formed_split_points): with the settings' weights when every one is,
 // otherwise with equal weights 1 / formed; NaN when none is.
-void order_statistics_and_mean(const TestSettings& settings, SplitStatsWorkspace& work,
-                               float* row);
+void order_statistics_and_mean(const TestSettings& settings, SplitStatsWorkspace& work, float* row);
 
 // Computes row `replication` of the statistics for the sample (y, x) of
 // `design`, as sample_statistics does. For replication 0 it also keeps the

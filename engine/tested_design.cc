@@ -63,7 +63,8 @@ void TestedDesign::make_tested_design() {
     if (j > g.restricted_columns()) ++causes;
   }
   for (int l = 1; l <= g.presample_lags(); ++l) {
-    start_[static_cast<std::size_t>(l - 1)] = g.start != nullptr ? g.start[l - 1] : g.x[(l - 1) * g.ld];
+    start_[static_cast<std::size_t>(l - 1)] =
+        g.start != nullptr ? g.start[l - 1] : g.x[(l - 1) * g.ld];
   }
   tested_.x = storage_.x();
   tested_.ld = storage_.ld();

@@ -9,7 +9,9 @@
 namespace engine {
 
 ThreadPool::ThreadPool(int threads, int capacity, TaskRoutine routine, IdleRoutine idle)
-    : routine_(std::move(routine)), idle_(std::move(idle)), ring_(static_cast<std::size_t>(capacity)) {
+    : routine_(std::move(routine)),
+      idle_(std::move(idle)),
+      ring_(static_cast<std::size_t>(capacity)) {
   start_workers(threads);
 }
 

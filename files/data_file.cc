@@ -35,9 +35,7 @@ class ListRead {
  public:
   enum class Lines { OnlyTheFirst, AsNeeded };
 
-  ListRead(InputFile& file, Lines lines) : file_(file), lines_(lines) {
-    file_.next_line(line_);
-  }
+  ListRead(InputFile& file, Lines lines) : file_(file), lines_(lines) { file_.next_line(line_); }
 
   Item next() {
     if (repeats_left_ > 0) {
@@ -244,7 +242,9 @@ class DataFileReader {
     int values = 0;
   };
 
-  void note(Kind kind, int field) { warnings_.note(kind, file_.name(), file_.line_number(), field); }
+  void note(Kind kind, int field) {
+    warnings_.note(kind, file_.name(), file_.line_number(), field);
+  }
   void note_extra_values(const ListRead& read) {
     if (read.holds_more()) note(Kind::kExtraValues, numreg_ + 2);
   }

@@ -38,7 +38,9 @@ long lock_holder(int fd) {
   return 0;
 }
 
-std::string shown(const std::string& folder) { return folder == "." ? "the working folder" : folder; }
+std::string shown(const std::string& folder) {
+  return folder == "." ? "the working folder" : folder;
+}
 
 }  // namespace
 
@@ -50,7 +52,8 @@ FolderLock::FolderLock(const std::string& folder) {
   const long holder = error == EWOULDBLOCK ? lock_holder(fd_) : 0;
   close(fd_);
   fd_ = -1;
-  if (error != EWOULDBLOCK) throw InputError(folder + ": cannot be locked: " + std::strerror(error));
+  if (error != EWOULDBLOCK)
+    throw InputError(folder + ": cannot be locked: " + std::strerror(error));
   const std::string who = holder > 0 ? "process " + std::to_string(holder) : "another process";
   throw FolderInUse(shown(folder) + ": in use by another run (" + who +
                     "); wait for it to end, or run in another folder");

@@ -42,7 +42,9 @@ InputFile::InputFile(std::string name)
       digest_(report::kEmptyDigest) {}
 
 InputFile::InputFile(std::string name, std::FILE* stream)
-    : name_(std::move(name)), owned_(nullptr, std::fclose), stream_(stream),
+    : name_(std::move(name)),
+      owned_(nullptr, std::fclose),
+      stream_(stream),
       digest_(report::kEmptyDigest) {}
 
 void InputFile::read_to_end() {

@@ -74,8 +74,9 @@ std::vector<std::string> InputWarnings::take_lines() {
     Finding& f = findings_[static_cast<std::size_t>(k)];
     if (f.count == 0) continue;
     const std::string field = f.field > 0 ? ", field " + std::to_string(f.field) : "";
-    lines.push_back("quorvantelis: warning: " + f.file + ": line " + std::to_string(f.line) + field +
-                    ": " + what_was_found(static_cast<Kind>(k), f.count, f.field, f.detail));
+    lines.push_back("quorvantelis: warning: " + f.file + ": line " + std::to_string(f.line) +
+                    field + ": " +
+                    what_was_found(static_cast<Kind>(k), f.count, f.field, f.detail));
     f = Finding();
   }
   return lines;

@@ -12,14 +12,14 @@ namespace files {
 class InputWarnings {
  public:
   enum class Kind {
-    kBlankRecord,      // a parameter record blank in columns 1 to 5: it reads as 0
-    kColumnSixDigit,   // a digit in column 6 right after a record's number
-    kNumericNames,     // every name of the names row reads as a number
-    kExtraValues,      // a line holding values past those the model uses
-    kEmptyField,       // an empty field where a name or value is needed
-    kContinuedRow,     // a data row running onto the next line
-    kLagMismatch,      // a lag column that is not the dependent variable lagged
-    kHugeValue,        // a value whose square overflows single precision
+    kBlankRecord,     // a parameter record blank in columns 1 to 5: it reads as 0
+    kColumnSixDigit,  // a digit in column 6 right after a record's number
+    kNumericNames,    // every name of the names row reads as a number
+    kExtraValues,     // a line holding values past those the model uses
+    kEmptyField,      // an empty field where a name or value is needed
+    kContinuedRow,    // a data row running onto the next line
+    kLagMismatch,     // a lag column that is not the dependent variable lagged
+    kHugeValue,       // a value whose square overflows single precision
   };
 
   // One finding of `kind` at `line` of `file`, in its field `field` (counted

@@ -61,7 +61,9 @@ class CsvRecords {
   }
 
   int line() const { return record_line_; }
-  [[noreturn]] void fail(std::string_view what) const { throw InputError(path_, record_line_, what); }
+  [[noreturn]] void fail(std::string_view what) const {
+    throw InputError(path_, record_line_, what);
+  }
 
  private:
   char take() {
@@ -141,7 +143,8 @@ std::vector<std::string> read_periods_text(const std::string& path, std::string_
     }
     const int expected = static_cast<int>(labels.size()) + 1;
     if (period_number(records, fields[0]) != expected) {
-      records.fail("period " + quoted_input(fields[0]) + " where period " + std::to_string(expected) + " belongs");
+      records.fail("period " + quoted_input(fields[0]) + " where period " +
+                   std::to_string(expected) + " belongs");
     }
     labels.push_back(std::move(fields[1]));
   }

@@ -21,7 +21,8 @@ constexpr int kColumnsWithoutNote = 7;
 std::vector<std::string_view> split_at_commas(std::string_view line) {
   std::vector<std::string_view> fields;
   std::size_t start = 0;
-  for (std::size_t comma; (comma = line.find(',', start)) != std::string_view::npos; start = comma + 1) {
+  for (std::size_t comma; (comma = line.find(',', start)) != std::string_view::npos;
+       start = comma + 1) {
     fields.push_back(line.substr(start, comma - start));
   }
   fields.push_back(line.substr(start));
@@ -89,7 +90,8 @@ class RowReader {
 ResultRow read_row(const InputFile& file, std::string_view line, int columns) {
   std::vector<std::string_view> fields = split_at_commas(line);
   if (fields.size() != static_cast<std::size_t>(columns)) {
-    file.fail(counted(static_cast<int>(fields.size()), "field") + ", not " + std::to_string(columns));
+    file.fail(counted(static_cast<int>(fields.size()), "field") + ", not " +
+              std::to_string(columns));
   }
   const RowReader reader(file, std::move(fields));
   ResultRow row;

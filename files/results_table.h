@@ -17,7 +17,8 @@ inline constexpr const char* kResultsHeader =
 inline constexpr const char* kSplitsFormedStatistic = "splits_formed";
 
 struct ResultRow {
-  int window = 0, first = 0, last = 0;  // window 0 is the full sample; first/last are period numbers
+  int window = 0, first = 0,
+      last = 0;  // window 0 is the full sample; first/last are period numbers
   // usual_F, F_tau_mean, F_tau_min, F_tau_q05 .. F_tau_q95, F_tau_max,
   // MSE_F_5 .. MSE_F_100, F_tau_<tau>; splits_formed counts the split points
   // at which F(tau) is formed, in a sample where some are not (no p-values)

@@ -100,7 +100,7 @@ std::string quoted_field(std::string_view text) {
 
 std::string csv_field(std::string_view text) {
   return text.find_first_of(",\"\r\n") == std::string_view::npos ? std::string(text)
-                                                                   : quoted_field(text);
+                                                                 : quoted_field(text);
 }
 
 int SeriesTable::column(std::string_view name) const {

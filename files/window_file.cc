@@ -45,7 +45,8 @@ std::vector<Field> fields_of(InputFile& file) {
   std::string line;
   while (file.next_line(line)) {
     std::size_t start = 0;
-    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1) {
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos;
+         start = comma + 1) {
       fields.push_back({std::string(trimmed(std::string_view(line).substr(start, comma - start))),
                         file.line_number()});
     }
@@ -74,13 +75,15 @@ float to_pvalue(const InputFile& file, const Field& field) {
   float value = 0.0f;
   const std::string& t = field.text;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (ec != std::errc() || end != t.data() + t.size() || t.empty()) fail_at(file, field, "not a p-value");
+  if (ec != std::errc() || end != t.data() + t.size() || t.empty())
+    fail_at(file, field, "not a p-value");
   return value;
 }
 
 // The header: the 32 labels, then a "tau equals" label per split point with
 // the split point in its last four characters. Returns the fields it took.
-std::size_t read_header(const InputFile& file, const std::vector<Field>& fields, WindowTable& table) {
+std::size_t read_header(const InputFile& file, const std::vector<Field>& fields,
+                        WindowTable& table) {
   if (fields.size() < std::size(kLabels)) file.fail_at_end("the header");
   for (std::size_t i = 0; i < std::size(kLabels); ++i) {
     if (fields[i].text != trimmed(kLabels[i])) {
@@ -91,7 +94,8 @@ std::size_t read_header(const InputFile& file, const std::vector<Field>& fields,
   table.taumin = 0;
   table.taumax = -1;
   for (; next < fields.size() && fields[next].text.starts_with("tau equals"); ++next) {
-    const int tau = to_int(file, fields[next], trimmed(std::string_view(fields[next].text).substr(10)));
+    const int tau =
+        to_int(file, fields[next], trimmed(std::string_view(fields[next].text).substr(10)));
     if (table.taumax < table.taumin) table.taumin = tau;
     table.taumax = tau;
   }
@@ -125,7 +129,8 @@ WindowTable read_window_file(InputFile& file) {
       3 + kWindowSummaryColumns + static_cast<std::size_t>(table.taumax - table.taumin + 1);
   for (; next < fields.size(); next += per_row) {
     if (next + per_row > fields.size()) {
-      file.fail_at_end("the rest of the row that begins on line " + std::to_string(fields[next].line));
+      file.fail_at_end("the rest of the row that begins on line " +
+                       std::to_string(fields[next].line));
     }
     WindowRow row;
     row.window = to_int(file, fields[next], fields[next].text);

@@ -23,8 +23,8 @@ namespace numeric {
 // where d(j) is column j's residual sum of squares, and r(l) = 1 / d(l) for a
 // column that is not aliased and 0 for one that is, which takes an aliased
 // column out of every later projection (u r is exactly 0 for a finite u).
-// A NaN d(j) (data that are not finite) does not make a column aliased. The lane kernel (kernels.h) does
-// the same operations in the same order, so both mark the same columns.
+// A NaN d(j) (data that are not finite) does not make a column aliased. The lane kernel (kernels.h)
+// does the same operations in the same order, so both mark the same columns.
 //
 // Nothing here touches a fit: the fits of a design without aliased columns
 // are exactly what they were without this rule.

@@ -103,7 +103,7 @@ namespace bounds {
 inline constexpr double kSingleUnit = 0x1p-24;
 inline constexpr double kSumSlack = 0x1p-38;  // a computed sum's error, of the whole sample's (5)
 inline constexpr double kSquareFloor = 0x1p-1000;  // a sum of squares' underflow (2)
-inline constexpr double kOwnSlack = 0x1p-40;  // the bounds' own arithmetic
+inline constexpr double kOwnSlack = 0x1p-40;       // the bounds' own arithmetic
 inline constexpr double kLargestNorm = 0x1p60;
 inline constexpr double kLargestSum = 0x1p120;
 inline constexpr double kSmallestDenominator = 0x1p-60;

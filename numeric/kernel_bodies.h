@@ -508,7 +508,8 @@ struct LaneTerms {
 };
 
 template <bool First, class Size>
-LaneTerms part_terms(const LanePart<First>& p, const LaneSquares& squares, const v4df* b, Size size) {
+LaneTerms part_terms(const LanePart<First>& p, const LaneSquares& squares, const v4df* b,
+                     Size size) {
   const int m = size.m;
   const ColumnNorms& full = *p.in.full_norms;
   v4df cross = splat(0.0);
@@ -540,7 +541,8 @@ LaneInterval cross_sum_bounds(const LaneTerms& a, const LaneTerms& b, int m, int
   using namespace bounds;
   const v4di norms_valid = (a.full_norm + b.full_norm) < splat(kLargestNorm);
   const v4df form = a.form + b.form;
-  const v4df form_error = splat(kSumSlack) * (a.full_norm * a.full_norm + b.full_norm * b.full_norm);
+  const v4df form_error =
+      splat(kSumSlack) * (a.full_norm * a.full_norm + b.full_norm * b.full_norm);
   const v4df root_hi = root(form + form_error);
   const v4df root_lo = root(at_least_zero(form - form_error));
   const double kappa = (m + 1) * kSingleUnit * (1.0 + 0x1p-16);
@@ -554,12 +556,13 @@ LaneInterval cross_sum_bounds(const LaneTerms& a, const LaneTerms& b, int m, int
   const v4df additions = splat(kSingleUnit * n * (1.0 + 0x1p-11)) * squares_hi;
   const v4df hi = squares_hi + additions;
   const v4df lo = at_least_zero(squares_lo - additions);
-  return {lo - splat(kOwnSlack) * hi - splat(0x1p-140), hi * splat(1.0 + kOwnSlack) + splat(0x1p-140),
-          norms_valid & (hi < splat(kLargestSum))};
+  return {lo - splat(kOwnSlack) * hi - splat(0x1p-140),
+          hi * splat(1.0 + kOwnSlack) + splat(0x1p-140), norms_valid & (hi < splat(kLargestSum))};
 }
 
 // The enclosure of FSTAT(R, U, d, q) for R and U in theirs (6).
-LaneInterval f_statistic_bounds(const LaneInterval& r, const LaneInterval& u, int df_den, int df_num) {
+LaneInterval f_statistic_bounds(const LaneInterval& r, const LaneInterval& u, int df_den,
+                                int df_num) {
   using namespace bounds;
   const v4df d_lo = (r.lo - u.hi) - splat(0x1p-52) * (r.lo + u.hi);
   const v4df d_hi = (r.hi - u.lo) + splat(0x1p-52) * (r.hi + u.lo);
@@ -633,7 +636,7 @@ void bound_lanes(const LaneBoundInputs& in, Interval* f) {
 }  // namespace
 
 extern const KernelTable QUORVANTELIS_KERNEL_TABLE;
-const KernelTable QUORVANTELIS_KERNEL_TABLE = {QUORVANTELIS_KERNEL_NAME, solve_lanes, aliased_lanes,
-                                               add_row, cross_sums, bound_lanes};
+const KernelTable QUORVANTELIS_KERNEL_TABLE = {
+    QUORVANTELIS_KERNEL_NAME, solve_lanes, aliased_lanes, add_row, cross_sums, bound_lanes};
 
 }  // namespace numeric

@@ -57,9 +57,9 @@ struct KernelSample {
 // second parts' fits were solved side by side: those parts' cross products
 // in the lane systems, the whole sample's sums, and the four fits of each.
 struct LaneBoundInputs {
-  const LaneSystems* second;      // the second parts' X'X and X'y
-  double second_yy[kLanes];       // and their y'y
-  const double* full_xx;          // the whole sample's lower triangle, row stride kMaxColumns
+  const LaneSystems* second;  // the second parts' X'X and X'y
+  double second_yy[kLanes];   // and their y'y
+  const double* full_xx;      // the whole sample's lower triangle, row stride kMaxColumns
   const double* full_xy;
   double full_yy;
   const ColumnNorms* full_norms;  // whole_sample_norms of those

@@ -166,7 +166,8 @@ void form_residuals(const double* y, const double* x, std::ptrdiff_t ld, int n, 
   for (int j = 0; j < m; ++j) {
     const double* column = x + j * ld;
     double bj = static_cast<double>(b[j]);
-    for (int t = 0; t < n; ++t) e[t] = static_cast<float>(static_cast<double>(e[t]) - column[t] * bj);
+    for (int t = 0; t < n; ++t)
+      e[t] = static_cast<float>(static_cast<double>(e[t]) - column[t] * bj);
   }
 }
 

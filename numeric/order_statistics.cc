@@ -133,7 +133,9 @@ void sorted_quantiles(const float* sorted, std::int32_t n, float* quant) {
   for (int i = 0; i < kNumQuantiles; ++i) quant[i] = quantile(key, n, kQuantileProbabilities[i]);
 }
 
-QuantileRanks quantile_ranks(std::int32_t n, int i) { return ranks_of(n, kQuantileProbabilities[i]); }
+QuantileRanks quantile_ranks(std::int32_t n, int i) {
+  return ranks_of(n, kQuantileProbabilities[i]);
+}
 
 float quantile_of_equal_values(float v, std::int32_t n, int i) {
   if (n == 1) return v;

@@ -8,7 +8,8 @@ namespace plot {
 
 std::string default_title(const ChartData& chart) {
   if (chart.has_windows()) {
-    return "Bootstrap p-values, rolling windows of " + std::to_string(chart.window_length) + " periods";
+    return "Bootstrap p-values, rolling windows of " + std::to_string(chart.window_length) +
+           " periods";
   }
   return "Bootstrap p-values, full sample of " +
          std::to_string(chart.sample_last - chart.sample_first + 1) + " periods";

@@ -20,9 +20,7 @@ int split_point(const std::string& statistic) {
 
 // A p-value of a statistic that was not formed means nothing, whatever the
 // table holds.
-float drawn_p(const files::ResultRow& row) {
-  return std::isnan(row.value) ? NAN : row.p_bootstrap;
-}
+float drawn_p(const files::ResultRow& row) { return std::isnan(row.value) ? NAN : row.p_bootstrap; }
 
 // The p-values this program writes are shares of bootstrap draws, or NaN.
 // Any other number means the table was changed by hand or broken: clipped to
@@ -94,22 +92,24 @@ std::vector<NoValueCount> no_value_counts(const Series& series) {
   std::vector<NoValueCount> counts;
   for (const WindowPoint& point : series.points) {
     if (!std::isnan(point.p)) continue;
-    const auto same = std::find_if(counts.begin(), counts.end(),
-                                   [&](const NoValueCount& count) { return count.note == point.note; });
+    const auto same = std::find_if(counts.begin(), counts.end(), [&](const NoValueCount& count) {
+      return count.note == point.note;
+    });
     if (same == counts.end()) {
       counts.push_back({point.note, 1});
     } else {
       ++same->windows;
     }
   }
-  std::stable_sort(counts.begin(), counts.end(),
-                   [](const NoValueCount& a, const NoValueCount& b) { return a.windows > b.windows; });
+  std::stable_sort(counts.begin(), counts.end(), [](const NoValueCount& a, const NoValueCount& b) {
+    return a.windows > b.windows;
+  });
   return counts;
 }
 
-ChartData chart_data(const std::vector<files::ResultRow>& rows, const std::vector<std::string>& statistics,
-                     const std::string& results_file, std::vector<std::string> labels,
-                     const std::string& periods_file) {
+ChartData chart_data(const std::vector<files::ResultRow>& rows,
+                     const std::vector<std::string>& statistics, const std::string& results_file,
+                     std::vector<std::string> labels, const std::string& periods_file) {
   if (rows.empty()) throw ChartError(results_file + ": holds no results");
   const int last = last_period(rows);
   if (!labels.empty() && static_cast<std::size_t>(last) > labels.size()) {

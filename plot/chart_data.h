@@ -63,9 +63,9 @@ struct ChartData {
 // do not hold (listing those they hold) or that has no p-value, for a
 // bootstrap p-value to draw outside 0 to 1 (naming its row), and for labels
 // that do not reach every period of the results.
-ChartData chart_data(const std::vector<files::ResultRow>& rows, const std::vector<std::string>& statistics,
-                     const std::string& results_file, std::vector<std::string> labels,
-                     const std::string& periods_file);
+ChartData chart_data(const std::vector<files::ResultRow>& rows,
+                     const std::vector<std::string>& statistics, const std::string& results_file,
+                     std::vector<std::string> labels, const std::string& periods_file);
 
 // The statistics with p-values the rows hold, in their first order, a run of
 // split points told as one entry: "usual_F, F_tau_mean, ..., F_tau_8 .. F_tau_30".

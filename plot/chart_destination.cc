@@ -16,7 +16,8 @@ namespace {
 // A file is the same as another when it has the same device and inode, so
 // that "./x", "sub/../x" and links to x all count as x.
 bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }

@@ -39,7 +39,8 @@ std::string statistic_label(const std::string& statistic) {
   if (name == "F_tau_mean") return "mean of F(tau)";
   if (name == "F_tau_min") return "minimum of F(tau)";
   if (name == "F_tau_max") return "maximum of F(tau)";
-  if (name.starts_with("F_tau_q") && all_digits(name.substr(7))) return quantile_label(name.substr(7));
+  if (name.starts_with("F_tau_q") && all_digits(name.substr(7)))
+    return quantile_label(name.substr(7));
   if (name.starts_with("F_tau_") && all_digits(name.substr(6))) {
     return "F(tau = " + std::string(name.substr(6)) + ")";
   }

@@ -26,7 +26,8 @@ Layout layout_of(const ChartData& chart) {
   Layout layout;
   double label_width = 0;
   for (const Series& series : chart.series) {
-    label_width = std::max(label_width, estimated_text_width(statistic_label(series.statistic), kLabelSize));
+    label_width =
+        std::max(label_width, estimated_text_width(statistic_label(series.statistic), kLabelSize));
   }
   layout.left = std::max(120.0, label_width + 24);
   layout.bottom = kTop + kRow * static_cast<double>(chart.series.size());
@@ -61,7 +62,8 @@ void draw_rows(SvgDocument& svg, const Layout& layout, const ChartData& chart) {
     svg.line({layout.left, y}, {layout.right, y}, kGridStroke);
     svg.text({layout.left - 12, y + 4}, statistic_label(series.statistic), {kLabelSize, "end"});
     const float p = series.full_sample.value_or(NAN);
-    if (!std::isnan(p)) svg.circle({layout.x(static_cast<double>(p)), y}, 6, series_stroke(i).colour);
+    if (!std::isnan(p))
+      svg.circle({layout.x(static_cast<double>(p)), y}, 6, series_stroke(i).colour);
     // The row is empty where the dot would be, so the reason stands there,
     // clear of the reference lines.
     if (std::isnan(p) && !series.full_sample_note.empty()) {

@@ -120,7 +120,8 @@ Layout layout_of(const ChartData& chart) {
     legend_width = std::max(legend_width, legend_entry_width(series));
     legend_height += legend_entry_height(series);
   }
-  layout.width = std::max(kWidth, kLeft + kLeastPlotWidth + kFullSampleColumn + legend_width + kRightMargin);
+  layout.width =
+      std::max(kWidth, kLeft + kLeastPlotWidth + kFullSampleColumn + legend_width + kRightMargin);
   layout.height = std::max(kLeastHeight, kTop + legend_height + kBelowPlot);
   layout.bottom = layout.height - kBelowPlot;
   layout.legend_x = layout.width - kRightMargin - legend_width;
@@ -164,7 +165,8 @@ void draw_period_axis(SvgDocument& svg, const Layout& layout, const ChartData& c
 
 // The series' line, broken where a p-value is NaN; a point alone between
 // gaps is a dot.
-void draw_series(SvgDocument& svg, const Layout& layout, const Series& series, const Stroke& stroke) {
+void draw_series(SvgDocument& svg, const Layout& layout, const Series& series,
+                 const Stroke& stroke) {
   svg.begin_group(series.statistic + ": bootstrap p-value by window");
   std::vector<Point> run;
   const auto end_run = [&] {

@@ -20,7 +20,8 @@ long long next_step(long long step) {
 // Counted in long long, so that a tick past `last` cannot overflow.
 std::vector<int> ticks_every(int first, int last, long long step) {
   std::vector<int> ticks;
-  for (long long period = first; period <= last; period += step) ticks.push_back(static_cast<int>(period));
+  for (long long period = first; period <= last; period += step)
+    ticks.push_back(static_cast<int>(period));
   return ticks;
 }
 

@@ -8,7 +8,8 @@
 namespace plot {
 namespace {
 
-const std::vector<std::string> kDefaultStatistics = {"usual_F", "F_tau_mean", "F_tau_q50", "MSE_F_40"};
+const std::vector<std::string> kDefaultStatistics = {"usual_F", "F_tau_mean", "F_tau_q50",
+                                                     "MSE_F_40"};
 
 [[noreturn]] void usage_error(const std::string& what) {
   throw UsageError(what + " (see quorvantelis-plot --help)");
@@ -68,7 +69,8 @@ bool take_value_option(PlotOptions& options, const std::vector<std::string>& arg
   for (const ValueOption& option : kValueOptions) {
     std::string value;
     if (arg == option.name) {
-      if (i + 1 == args.size()) usage_error(std::string(option.name) + " needs " + std::string(option.value));
+      if (i + 1 == args.size())
+        usage_error(std::string(option.name) + " needs " + std::string(option.value));
       value = args[++i];
     } else if (arg.starts_with(option.name) && arg.substr(option.name.size()).starts_with('=')) {
       value = arg.substr(option.name.size() + 1);

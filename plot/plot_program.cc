@@ -40,7 +40,8 @@ void draw(const PlotOptions& options) {
   const std::vector<files::ResultRow> rows = files::read_results(results_file);
   std::vector<std::string> labels;
   if (!periods.empty()) labels = files::read_periods(periods);
-  const ChartData chart = chart_data(rows, options.statistics, options.results, std::move(labels), periods);
+  const ChartData chart =
+      chart_data(rows, options.statistics, options.results, std::move(labels), periods);
   report::StagedFile out(options.out);
   out.write_all(chart_svg(chart, options.title));
   out.put_in_place();
@@ -48,15 +49,11 @@ void draw(const PlotOptions& options) {
 
 int run(const PlotOptions& options, std::FILE* out) {
   switch (options.action) {
-    case PlotOptions::Action::kHelp:
-      std::fputs(kPlotUsage, out);
-      return kPlotDone;
+    case PlotOptions::Action::kHelp: std::fputs(kPlotUsage, out); return kPlotDone;
     case PlotOptions::Action::kVersion:
       std::fprintf(out, "quorvantelis-plot %s\n", kPlotVersion);
       return kPlotDone;
-    default:
-      draw(options);
-      return kPlotDone;
+    default: draw(options); return kPlotDone;
   }
 }
 

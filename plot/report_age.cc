@@ -19,7 +19,8 @@ bool later(const timespec& a, const timespec& b) {
 void check_not_older_than_report(const std::string& results) {
   const std::string report =
       std::filesystem::path(results).replace_filename(kReportFileName).string();
-  struct stat table {}, report_stat {};
+  struct stat table {
+  }, report_stat{};
   if (::stat(results.c_str(), &table) != 0 || ::stat(report.c_str(), &report_stat) != 0) return;
   if (!later(report_stat.st_mtim, table.st_mtim)) return;
   throw files::InputError(results + ": older than the report beside it, " + report +

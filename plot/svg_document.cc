@@ -47,7 +47,9 @@ std::string attribute(std::string_view name, std::string_view value) {
   return text;
 }
 
-std::string attribute(std::string_view name, double value) { return attribute(name, coordinate(value)); }
+std::string attribute(std::string_view name, double value) {
+  return attribute(name, coordinate(value));
+}
 
 std::string stroke_attributes(const Stroke& stroke) {
   std::string text = attribute("stroke", stroke.colour) + attribute("stroke-width", stroke.width);

@@ -33,12 +33,10 @@ void check_numeric_column(const files::SeriesTable& table, int column) {
     const std::string& text = record.fields[column];
     const CellKind kind = cell_kind(text);
     if (kind == CellKind::kNumber || kind == CellKind::kMissing) continue;
-    throw files::InputError(table.file, record.line,
-                            "column " + quoted_text(name) + ": " +
-                                quoted_text(text) + " is not a number" +
-                                (kind == CellKind::kOutOfRange
-                                     ? " (outside the double-precision range)"
-                                     : ""));
+    throw files::InputError(
+        table.file, record.line,
+        "column " + quoted_text(name) + ": " + quoted_text(text) + " is not a number" +
+            (kind == CellKind::kOutOfRange ? " (outside the double-precision range)" : ""));
   }
 }
 

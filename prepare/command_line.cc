@@ -101,7 +101,8 @@ const OptionRule kRules[] = {
      [](PrepareOptions& o, const std::string& opt, std::string_view v) {
        o.numsim = whole_number(opt, v, 1, kMostInRecord);
      }},
-    {"--wild", false, [](PrepareOptions& o, const std::string&, std::string_view) { o.wild = true; }},
+    {"--wild", false,
+     [](PrepareOptions& o, const std::string&, std::string_view) { o.wild = true; }},
     {"--seed", true,
      [](PrepareOptions& o, const std::string& opt, std::string_view v) {
        o.seed = whole_number(opt, v, 1, kMostInRecord);

@@ -134,10 +134,10 @@ class DesignBuilder {
       const std::string series(trimmed(table_.names[source]));
       const std::string quoted = quoted_text(series);
       for (int lag = role.first_lag; lag <= role.last_lag; ++lag) {
-        columns_.push_back(DesignColumn{"", source, lag,
-                                        lag == 0 ? "column " + quoted
-                                                 : "lag " + std::to_string(lag) + " of " + quoted,
-                                        series});
+        columns_.push_back(DesignColumn{
+            "", source, lag,
+            lag == 0 ? "column " + quoted : "lag " + std::to_string(lag) + " of " + quoted,
+            series});
       }
     }
   }

@@ -13,7 +13,7 @@ namespace prepare {
 // A column of the data file: series `source` of the table lagged `lag`
 // periods, or the constant when `source` is -1.
 struct DesignColumn {
-  std::string name;    // as the data file holds it, at most 8 characters
+  std::string name;  // as the data file holds it, at most 8 characters
   int source = -1;
   int lag = 0;
   std::string origin;  // what it is, for messages: "lag 2 of 'egg'"

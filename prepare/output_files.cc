@@ -61,7 +61,8 @@ std::string output_path(const std::string& dir, const std::string& name) {
 void write_prepared_files(const std::string& dir, const PreparedFiles& prepared, bool force) {
   const std::vector<Output> outputs = {
       {output_path(dir, files::kParameterFileName), prepared.parameters},
-      {output_path(dir, files::kDataFileName), files::data_file_text(prepared.names, prepared.rows)},
+      {output_path(dir, files::kDataFileName),
+       files::data_file_text(prepared.names, prepared.rows)},
       {output_path(dir, files::kPeriodsFileName), files::periods_file_text(prepared.labels)},
       {output_path(dir, kNamesFileName), prepared.names_file}};
   make_folder(dir);

@@ -20,9 +20,8 @@ namespace {
 using Time = std::variant<std::monostate, double, std::array<int, 3>>;
 
 bool is_digits(std::string_view text, std::size_t count) {
-  return text.size() == count && std::all_of(text.begin(), text.end(), [](char c) {
-           return c >= '0' && c <= '9';
-         });
+  return text.size() == count &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 int number_of(std::string_view digits) {
@@ -68,11 +67,11 @@ void check_no_label_twice(const files::SeriesTable& table, int date_column,
     const int line = table.records[r].line;
     const auto [at, added] = line_of.emplace(labels[r], line);
     if (added) continue;
-    throw files::InputError(table.file, line,
-                            date_message(table, date_column,
-                                         "period " + quoted_text(labels[r]) +
-                                             " again (first on line " +
-                                             std::to_string(at->second) + ")"));
+    throw files::InputError(
+        table.file, line,
+        date_message(table, date_column,
+                     "period " + quoted_text(labels[r]) + " again (first on line " +
+                         std::to_string(at->second) + ")"));
   }
 }
 
@@ -87,19 +86,18 @@ void check_forward(const files::SeriesTable& table, int date_column,
   }
   for (int r = first + 1; r <= last; ++r) {
     if (times[r - first - 1] < times[r - first]) continue;
-    throw files::InputError(
-        table.file, table.records[r].line,
-        date_message(table, date_column,
-                     "period " + quoted_text(labels[r]) + " does not come after " +
-                         quoted_text(labels[r - 1]) + " (line " +
-                         std::to_string(table.records[r - 1].line) +
-                         "): the periods must run forward in time"));
+    throw files::InputError(table.file, table.records[r].line,
+                            date_message(table, date_column,
+                                         "period " + quoted_text(labels[r]) +
+                                             " does not come after " + quoted_text(labels[r - 1]) +
+                                             " (line " + std::to_string(table.records[r - 1].line) +
+                                             "): the periods must run forward in time"));
   }
 }
 
 bool looks_like_dates(std::string_view name) {
-  static constexpr std::array<std::string_view, 7> kNames = {"date", "time",    "year",  "month",
-                                                              "quarter", "day", "period"};
+  static constexpr std::array<std::string_view, 7> kNames = {"date",    "time", "year",  "month",
+                                                             "quarter", "day",  "period"};
   std::string lower(name);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return std::find(kNames.begin(), kNames.end(), lower) != kNames.end();

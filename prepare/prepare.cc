@@ -45,9 +45,8 @@ std::vector<std::vector<std::string>> data_rows(const files::SeriesTable& table,
   for (int r = range.first; r <= range.last; ++r) {
     std::vector<std::string>& row = rows.emplace_back();
     for (const DesignColumn& column : design.columns) {
-      row.emplace_back(column.source < 0
-                           ? "1"
-                           : trimmed(table.records[r - column.lag].fields[column.source]));
+      row.emplace_back(
+          column.source < 0 ? "1" : trimmed(table.records[r - column.lag].fields[column.source]));
     }
   }
   return rows;
@@ -127,7 +126,8 @@ Preparation prepare_table(const files::SeriesTable& table, const PrepareOptions&
   }
   const files::RunParameters p = run_parameters(design, range.n(), options);
   Preparation preparation;
-  preparation.files = {files::parameter_file_text(p), column_names(design),
+  preparation.files = {files::parameter_file_text(p),
+                       column_names(design),
                        data_rows(table, design, range),
                        {labels.begin() + range.first, labels.begin() + range.last + 1},
                        names_file_text(design)};

@@ -23,9 +23,9 @@ std::string split_rule(int numreg, int mindf) {
 
 void check_size(const Design& design, int n, const PrepareOptions& options) {
   if (n > numeric::kMaxObservations) {
-    throw PrepareError("the sample has " + std::to_string(n) + " periods, the program takes at most " +
-                       std::to_string(numeric::kMaxObservations) +
-                       ": narrow it with --from and --to");
+    throw PrepareError(
+        "the sample has " + std::to_string(n) + " periods, the program takes at most " +
+        std::to_string(numeric::kMaxObservations) + ": narrow it with --from and --to");
   }
   if (design.numreg() > kMostRegressors) {
     throw PrepareError("--lags " + std::to_string(options.lags) + " and --cause-lags " +

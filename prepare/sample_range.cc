@@ -52,8 +52,7 @@ class Completeness {
       std::vector<int>& before = missing_before_[span.source];
       before.assign(records_ + 1, 0);
       for (int r = 0; r < records_; ++r) {
-        const bool missing =
-            cell_kind(table.records[r].fields[span.source]) == CellKind::kMissing;
+        const bool missing = cell_kind(table.records[r].fields[span.source]) == CellKind::kMissing;
         before[r + 1] = before[r] + (missing ? 1 : 0);
       }
     }
@@ -92,8 +91,8 @@ std::string label_range(const std::vector<std::string>& labels) {
   return quoted_text(labels.front()) + " to " + quoted_text(labels.back());
 }
 
-int record_of(const std::vector<std::string>& labels, const std::string& label,
-              const char* option, const files::SeriesTable& table) {
+int record_of(const std::vector<std::string>& labels, const std::string& label, const char* option,
+              const files::SeriesTable& table) {
   const auto found = std::find(labels.begin(), labels.end(), label);
   if (found == labels.end()) {
     throw PrepareError(std::string(option) + ": no period " + quoted_text(label) + " in " +
@@ -102,8 +101,8 @@ int record_of(const std::vector<std::string>& labels, const std::string& label,
   const int r = static_cast<int>(found - labels.begin());
   const auto again = std::find(found + 1, labels.end(), label);
   if (again != labels.end()) {
-    throw PrepareError(std::string(option) + ": period " + quoted_text(label) +
-                       " is on line " + std::to_string(table.records[r].line) + " and on line " +
+    throw PrepareError(std::string(option) + ": period " + quoted_text(label) + " is on line " +
+                       std::to_string(table.records[r].line) + " and on line " +
                        std::to_string(table.records[again - labels.begin()].line) + " of " +
                        table.file);
   }
@@ -162,11 +161,11 @@ void check_no_missing(const files::SeriesTable& table, const std::vector<LagSpan
     for (const LagSpan& span : spans) {
       if (r < range.first - span.most_lag || r > range.last - span.least_lag) continue;
       if (cell_kind(table.records[r].fields[span.source]) != CellKind::kMissing) continue;
-      throw files::InputError(
-          table.file, table.records[r].line,
-          "column " + quoted_column(table, span.source) +
-              ": a missing value inside the sample (" + shown_text(labels[range.first]) + " to " +
-              shown_text(labels[range.last]) + ", with its lags)");
+      throw files::InputError(table.file, table.records[r].line,
+                              "column " + quoted_column(table, span.source) +
+                                  ": a missing value inside the sample (" +
+                                  shown_text(labels[range.first]) + " to " +
+                                  shown_text(labels[range.last]) + ", with its lags)");
     }
   }
 }

@@ -10,7 +10,9 @@
 namespace report {
 namespace {
 
-void append_overflow(std::string& out, int width) { out.append(static_cast<std::size_t>(width), '*'); }
+void append_overflow(std::string& out, int width) {
+  out.append(static_cast<std::size_t>(width), '*');
+}
 
 // The one place where a field is padded or overflows.
 void append_padded(std::string& out, int width, std::string_view text) {
@@ -51,7 +53,9 @@ void append_signed(std::string& out, int width, bool negative, std::string_view 
 // A field narrower than the shortest text any value can have overflows before
 // any conversion, which keeps the conversion buffers below within the field's
 // width however many decimals it asks for.
-bool never_fits(int width, std::size_t shortest) { return shortest > static_cast<std::size_t>(width); }
+bool never_fits(int width, std::size_t shortest) {
+  return shortest > static_cast<std::size_t>(width);
+}
 
 bool all_zero_digits(std::string_view digits) {
   return digits.find_first_not_of("0.") == std::string_view::npos;

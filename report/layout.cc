@@ -64,12 +64,9 @@ class Parser {
         item.items = parse_items(true);
         --depth_;
         return item;
-      case 'I':
-        return field(LayoutItem::Kind::Integer, count, false);
-      case 'F':
-        return field(LayoutItem::Kind::Fixed, count, true);
-      case 'E':
-        return exponent_field(count);
+      case 'I': return field(LayoutItem::Kind::Integer, count, false);
+      case 'F': return field(LayoutItem::Kind::Fixed, count, true);
+      case 'E': return exponent_field(count);
       case 'A':
         // A bare A takes the value's own length.
         if (at_end() || !std::isdigit(static_cast<unsigned char>(peek()))) {
@@ -79,8 +76,7 @@ class Parser {
           return text_field;
         }
         return field(LayoutItem::Kind::Character, count, false);
-      default:
-        fail("unknown item");
+      default: fail("unknown item");
     }
   }
 
@@ -141,8 +137,8 @@ class Parser {
   char peek() const { return s_[pos_]; }
 
   [[noreturn]] void fail(const char* what) const {
-    throw std::logic_error("layout: " + std::string(what) + " at " + std::to_string(pos_) +
-                           " in " + std::string(s_));
+    throw std::logic_error("layout: " + std::string(what) + " at " + std::to_string(pos_) + " in " +
+                           std::string(s_));
   }
 
   std::string_view s_;

@@ -13,10 +13,10 @@ namespace report {
 struct LayoutItem {
   enum class Kind { Text, Skip, LineEnd, Integer, Fixed, Exponent, Character, Group };
   Kind kind = Kind::Text;
-  int repeat = 1;    // fields and groups
-  int width = 0;     // fields; columns for Skip
-  int decimals = 0;  // Fixed and Exponent
-  std::string text;  // Text
+  int repeat = 1;                 // fields and groups
+  int width = 0;                  // fields; columns for Skip
+  int decimals = 0;               // Fixed and Exponent
+  std::string text;               // Text
   std::vector<LayoutItem> items;  // Group
 
   bool is_field() const {

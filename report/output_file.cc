@@ -115,7 +115,8 @@ OutputFile OutputFile::resume(std::string name, std::int64_t length, std::uint64
   std::FILE* stream = open_stream(name, O_RDWR, "r+b", "cannot be continued");
   OutputFile file(std::move(name), stream, length, digest);
   std::uint64_t found = 0;
-  if (!digest_of_prefix(stream, length, found)) file.fail("is shorter than when the run stopped", 0);
+  if (!digest_of_prefix(stream, length, found))
+    file.fail("is shorter than when the run stopped", 0);
   if (found != digest) file.fail("has changed since the run stopped", 0);
   if (std::fflush(stream) != 0 || ::ftruncate(fileno(stream), length) != 0 ||
       std::fseek(stream, 0, SEEK_END) != 0) {
@@ -138,7 +139,9 @@ bool OutputFile::starts_with(const std::string& name, std::int64_t length, std::
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : name_(std::move(other.name_)), stream_(other.stream_), bytes_(other.bytes_),
+    : name_(std::move(other.name_)),
+      stream_(other.stream_),
+      bytes_(other.bytes_),
       digest_(other.digest_) {
   other.stream_ = nullptr;
 }

@@ -38,15 +38,9 @@ class RecordBuilder {
     for (std::size_t i = first; i < items.size(); ++i) {
       const LayoutItem& item = items[i];
       switch (item.kind) {
-        case LayoutItem::Kind::Text:
-          put(item.text);
-          break;
-        case LayoutItem::Kind::Skip:
-          pending_blanks_ += static_cast<std::size_t>(item.width);
-          break;
-        case LayoutItem::Kind::LineEnd:
-          end_line();
-          break;
+        case LayoutItem::Kind::Text: put(item.text); break;
+        case LayoutItem::Kind::Skip: pending_blanks_ += static_cast<std::size_t>(item.width); break;
+        case LayoutItem::Kind::LineEnd: end_line(); break;
         case LayoutItem::Kind::Group:
           for (int r = 0; r < item.repeat; ++r) {
             if (!process(item.items, 0)) return false;
@@ -129,12 +123,8 @@ void RecordWriter::write(const Layout& layout, std::span<const Value> values) {
 
 void RecordWriter::write_text(std::string_view text) {
   switch (kind_) {
-    case Kind::Checked:
-      file_->write(text);
-      break;
-    case Kind::Memory:
-      text_->append(text);
-      break;
+    case Kind::Checked: file_->write(text); break;
+    case Kind::Memory: text_->append(text); break;
     case Kind::Stream:
       if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) {
         throw OutputError("cannot write a line");

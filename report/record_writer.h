@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <initializer_list>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <stdexcept>
 #include <variant>
 
 #include "report/layout.h"
@@ -33,10 +33,18 @@ std::string format_records(const Layout& layout, std::span<const Value> values,
 // that cannot be written (a closed pipe, a full disk) never stops the run.
 class RecordWriter {
  public:
-  static RecordWriter file(OutputFile& file) { return RecordWriter(Kind::Checked, nullptr, &file, nullptr, "\r\n"); }
-  static RecordWriter file(std::FILE* stream) { return RecordWriter(Kind::Stream, stream, nullptr, nullptr, "\r\n"); }
-  static RecordWriter console() { return RecordWriter(Kind::Console, stdout, nullptr, nullptr, "\n"); }
-  static RecordWriter memory(std::string& text) { return RecordWriter(Kind::Memory, nullptr, nullptr, &text, "\r\n"); }
+  static RecordWriter file(OutputFile& file) {
+    return RecordWriter(Kind::Checked, nullptr, &file, nullptr, "\r\n");
+  }
+  static RecordWriter file(std::FILE* stream) {
+    return RecordWriter(Kind::Stream, stream, nullptr, nullptr, "\r\n");
+  }
+  static RecordWriter console() {
+    return RecordWriter(Kind::Console, stdout, nullptr, nullptr, "\n");
+  }
+  static RecordWriter memory(std::string& text) {
+    return RecordWriter(Kind::Memory, nullptr, nullptr, &text, "\r\n");
+  }
 
   void write(const Layout& layout, std::initializer_list<Value> values) {
     write(layout, std::span<const Value>(values.begin(), values.size()));
