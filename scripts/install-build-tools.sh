@@ -2,7 +2,8 @@
 # Installs the compiler, CMake, GoogleTest and Google Benchmark from Debian's packages when any is missing.
 # With --mpi, also Open MPI, which quorvantelis-mpi is built with and runs
 # on; with --fuzz, clang and its runtime libraries with libFuzzer, which
-# only the fuzz targets need. Where there is no dpkg (not a Debian system)
+# only the fuzz targets need; with --format, clang-format 14, whose layout
+# the sources keep. Where there is no dpkg (not a Debian system)
 # nothing is installed: the tools must be there already, and CMake says so
 # when one is missing.
 set -euo pipefail
@@ -18,8 +19,12 @@ for option in "$@"; do
       packages+=(clang libclang-rt-14-dev)
       tools+=(clang++)
       ;;
+    --format)
+      packages+=(clang-format-14)
+      tools+=(clang-format-14)
+      ;;
     *)
-      echo "install-build-tools: unknown option $option (--mpi, --fuzz)" >&2
+      echo "install-build-tools: unknown option $option (--mpi, --fuzz, --format)" >&2
       exit 2
       ;;
   esac

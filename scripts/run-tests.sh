@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds quorvantelis and quorvantelis-mpi with their tests and runs the
-# suite, once optimised and once with the address and undefined-behaviour
+# Checks that the sources keep clang-format's layout; builds quorvantelis
+# and quorvantelis-mpi with their tests and runs the suite, once optimised and once with the address and undefined-behaviour
 # sanitizers (Open MPI is installed first where it is missing); then the tests
 # that run threads (the pool, the runner, the bootstrap counts and a golden
 # run on three threads) once more with the thread sanitizer; then the golden
@@ -12,7 +12,9 @@
 # build-fuzz; BUILD_PREFIX replaces "build" in their names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-build-tools.sh --mpi
+scripts/install-build-tools.sh --mpi --format
+# The sources as clang-format lays them out, first: it takes a second.
+scripts/check-format.sh
 # What the checks against R, pandas, Chromium and man need, installed once up
 # front so that tests running side by side do not each install it (where
 # there is no apt-get run as root, those checks are skipped).
