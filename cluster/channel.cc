@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "driver/exit_status.h"
-#include "driver/parameters.h"
 
 namespace cluster {
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "driver/exit_status.h"
-#include "driver/parameters.h"
 #include "engine/sample_runner.h"
 
 namespace cluster {

@@ -10,7 +10,6 @@
 #include "cluster/same_build.h"
 #include "driver/command_line.h"
 #include "driver/exit_status.h"
-#include "driver/parameters.h"
 #include "driver/process_setup.h"
 #include "driver/run.h"
 #include "numeric/kernels.h"
