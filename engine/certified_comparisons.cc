@@ -56,7 +56,7 @@ class Comparisons {
       formed_statistics_exact();
       return;
     }
-    w_.exact_taus.clear();
+    w_.splits.exact_taus.clear();
     const bool finite = split_points();
     if (!finite) {
       every_statistic_exact();
@@ -70,39 +70,39 @@ class Comparisons {
   int index(int tau) const { return tau - s_.taumin; }
 
   void usual_f() {
-    ++w_.tally.usual;
-    const numeric::Interval b = w_.usual_bounds;
+    ++w_.comparisons.tally.usual;
+    const numeric::Interval b = w_.enclosures.usual_bounds;
     const Decision d = decide(b.lo, b.hi, own_[kUsualFEntry]);
     // The enclosures assume fits without aliased columns.
-    if (w_.prefix_aliased(d_.n) == 0 && b.bounded() && d != Decision::kUndecided) {
+    if (w_.fits.prefix_aliased(d_.n) == 0 && b.bounded() && d != Decision::kUndecided) {
       row_[kUsualFEntry] = stand_in(d);
-      ++w_.tally.usual_decided;
+      ++w_.comparisons.tally.usual_decided;
     } else {
       usual_f_statistic(d_, w_, row_);
     }
   }
 
   void list(int tau) {
-    std::uint8_t& state = w_.split_state[index(tau)];
+    std::uint8_t& state = w_.comparisons.split_state[index(tau)];
     if (state != kEnclosed) return;
     state = kListed;
-    w_.exact_taus.push_back(tau);
+    w_.splits.exact_taus.push_back(tau);
   }
 
   // The listed split points exactly; false when one is not finite.
   bool compute_listed() {
-    if (w_.exact_taus.empty()) return true;
+    if (w_.splits.exact_taus.empty()) return true;
     exact_.compute(w_, row_);
     bool finite = true;
-    for (const std::int32_t tau : w_.exact_taus) {
+    for (const std::int32_t tau : w_.splits.exact_taus) {
       const int i = index(tau);
-      const float f = w_.split_f[i];
-      w_.split_state[i] = kExact;
-      w_.low[i] = f;
-      w_.high[i] = f;
+      const float f = w_.splits.split_f[i];
+      w_.comparisons.split_state[i] = kExact;
+      w_.comparisons.low[i] = f;
+      w_.comparisons.high[i] = f;
       finite = finite && std::isfinite(f);
     }
-    w_.exact_taus.clear();
+    w_.splits.exact_taus.clear();
     return finite;
   }
 
@@ -111,37 +111,39 @@ class Comparisons {
   bool split_points() {
     for (int tau = s_.taumin; tau <= s_.taumax; ++tau) {
       const int i = index(tau);
-      w_.split_state[i] = kEnclosed;
-      const numeric::Interval b = w_.split_bounds[i];
+      w_.comparisons.split_state[i] = kEnclosed;
+      const numeric::Interval b = w_.enclosures.split_bounds[i];
       if (!b.bounded()) {
         list(tau);
         continue;
       }
-      w_.low[i] = single_below(b.lo);
-      w_.high[i] = single_above(b.hi);
+      w_.comparisons.low[i] = single_below(b.lo);
+      w_.comparisons.high[i] = single_above(b.hi);
       const Decision d = decide(b.lo, b.hi, own_[split_entry(tau)]);
       if (d == Decision::kUndecided) {
         list(tau);
       } else {
         row_[split_entry(tau)] = stand_in(d);
-        ++w_.tally.split_decided;
+        ++w_.comparisons.tally.split_decided;
       }
     }
-    w_.tally.split += nsplit_;
+    w_.comparisons.tally.split += nsplit_;
     return compute_listed();
   }
 
   void sort_bounds() {
-    std::copy(w_.low.begin(), w_.low.begin() + nsplit_, w_.sorted_low.begin());
-    std::copy(w_.high.begin(), w_.high.begin() + nsplit_, w_.sorted_high.begin());
-    std::sort(w_.sorted_low.begin(), w_.sorted_low.begin() + nsplit_);
-    std::sort(w_.sorted_high.begin(), w_.sorted_high.begin() + nsplit_);
+    std::copy(w_.comparisons.low.begin(), w_.comparisons.low.begin() + nsplit_,
+              w_.comparisons.sorted_low.begin());
+    std::copy(w_.comparisons.high.begin(), w_.comparisons.high.begin() + nsplit_,
+              w_.comparisons.sorted_high.begin());
+    std::sort(w_.comparisons.sorted_low.begin(), w_.comparisons.sorted_low.begin() + nsplit_);
+    std::sort(w_.comparisons.sorted_high.begin(), w_.comparisons.sorted_high.begin() + nsplit_);
   }
 
   void quantile_bounds(float* lo, float* hi) {
     sort_bounds();
-    numeric::sorted_quantiles(w_.sorted_low.data(), nsplit_, lo);
-    numeric::sorted_quantiles(w_.sorted_high.data(), nsplit_, hi);
+    numeric::sorted_quantiles(w_.comparisons.sorted_low.data(), nsplit_, lo);
+    numeric::sorted_quantiles(w_.comparisons.sorted_high.data(), nsplit_, hi);
   }
 
   // Order statistic j of the split points' F is above `own` when at least
@@ -161,7 +163,7 @@ class Comparisons {
       up = std::nextafter(up, inf);
     }
     if (numeric::quantile_of_equal_values(up, nsplit_, j) > own &&
-        count_at_least(w_.low.data(), up) >= nsplit_ - r.lower + 1) {
+        count_at_least(w_.comparisons.low.data(), up) >= nsplit_ - r.lower + 1) {
       return Decision::kAbove;
     }
     float down = own;
@@ -170,7 +172,7 @@ class Comparisons {
       down = std::nextafter(down, -inf);
     }
     if (numeric::quantile_of_equal_values(down, nsplit_, j) <= own &&
-        count_at_most(w_.high.data(), down) >= r.upper) {
+        count_at_most(w_.comparisons.high.data(), down) >= r.upper) {
       return Decision::kNotAbove;
     }
     return Decision::kUndecided;
@@ -198,10 +200,10 @@ class Comparisons {
         undecided[count++] = j;
       } else {
         row_[quantile_entry(j)] = stand_in(d);
-        ++w_.tally.order_decided;
+        ++w_.comparisons.tally.order_decided;
       }
     }
-    w_.tally.order += kNumQuantiles;
+    w_.comparisons.tally.order += kNumQuantiles;
     if (count > 0) refine_order_statistics(undecided, count);
   }
 
@@ -223,7 +225,7 @@ class Comparisons {
         undecided[count++] = j;
       } else {
         row_[quantile_entry(j)] = stand_in(d);
-        ++w_.tally.order_decided;
+        ++w_.comparisons.tally.order_decided;
       }
     }
     if (count == 0) return;
@@ -231,13 +233,13 @@ class Comparisons {
     float to[kNumQuantiles];
     for (int c = 0; c < count; ++c) {
       const numeric::QuantileRanks r = numeric::quantile_ranks(nsplit_, undecided[c]);
-      from[c] = w_.sorted_low[r.lower - 1];
-      to[c] = w_.sorted_high[r.upper - 1];
+      from[c] = w_.comparisons.sorted_low[r.lower - 1];
+      to[c] = w_.comparisons.sorted_high[r.upper - 1];
     }
     for (int tau = s_.taumin; tau <= s_.taumax; ++tau) {
       const int i = index(tau);
       for (int c = 0; c < count; ++c) {
-        if (w_.high[i] >= from[c] && w_.low[i] <= to[c]) {
+        if (w_.comparisons.high[i] >= from[c] && w_.comparisons.low[i] <= to[c]) {
           list(tau);
           break;
         }
@@ -268,20 +270,23 @@ class Comparisons {
   }
 
   void mean() {
-    const float lo = weighted_sum(
-        [this](int tau, float w) { return w >= 0.0f ? w_.low[index(tau)] : w_.high[index(tau)]; });
-    const float hi = weighted_sum(
-        [this](int tau, float w) { return w >= 0.0f ? w_.high[index(tau)] : w_.low[index(tau)]; });
-    ++w_.tally.mean;
+    const float lo = weighted_sum([this](int tau, float w) {
+      return w >= 0.0f ? w_.comparisons.low[index(tau)] : w_.comparisons.high[index(tau)];
+    });
+    const float hi = weighted_sum([this](int tau, float w) {
+      return w >= 0.0f ? w_.comparisons.high[index(tau)] : w_.comparisons.low[index(tau)];
+    });
+    ++w_.comparisons.tally.mean;
     const Decision d = decide(lo, hi, own_[kMeanEntry]);
     if (d != Decision::kUndecided) {
       row_[kMeanEntry] = stand_in(d);
-      ++w_.tally.mean_decided;
+      ++w_.comparisons.tally.mean_decided;
       return;
     }
     list_the_rest();
     compute_listed();
-    row_[kMeanEntry] = weighted_sum([this](int tau, float) { return w_.split_f[index(tau)]; });
+    row_[kMeanEntry] =
+        weighted_sum([this](int tau, float) { return w_.splits.split_f[index(tau)]; });
   }
 
   void list_the_rest() {
@@ -292,11 +297,11 @@ class Comparisons {
   // their summaries, which then use other weights. The enclosures assume fits
   // without aliased columns, and this is rare.
   void formed_statistics_exact() {
-    w_.tally.split += nsplit_;
-    w_.tally.order += kNumQuantiles;
-    ++w_.tally.mean;
-    if (!w_.exact_taus.empty()) exact_.compute(w_, row_);
-    w_.exact_taus.clear();
+    w_.comparisons.tally.split += nsplit_;
+    w_.comparisons.tally.order += kNumQuantiles;
+    ++w_.comparisons.tally.mean;
+    if (!w_.splits.exact_taus.empty()) exact_.compute(w_, row_);
+    w_.splits.exact_taus.clear();
     order_statistics_and_mean(s_, w_, row_);
   }
 
@@ -319,7 +324,7 @@ class Comparisons {
 }  // namespace
 
 void LocalSplitPoints::compute(SplitStatsWorkspace& work, float* row) {
-  split_statistics(design_, settings_, work, 0, split_groups(work), work.group, row);
+  split_statistics(design_, settings_, work, 0, split_groups(work), work.splits.group, row);
 }
 
 void certified_comparisons(const RegressionDesign& design, const TestSettings& settings,

@@ -9,8 +9,9 @@
 
 namespace engine {
 
-// Computes F(tau) exactly for the split points listed in work.exact_taus
-// (ascending), into the row and work.split_f, as split_statistics does.
+// Computes F(tau) exactly for the split points listed in
+// work.splits.exact_taus (ascending), into the row and work.splits.split_f,
+// as split_statistics does.
 class ExactSplitPoints {
  public:
   virtual void compute(SplitStatsWorkspace& work, float* row) = 0;

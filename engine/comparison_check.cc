@@ -61,9 +61,9 @@ void check_comparisons(const RegressionDesign& design, const TestSettings& setti
                        float* exact_row, GeneratedLabel label) {
   {
     std::lock_guard<std::mutex> lock(tally_mutex);
-    add_to(process_tally, work.tally);
+    add_to(process_tally, work.comparisons.tally);
   }
-  work.tally = {};
+  work.comparisons.tally = {};
   sample_statistics(design, settings, work, exact_row);
   auto check = [&](int entry) {
     const bool exact_above = exact_row[entry] > own_row[entry];
@@ -81,8 +81,8 @@ void check_comparisons(const RegressionDesign& design, const TestSettings& setti
     check(entry);
     // A split point whose fits have an aliased column has no F(tau), and
     // its enclosure, of fits that mean nothing, is not used.
-    if (!work.split_formed(settings, tau)) continue;
-    const numeric::Interval b = work.split_bounds[tau - settings.taumin];
+    if (!work.fits.split_formed(settings, tau)) continue;
+    const numeric::Interval b = work.enclosures.split_bounds[tau - settings.taumin];
     const auto f = static_cast<double>(exact_row[entry]);
     if (b.bounded() && !(b.lo <= f && f <= b.hi)) {
       char enclosure[96];

@@ -2,6 +2,7 @@
 // against the exact one.
 #pragma once
 
+#include "engine/comparison_tally.h"
 #include "engine/regression_design.h"
 #include "engine/split_stats.h"
 

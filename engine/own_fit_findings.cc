@@ -24,21 +24,22 @@ bool is_exact_fit(const RegressionDesign& d, RegressionPrintoutWorkspace& work) 
   return static_cast<double>(work.fit.ssr) <= kRoundingNoiseRatio * squares;
 }
 
-void find_unformed_splits(const TestSettings& s, SplitStatsWorkspace& w, OwnFitFindings& found) {
+void find_unformed_splits(const TestSettings& s, SplitFits& fits, OwnFitFindings& found) {
   for (int tau = s.taumin; tau <= s.taumax; ++tau) {
-    if (w.split_formed(s, tau)) continue;
-    if (found.unformed_taus.empty()) found.first_unformed_part = w.prefix_aliased(tau) != 0 ? 1 : 2;
+    if (fits.split_formed(s, tau)) continue;
+    if (found.unformed_taus.empty())
+      found.first_unformed_part = fits.prefix_aliased(tau) != 0 ? 1 : 2;
     found.unformed_taus.push_back(tau);
   }
 }
 
 // Horizons that qualify but whose forecasts come from a fit with an aliased column.
-std::uint32_t unformed_horizons(const RegressionDesign& d, SplitStatsWorkspace& w) {
+std::uint32_t unformed_horizons(const RegressionDesign& d, SplitFits& fits) {
   std::uint32_t horizons = 0;
   for (int h = 0; h < kNumHorizons; ++h) {
     if (!horizon_qualifies(h, d.n, d.numreg)) continue;
     for (int t = d.n - kHorizonLength[h]; t < d.n; ++t) {
-      if (w.prefix_aliased(t) != 0) horizons |= 1u << h;
+      if (fits.prefix_aliased(t) != 0) horizons |= 1u << h;
     }
   }
   return horizons;
@@ -47,14 +48,14 @@ std::uint32_t unformed_horizons(const RegressionDesign& d, SplitStatsWorkspace& 
 }  // namespace
 
 OwnFitFindings own_fit_findings(const TestedDesign& tested, const TestSettings& settings,
-                                SplitStatsWorkspace& work) {
+                                SplitFits& fits, RegressionPrintoutWorkspace& printout) {
   const RegressionDesign& d = tested.design();
   OwnFitFindings found;
   found.aliased_columns = tested.aliased_mask();
   found.no_causing_column = d.numcause == 0;
-  find_unformed_splits(settings, work, found);
-  found.unformed_horizons = unformed_horizons(d, work);
-  found.exact_fit = is_exact_fit(d, work.printout);
+  find_unformed_splits(settings, fits, found);
+  found.unformed_horizons = unformed_horizons(d, fits);
+  found.exact_fit = is_exact_fit(d, printout);
   return found;
 }
 

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "engine/regression_design.h"
-#include "engine/split_stats.h"
+#include "engine/regression_printout.h"
+#include "engine/split_fits.h"
 #include "engine/tested_design.h"
 
 namespace engine {
@@ -11,11 +12,11 @@ namespace engine {
 // The findings of the fits of the sample itself, for the run's warnings and
 // the results table's notes: whether its unrestricted whole-sample fit is
 // exact, which columns were aliased in its whole-sample fit, and at which
-// split points and horizons a fit has a further aliased column. `work` holds
-// the fits of the sample's own row, from sample_statistics on
-// tested.design(); its printout workspace is scratch. For the sample's own
-// row only: the generated samples must not pay for it.
+// split points and horizons a fit has a further aliased column. `fits` are
+// those of the sample's own row, from sample_statistics on tested.design();
+// `printout` is scratch. For the sample's own row only: the generated
+// samples must not pay for it.
 OwnFitFindings own_fit_findings(const TestedDesign& tested, const TestSettings& settings,
-                                SplitStatsWorkspace& work);
+                                SplitFits& fits, RegressionPrintoutWorkspace& printout);
 
 }  // namespace engine

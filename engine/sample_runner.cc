@@ -214,7 +214,7 @@ class SampleRunner::SharedSplitPoints final : public ExactSplitPoints {
 
   void compute(SplitStatsWorkspace& work, float* row) override {
     if (split_groups(work) < kSharedGroups) {
-      split_statistics(design_, settings_, work, 0, split_groups(work), work.group, row);
+      split_statistics(design_, settings_, work, 0, split_groups(work), work.splits.group, row);
     } else {
       runner_.share_split_points(shared_, design_, settings_, work, row);
     }
@@ -259,8 +259,8 @@ void SampleRunner::shared_statistics(SharedSample& shared, const RegressionDesig
   order_statistics_and_mean(settings, work, row);
 }
 
-// The split points of work.exact_taus, in groups taken by this thread and
-// by those that lend a hand.
+// The split points of work.splits.exact_taus, in groups taken by this
+// thread and by those that lend a hand.
 void SampleRunner::share_split_points(SharedSample& shared, const RegressionDesign& design,
                                       const TestSettings& settings, SplitStatsWorkspace& work,
                                       float* row) {
@@ -277,7 +277,7 @@ void SampleRunner::share_split_points(SharedSample& shared, const RegressionDesi
     shared.open = true;
   }
   pool_.wake_idle();
-  shared.take_groups(work.group);
+  shared.take_groups(work.splits.group);
   {
     std::unique_lock<std::mutex> lock(mutex_);
     shared.open = false;
@@ -446,7 +446,8 @@ class SampleRunner::Run {
     }
     r_.own_row_ready_.notify_all();
     // Once the workers have the row: only the sample's end reads the findings.
-    st.result.findings = own_fit_findings(st.tested, test.settings, own_row_work());
+    SplitStatsWorkspace& work = own_row_work();
+    st.result.findings = own_fit_findings(st.tested, test.settings, work.fits, work.printout);
   }
 
   // The printout, a few split tables at a time, so that handing out blocks

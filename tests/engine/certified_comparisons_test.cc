@@ -154,7 +154,7 @@ TEST_P(CertifiedComparisonsTest, EveryComparisonIsThatOfTheExactStatistic) {
     });
     if (testing::Test::HasFatalFailure()) return;
   }
-  const ComparisonTally& t = work.tally;
+  const ComparisonTally& t = work.comparisons.tally;
   EXPECT_EQ(t.split + t.order + t.mean + t.usual, checked - 5L * samples_of(c));  // less MSE-F
   const double decided = static_cast<double>(t.split_decided) / static_cast<double>(t.split);
   auto share = [](long part, long whole) { return static_cast<double>(part) / static_cast<double>(whole); };
@@ -206,7 +206,7 @@ TEST(CertifiedComparisonsFallbackTest, TiesAreSettledByTheExactValues) {
   StatisticsRow itself = make_row();
   sample_statistics(generated, s, work, itself.data());
   StatisticsRow certified = make_row();
-  work.tally = {};
+  work.comparisons.tally = {};
   comparison_row(generated, s, itself.data(), work, certified.data());
   for_each_compared_entry(s, [&](int i) {
     EXPECT_FALSE(certified[i] > itself[i]) << "entry " << i;
@@ -215,7 +215,7 @@ TEST(CertifiedComparisonsFallbackTest, TiesAreSettledByTheExactValues) {
     EXPECT_EQ(test_support::bits(certified[split_entry(tau)]), test_support::bits(itself[split_entry(tau)]))
         << "tau " << tau << " computed exactly";
   }
-  EXPECT_EQ(work.tally.split_decided, 0);
+  EXPECT_EQ(work.comparisons.tally.split_decided, 0);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(ComparisonCheckTest, AgreeingComparisonsPassAndAreTallied) {
   const long before = checked_comparisons().split;
   f.check();
   EXPECT_EQ(checked_comparisons().split - before, 61);
-  EXPECT_EQ(f.work.tally.split, 0) << "the workspace's tally moves to the process's";
+  EXPECT_EQ(f.work.comparisons.tally.split, 0) << "the workspace's tally moves to the process's";
 }
 
 TEST(ComparisonCheckTest, ADifferingComparisonEndsTheProcessWithStatus70) {

@@ -118,10 +118,10 @@ std::vector<float> expect_split_statistics(const Design& d, const Splits& s, con
   for (int tau = s.settings.taumin; tau <= s.settings.taumax; ++tau) {
     SCOPED_TRACE(testing::Message() << "tau = " << tau);
     const PartFits fresh = fit_parts(d, tau);
-    const float* ua = run.work->prefix_u(tau);
-    const float* ra = run.work->prefix_r(tau);
-    const float* ub = run.work->suffix_u(s.settings, tau);
-    const float* rb = run.work->suffix_r(s.settings, tau);
+    const float* ua = run.work->fits.prefix_u(tau);
+    const float* ra = run.work->fits.prefix_r(tau);
+    const float* ub = run.work->fits.suffix_u(s.settings, tau);
+    const float* rb = run.work->fits.suffix_r(s.settings, tau);
     bool second_parts_exact = true;
     for (int j = 0; j < d.numreg; ++j) {
       EXPECT_EQ(bits(ua[j]), bits(fresh.ua[j])) << "column " << j + 1;

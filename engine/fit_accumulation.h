@@ -1,0 +1,31 @@
+// The running sums and the queue of fits with which SPLITSTATS solves every part of a sample.
+#pragma once
+
+#include <cstdint>
+
+#include "numeric/kernels.h"
+#include "numeric/least_squares.h"
+
+namespace engine {
+
+// Running cross products with y'y, and the fits waiting to be solved side
+// by side, with the split points and y'y of second parts among them. Only
+// the fit accumulation of split_stats.cc reads or writes it; it holds
+// nothing from one sample to the next.
+struct FitAccumulation {
+  numeric::CrossProducts running;
+  double running_yy = 0.0;
+  numeric::LaneSystems systems;
+  numeric::LaneSolveWork lane_work;
+  int pending = 0;
+  float* pending_u[numeric::kLanes] = {};
+  float* pending_r[numeric::kLanes] = {};
+  std::uint8_t* pending_aliased[numeric::kLanes] = {};
+  std::uint8_t spare_aliased[numeric::kLanes] = {};
+  int pending_tau[numeric::kLanes] = {};
+  double pending_yy[numeric::kLanes] = {};
+  float spare_coef[2][numeric::kLanes][numeric::kMaxColumns] = {};
+  double row_values[numeric::kMaxColumns] = {};
+};
+
+}  // namespace engine

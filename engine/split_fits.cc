@@ -1,0 +1,15 @@
+// Storage of the fits of one sample's parts, cut to the largest design.
+#include "engine/split_fits.h"
+
+namespace engine {
+
+SplitFits::SplitFits(DesignSize size)
+    : stride_(size.k),
+      prefix_u_(static_cast<std::size_t>((size.n + 1) * size.k)),
+      prefix_r_(static_cast<std::size_t>((size.n + 1) * size.k)),
+      suffix_u_(static_cast<std::size_t>(size.nsplit * size.k)),
+      suffix_r_(static_cast<std::size_t>(size.nsplit * size.k)),
+      prefix_aliased_(static_cast<std::size_t>(size.n + 1)),
+      suffix_aliased_(static_cast<std::size_t>(size.nsplit)) {}
+
+}  // namespace engine
