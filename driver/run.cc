@@ -351,7 +351,7 @@ class ProgramRun final : private WindowProgress {
     const int threads = options_.threads > 0 ? options_.threads : engine::available_cpus();
     const engine::DesignSize largest{p_.n, p_.numreg, p_.nsplit};
     runner_.emplace(threads, largest);
-    runner_->set_stop_flag(&stop_signal());
+    runner_->set_cancel_token(&stop_token_);
     data_ = std::make_unique<SampleData>(p_.n, p_.numreg);
     {
       InputFile file(files::kDataFileName);
@@ -571,6 +571,8 @@ class ProgramRun final : private WindowProgress {
   std::optional<RecordWriter> report_;
   std::optional<RecordWriter> window_writer_;
   std::optional<InputFile> parameter_file_;
+  // Read by the runner: a stop signal cancels the run.
+  const engine::CancelToken stop_token_{stop_signal()};
   std::optional<engine::SampleRunner> runner_;
   std::unique_ptr<SampleData> data_;
   std::vector<engine::SampleTest> windows_;

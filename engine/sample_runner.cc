@@ -174,7 +174,7 @@ void SampleRunner::set_remote_testers(RemoteTesters* remote) {
 }
 
 bool SampleRunner::stopping() const {
-  return stop_flag_ != nullptr && stop_flag_->load(std::memory_order_relaxed) != 0;
+  return cancel_token_ != nullptr && cancel_token_->cancelled();
 }
 
 SampleRunner::Worker& SampleRunner::worker(int index) {

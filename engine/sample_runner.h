@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/bootstrap.h"
+#include "engine/cancel_token.h"
 #include "engine/regression_design.h"
 #include "engine/remote_testers.h"
 #include "engine/sample_output.h"
@@ -37,7 +38,7 @@ class SampleSink {
   ~SampleSink() = default;
 };
 
-// Thrown by SampleRunner::run when the stop flag was raised.
+// Thrown by SampleRunner::run when its cancel token was cancelled.
 struct RunCancelled {};
 
 // Tests samples one after another as the report shows them, with the work
@@ -59,10 +60,11 @@ class SampleRunner {
   void run(std::span<const SampleTest> samples, numeric::GeneratorState& generators,
            report::RecordWriter& report, report::RecordWriter& console, SampleSink& sink);
 
-  // A flag that, once non-zero, makes run() stop within about one block of
+  // A token that, once cancelled, makes run() stop within about one block of
   // generated samples: the tasks under way end, and run() throws
-  // RunCancelled with every sample that was ended in the sink.
-  void set_stop_flag(const std::atomic<int>* flag) { stop_flag_ = flag; }
+  // RunCancelled with every sample that was ended in the sink. It must
+  // outlive the runs.
+  void set_cancel_token(const CancelToken* token) { cancel_token_ = token; }
 
   // Testers in other processes that share every later run's generated
   // samples with the pool; they must outlive the runs.
@@ -102,7 +104,7 @@ class SampleRunner {
   RemoteTesters* remote_ = nullptr;
   std::unique_ptr<SampleDraws> skipped_draws_;  // the draws of blocks sent elsewhere
   long next_serial_ = 0;
-  const std::atomic<int>* stop_flag_ = nullptr;
+  const CancelToken* cancel_token_ = nullptr;
   std::mutex mutex_;  // the samples' counts, done tallies and own rows, and the free blocks
   std::condition_variable own_row_ready_;
   std::condition_variable helpers_left_;

@@ -349,5 +349,48 @@ TEST_F(SampleRunnerTest, PauseIsReplayedAtItsPlaceInTheSamplesPrintout) {
   EXPECT_TRUE(std::isnan(o.results[2].pval[kUsualFEntry]));
 }
 
+// Records as `inner` does and cancels `token` once sample `last` has ended.
+class CancellingSink final : public SampleSink {
+ public:
+  CancellingSink(RecordingSink& inner, CancelToken& token, int last)
+      : inner_(inner), token_(token), last_(last) {}
+  void begin(int index) override { inner_.begin(index); }
+  void end(int index, const SplitTestResult& result) override {
+    inner_.end(index, result);
+    if (index == last_) token_.cancel();
+  }
+
+ private:
+  RecordingSink& inner_;
+  CancelToken& token_;
+  int last_;
+};
+
+// Cancelled through its token when sample 1 ends, from the sink on the
+// calling thread, the run throws RunCancelled without ending another
+// sample; what it ended is what the whole run ends.
+TEST_F(SampleRunnerTest, CancelledThroughItsTokenEndsNoFurtherSample) {
+  const Samples samples;
+  const Outcome whole = run_samples(samples, 2);
+  for (int threads : {1, 2, 4}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    GeneratorState generators;
+    numeric::seed_generators(generators, kSeed);
+    std::string text;
+    report::RecordWriter out = report::RecordWriter::memory(text);
+    CancelToken token;
+    RecordingSink recording(out, out);
+    CancellingSink sink(recording, token, 1);
+    SampleRunner runner(threads, samples.largest);
+    runner.set_cancel_token(&token);
+    EXPECT_THROW(runner.run(samples.tests, generators, out, out, sink), RunCancelled);
+    ASSERT_EQ(recording.results.size(), 2u);
+    EXPECT_EQ(recording.calls.back(), "end 1");
+    for (std::size_t s = 0; s < 2; ++s) {
+      expect_same_result(recording.results[s], whole.results[s], samples.tests[s].settings);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine
