@@ -23,6 +23,8 @@ struct RefusedOutput {
 
 void PrintTo(const RefusedOutput& c, std::ostream* os) { *os << c.label; }
 
+// A reader is there when the shell holds the FIFO open for reading and
+// writing (which never waits on Linux), so that no reader is left waiting.
 class FifoOutput : public testing::TestWithParam<RefusedOutput> {};
 
 TEST_P(FifoOutput, IsRefusedAtOnceWithStatus3) {
@@ -39,13 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
     Outputs, FifoOutput,
     testing::Values(
         RefusedOutput{"report_without_a_reader", "mkfifo quorvantelis.out", "quorvantelis.out"},
-        RefusedOutput{"report_with_a_reader",
-                      "mkfifo quorvantelis.out && { cat quorvantelis.out >/dev/null & }",
+        RefusedOutput{"report_with_a_reader", "mkfifo quorvantelis.out && exec 3<>quorvantelis.out",
                       "quorvantelis.out"},
         RefusedOutput{"window_file_without_a_reader", "mkfifo quorvantelis_window_pvalues.csv",
                       "quorvantelis_window_pvalues.csv"},
         RefusedOutput{"results_with_a_reader",
-                      "mkfifo quorvantelis_results.csv && { cat quorvantelis_results.csv >/dev/null & }",
+                      "mkfifo quorvantelis_results.csv && exec 3<>quorvantelis_results.csv",
                       "quorvantelis_results.csv"}),
     [](const testing::TestParamInfo<RefusedOutput>& param) { return param.param.label; });
 
@@ -59,8 +60,8 @@ TEST(FifoInput, IsReadOnceAsItComes) {
   const Outcome o = folder.run_shell(
       "mv quorvantelis.inp p && mv quorvantelis_data.csv d && "
       "mkfifo quorvantelis.inp quorvantelis_data.csv && "
-      "{ timeout 60 sh -c 'cat p >quorvantelis.inp' & "
-      "timeout 60 sh -c 'cat d >quorvantelis_data.csv' & } && " + kProgram);
+      "{ timeout 60 sh -c 'cat p >quorvantelis.inp' 2>/dev/null & "
+      "timeout 60 sh -c 'cat d >quorvantelis_data.csv' 2>/dev/null & } && " + kProgram);
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(mask_clock(o.report), mask_clock(expected.report));
