@@ -9,7 +9,7 @@
 namespace report {
 
 // On a buffer too small, std::to_chars reports value_too_large and leaves
-// the buffer's characters unspecified: the conversion is retried in a larger
+// the buffer's characters undefined: the conversion is retried in a larger
 // one, so the text is always whole. A fixed double with its decimals, the
 // longest of them, needs a few hundred characters.
 template <class... Args>

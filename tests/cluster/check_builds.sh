@@ -42,8 +42,8 @@ cases=("rank_1|1|1 $mpi : -np 1 $foreign"
        "rank_0|1|1 $foreign : -np 2 $mpi"
        "rank_2|2|2 $mpi : -np 1 $foreign")
 declare -A told
-for spec in "${cases[@]}"; do
-  IFS='|' read -r name named job_ranks <<<"$spec"
+for job in "${cases[@]}"; do
+  IFS='|' read -r name named job_ranks <<<"$job"
   dir="$work/$name"
   make_case "$dir"
   before=$(listing "$dir")

@@ -59,12 +59,12 @@ same_run() {
   [[ ! -s "$2/stderr" ]] || fail "$3: standard error is not empty: $(head -c 300 "$2/stderr")"
 }
 
-# compare SPEC: numsim, iwild, ilagdep, lengthwindow. An odd window length
+# compare RECORDS: numsim, iwild, ilagdep, lengthwindow. An odd window length
 # puts the second normal deviate of a pair at the start of the next
 # generated sample, so that a block's generator state carries it.
 compare() {
-  local spec=$1 name="case_${1// /_}" ranks_threads label dir r
-  make_case "$work/$name/single" $spec
+  local records=$1 name="case_${1// /_}" ranks_threads label dir r
+  make_case "$work/$name/single" $records
   run_in "$work/$name/single" "$serial" --threads 1
   grep -q ' working on simulation  1000 out of' "$work/$name/single/stdout" ||
     fail "$name: the single process showed no progress line"
@@ -72,7 +72,7 @@ compare() {
     set -- $ranks_threads
     label="$name, $1 ranks"
     dir="$work/$name/ranks_$1"
-    make_case "$dir" $spec
+    make_case "$dir" $records
     threads=()
     [[ $2 -gt 0 ]] && threads=(--threads "$2")
     QUORVANTELIS_WORK_TALLY="$dir/tally" run_in "$dir" "$ranks_run" "$1" "$mpi" "${threads[@]}"
@@ -86,7 +86,7 @@ compare() {
 
 # Faults. Open MPI passes a signal on to the ranks a second after it got it,
 # so each window takes a good part of a second here, and the run several.
-fault_spec="99999 0 1 40"
+fault_records="99999 0 1 40"
 
 # window_rows DIR: the windows in the results table.
 windows_done() {
@@ -117,9 +117,9 @@ rank_pid() {
 # resumed, against the run that was never stopped.
 stop_and_resume() {
   local fault=$1 dir="$work/faults/$1" job launcher ranks status pid i lines rows kept name
-  make_case "$work/faults/whole" $fault_spec
+  make_case "$work/faults/whole" $fault_records
   run_in "$work/faults/whole" "$serial"
-  make_case "$dir" $fault_spec
+  make_case "$dir" $fault_records
   (cd "$dir" && exec "$ranks_run" 3 "$mpi" --threads 1 </dev/null >stdout 2>stderr) &
   job=$!
   for ((i = 0; i < 1200; ++i)); do

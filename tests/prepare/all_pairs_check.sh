@@ -42,8 +42,8 @@ check_pair() {
       "$program" --threads 1)
 }
 
-for spec in "$@"; do
-  IFS=: read -r -a parts <<<"$spec"
+for pair_set in "$@"; do
+  IFS=: read -r -a parts <<<"$pair_set"
   series=${parts[0]} date=${parts[1]}
   options=("${parts[@]:2}")
   # The header's names, unquoted; none of these files quotes a comma.
