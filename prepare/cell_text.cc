@@ -15,16 +15,30 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-CellKind cell_kind(std::string_view text) {
+namespace {
+
+CellKind read_cell(std::string_view text, double& value) {
   text = trimmed(text);
   if (text.empty() || text == "NA" || text == "NaN" || text == ".") return CellKind::kMissing;
   if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-  double value = 0.0;
   const char* last = text.data() + text.size();
   const auto [end, ec] = std::from_chars(text.data(), last, value);
   if (ec == std::errc::result_out_of_range && end == last) return CellKind::kOutOfRange;
   if (ec != std::errc() || end != last || !std::isfinite(value)) return CellKind::kNotANumber;
   return CellKind::kNumber;
+}
+
+}  // namespace
+
+CellKind cell_kind(std::string_view text) {
+  double value = 0.0;
+  return read_cell(text, value);
+}
+
+std::optional<double> cell_number(std::string_view text) {
+  double value = 0.0;
+  if (read_cell(text, value) != CellKind::kNumber) return std::nullopt;
+  return value;
 }
 
 void check_numeric_column(const files::SeriesTable& table, int column) {

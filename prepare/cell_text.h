@@ -1,6 +1,7 @@
 // What a field of a series holds: a number, a missing value, or neither.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ std::string_view trimmed(std::string_view text);
 // reads whole as a finite double, a plus sign allowed in front, which the
 // data file's reader takes as the same value.
 CellKind cell_kind(std::string_view text);
+
+// The number a field holds, read as cell_kind reads it; none for a field of
+// another kind.
+std::optional<double> cell_number(std::string_view text);
 
 // Throws InputError naming the file, the line and the column at the first
 // field of column `column` that is neither a number nor missing.

@@ -46,12 +46,7 @@ std::optional<std::array<int, 3>> iso_date(std::string_view text) {
 }
 
 Time time_of(std::string_view label) {
-  if (cell_kind(label) == CellKind::kNumber) {
-    double value = 0.0;
-    if (label.starts_with('+')) label.remove_prefix(1);
-    std::from_chars(label.data(), label.data() + label.size(), value);
-    return value;
-  }
+  if (const auto value = cell_number(label)) return *value;
   if (const auto date = iso_date(label)) return *date;
   return std::monostate();
 }
