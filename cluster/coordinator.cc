@@ -26,7 +26,6 @@ engine::RemoteTesters* Coordinator::connect(const files::SampleData& data,
   write_start(out_, &data, largest);
   channel_.broadcast(out_);
   connected_ = true;
-  data_y_ = data.y();
   return channel_.size() > 1 ? this : nullptr;
 }
 
@@ -63,7 +62,7 @@ void Coordinator::send_sample(int to, const Block& block) {
     e.serial = block.serial;
     e.counts = static_cast<std::size_t>(engine::split_entry(block.test->settings.taumax) + 1);
   }
-  write_sample(out_, block, data_y_);
+  write_sample(out_, block);
   channel_.send(to, Tag::kSample, out_);
 }
 

@@ -64,7 +64,6 @@ class Coordinator final : public driver::ClusterLink, public engine::RemoteTeste
 
   Channel& channel_;
   const std::atomic<int>& stop_;
-  const double* data_y_ = nullptr;
   bool connected_ = false;
   std::vector<Rank> ranks_;  // index 0 is this rank, unused
   std::vector<Tally> tallies_;

@@ -90,13 +90,12 @@ Start read_start(std::span<const char> bytes) {
   return start;
 }
 
-void write_sample(std::vector<char>& out, const engine::RemoteTesters::Block& block,
-                  const double* data_y) {
+void write_sample(std::vector<char>& out, const engine::RemoteTesters::Block& block) {
   const engine::RegressionDesign& d = block.test->design;
   const engine::TestSettings& s = block.test->settings;
   MessageWriter w(out);
   w.put<std::int64_t>(block.serial);
-  w.put<std::int64_t>(d.y - data_y);
+  w.put<std::int64_t>(block.test->first - 1);
   for (std::int32_t v :
        {d.n, d.numreg, d.numlag, d.numcause, s.taumin, s.taumax, s.numsim, s.iwild, s.ilagdep}) {
     w.put(v);

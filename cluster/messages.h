@@ -129,9 +129,7 @@ struct RemoteSample {
   engine::RestrictedFit fit;
   engine::StatisticsRow row = engine::make_row();
 };
-// `data_y` is observation 1 of the data whose rows the sample's design views.
-void write_sample(std::vector<char>& out, const engine::RemoteTesters::Block& block,
-                  const double* data_y);
+void write_sample(std::vector<char>& out, const engine::RemoteTesters::Block& block);
 // Throws MessageError for a sample that does not fit in `data` or is larger
 // than `largest`, for which the workspaces were made.
 void read_sample(std::span<const char> bytes, const numeric::SampleStorage& data,

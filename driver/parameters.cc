@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/split_weights.h"
+
 namespace driver {
 namespace {
 
@@ -209,12 +211,7 @@ void set_window_split_points(report::RecordWriter& report, RunParameters& p) {
   fill_weights(p);
 }
 
-void fill_weights(RunParameters& p) {
-  // 1 over the single-precision count of the split points.
-  float count = 0.0f;
-  for (std::int32_t i = 0; i < p.nsplit; ++i) count += 1.0f;
-  for (std::int32_t tau = p.taumin; tau <= p.taumax; ++tau) p.weight[tau] = 1.0f / count;
-}
+void fill_weights(RunParameters& p) { engine::fill_split_weights(p.taumin, p.taumax, p.weight); }
 
 void set_up_split_points(RecordWriter& report, RunParameters& p) {
   p.numreg = p.numvarreadin + p.numlag;

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "api/causality_test.h"
 #include "driver/checkpoint.h"
 #include "driver/clock.h"
 #include "driver/cluster_link.h"
@@ -23,13 +24,12 @@
 #include "driver/parameters.h"
 #include "driver/process_setup.h"
 #include "driver/results_rows.h"
-#include "driver/rolling_windows.h"
-#include "driver/summary_report.h"
-#include "engine/bootstrap.h"
+#include "driver/window_rows.h"
 #include "files/data_file.h"
 #include "files/folder_lock.h"
 #include "files/input_warnings.h"
 #include "files/results_table.h"
+#include "files/sample_data.h"
 #include "files/window_file.h"
 #include "numeric/incomplete_beta.h"
 #include "numeric/random.h"
@@ -40,6 +40,7 @@
 namespace driver {
 namespace {
 
+using files::SampleData;
 using report::Layout;
 using report::OutputFile;
 using report::RecordWriter;
@@ -136,18 +137,36 @@ int windows_in_results(std::int64_t length) {
   });
 }
 
-// Walks the random stream past `count` generated samples of `plan`, taking
-// exactly their draws, without building or testing them.
-void skip_generated_samples(const engine::DrawPlan& plan, long count,
-                            numeric::GeneratorState& generators, engine::SampleDraws& scratch) {
-  for (long r = 0; r < count; ++r) engine::draw_sample(plan, generators, scratch);
+// The test's inputs as the parameters and the data file gave them.
+api::TestDesign test_design(const SampleData& data, const RunParameters& p) {
+  api::TestDesign d;
+  d.y.assign(data.y(), data.y() + p.n);
+  d.x.reserve(static_cast<std::size_t>(p.n) * static_cast<std::size_t>(p.numreg));
+  for (int j = 1; j <= p.numreg; ++j) {
+    for (int t = 1; t <= p.n; ++t) d.x.push_back(data.x_at(t, j));
+  }
+  d.names.assign(data.varname.begin(), data.varname.begin() + p.numreg + 1);
+  d.numlag = p.numlag;
+  d.numcause = p.numcause;
+  return d;
+}
+
+api::TestOptions test_options(const RunParameters& p, int threads) {
+  api::TestOptions o;
+  o.numsim = p.numsim;
+  o.iwild = p.iwild;
+  o.mindf = p.mindf;
+  o.iseed = p.iseed;
+  o.ilagdep = p.ilagdep;
+  o.threads = threads;
+  return o;
 }
 
 constexpr const char* kNotTheSameFile =
     ": not the file of the stopped run; --resume needs the same inputs";
 
 // One run of the program, new or resumed.
-class ProgramRun final : private WindowProgress {
+class ProgramRun {
  public:
   explicit ProgramRun(const RunOptions& options) : options_(options) {}
 
@@ -194,8 +213,6 @@ class ProgramRun final : private WindowProgress {
     write_header(*report_);
     read_inputs(*report_);
     check_for_stop();
-    report_->write(
-        Layout(R"(/, /, /, "Using data read in (after skipping ", I5, " observations:")"), {0});
     note_place();
     test_full_sample();
     if (p_.nsplit > 1) {
@@ -235,7 +252,7 @@ class ProgramRun final : private WindowProgress {
     read_inputs_again(again);
     expect_unchanged(kParameterFileName, inputs_.parameters, checkpoint.parameters);
     expect_unchanged(files::kDataFileName, inputs_.data, checkpoint.data);
-    if (checkpoint.windows_done > static_cast<int>(windows_.size())) {
+    if (checkpoint.windows_done > window_count_) {
       throw InputError(std::string(kCheckpointFileName) + ": not a checkpoint of this run");
     }
     pauses_before_ = checkpoint.pauses;
@@ -243,17 +260,7 @@ class ProgramRun final : private WindowProgress {
     checkpoint_.continue_after(checkpoint);
     report_.emplace(RecordWriter::file(*report_file_));
     window_writer_.emplace(RecordWriter::file(*window_file_));
-    engine::SampleDraws scratch(p_.n);
-    const engine::SampleTest full = full_sample_test();
-    skip_generated_samples(engine::DrawPlan(full.design, full.settings), p_.numsim, generators_,
-                           scratch);
-    samples_ended_ = 1;
-    if (!windows_.empty()) {
-      skip_generated_samples(engine::DrawPlan(windows_[0].design, windows_[0].settings),
-                             static_cast<long>(checkpoint.windows_done) * p_.numsim, generators_,
-                             scratch);
-    }
-    samples_ended_ += checkpoint.windows_done;
+    samples_ended_ = 1 + checkpoint.windows_done;
     note_place();
     check_for_stop();
     test_windows_from(checkpoint.windows_done);
@@ -341,17 +348,11 @@ class ProgramRun final : private WindowProgress {
     }
   }
 
-  // Parameters, seeding, split points, the threads and the data.
+  // Parameters, split points and the data, then the test of the data.
   void read_inputs(RecordWriter& report) {
     parameter_file_.emplace(kParameterFileName);
     read_parameters(*parameter_file_, report, p_, warnings_);
-    numeric::seed_generators(generators_, p_.iseed);
     set_up_split_points(report, p_);
-    // The threads start while the data file is read.
-    const int threads = options_.threads > 0 ? options_.threads : engine::available_cpus();
-    const engine::DesignSize largest{p_.n, p_.numreg, p_.nsplit};
-    runner_.emplace(threads, largest);
-    runner_->set_cancel_token(&stop_token_);
     data_ = std::make_unique<SampleData>(p_.n, p_.numreg);
     {
       InputFile file(files::kDataFileName);
@@ -360,39 +361,52 @@ class ProgramRun final : private WindowProgress {
     }
     files::print_first_observations(report, p_.numdataprint, p_.numreg, *data_);
     print_lines(warnings_.take_lines());
+    api::RunControl control;
+    control.cancel = &stop_token_;
     if (options_.cluster != nullptr) {
-      runner_->set_remote_testers(options_.cluster->connect(*data_, largest));
+      control.remote = options_.cluster->connect(*data_, {p_.n, p_.numreg, p_.nsplit});
     }
+    test_.emplace(test_design(*data_, p_), test_options(p_, options_.threads), control);
   }
 
-  engine::SampleTest full_sample_test() const {
-    return {make_design(*data_, p_, 1, p_.n), make_settings(p_)};
-  }
-
-  // The full sample's summary once its p-values are known.
-  class FullSampleSink final : public engine::SampleSink {
+  // The report, the console and the results as the test tells them.
+  class ReportObserver final : public api::Observer {
    public:
-    explicit FullSampleSink(ProgramRun& run) : run_(run) {}
-    void begin(int) override {}
-    void end(int, const engine::SplitTestResult& result) override {
-      write_summary(*run_.report_, result, run_.p_.numsim, run_.p_.taumin, run_.p_.taumax);
-      run_.findings_.add(0, result.findings);
-      run_.results_file_.emplace(OutputFile::create(files::kResultsFileName));
-      run_.results_file_->write(files::kResultsHeader);
-      run_.write_results(0, 1, run_.p_.n, result);
-      run_.samples_ended_ = 1;
-      run_.note_place();
+    explicit ReportObserver(ProgramRun& run) : run_(run) {}
+
+    void report_text(std::string_view text) override { run_.report_->write_text(text); }
+    void pause(std::string_view message) override { report::pause(message); }
+    void progress(int, int r, int total) override {
+      static const Layout kProgress(R"(" working on simulation ", I5, " out of ", I5)");
+      console_.write(kProgress, {r, total});
+    }
+    void sample_ended(const api::SampleResult& sample) override {
+      if (sample.window == 0) {
+        run_.full_sample_ended(sample);
+      } else {
+        static const Layout kFinished(R"(" Finished working on window  #", I5)");
+        run_.window_ended(sample);
+        console_.write(kFinished, {sample.window});
+      }
     }
 
    private:
     ProgramRun& run_;
+    RecordWriter console_ = RecordWriter::console();
   };
 
   void test_full_sample() {
-    const engine::SampleTest full = full_sample_test();
-    FullSampleSink sink(*this);
-    RecordWriter console = RecordWriter::console();
-    runner_->run({&full, 1}, generators_, *report_, console, sink);
+    ReportObserver observer(*this);
+    test_->full_sample(observer);
+  }
+
+  void full_sample_ended(const api::SampleResult& full) {
+    findings_.add(0, full.test.findings);
+    results_file_.emplace(OutputFile::create(files::kResultsFileName));
+    results_file_->write(files::kResultsHeader);
+    write_results(full);
+    samples_ended_ = 1;
+    note_place();
   }
 
   // False when the parameters ask for the full sample alone.
@@ -402,26 +416,25 @@ class ProgramRun final : private WindowProgress {
     parameter_file_.reset();
     print_lines(warnings_.take_lines());
     set_window_split_points(report, p_);
-    windows_ = window_tests(*data_, p_);
+    window_count_ = p_.n - p_.lengthwindow + 1;
     return true;
   }
 
   void test_windows_from(int done) {
-    RecordWriter console = RecordWriter::console();
-    WindowOutputs out{generators_, *report_, console, *window_writer_, *runner_};
-    test_windows(windows_, done, p_, out, *this);
-    write_windows_closing(*report_, p_);
+    ReportObserver observer(*this);
+    test_->windows(p_.lengthwindow, observer, done);
     window_file_->sync();
     window_file_->close();
   }
 
   // Each finished window is on disk, and the checkpoint says so, before its
   // console line tells the user.
-  void finished(int iw, const engine::SplitTestResult& result) override {
-    findings_.add(iw, result.findings);
-    write_results(iw, iw, iw + p_.lengthwindow - 1, result);
-    samples_ended_ = iw + 1;
-    save(iw);
+  void window_ended(const api::SampleResult& window) {
+    write_window_row(*window_writer_, window, window_row_);
+    findings_.add(window.window, window.test.findings);
+    write_results(window);
+    samples_ended_ = window.window + 1;
+    save(window.window);
     note_place();
   }
 
@@ -431,9 +444,10 @@ class ProgramRun final : private WindowProgress {
     return std::span(data_->varname).first(static_cast<std::size_t>(p_.numreg) + 1);
   }
 
-  void write_results(int window, int first, int last, const engine::SplitTestResult& result) {
+  void write_results(const api::SampleResult& sample) {
     rows_.clear();
-    append_result_rows(rows_, window, first, last, result, p_.taumin, p_.taumax, names());
+    append_result_rows(rows_, sample.window, sample.first, sample.last, sample.test, sample.taumin,
+                       sample.taumax, names());
     results_file_->write(rows_);
     results_file_->flush();
   }
@@ -536,7 +550,7 @@ class ProgramRun final : private WindowProgress {
   // told to write it at once writes from the handler. After the last window
   // a signal is no longer acted on: the run finishes.
   void note_place() const {
-    if (!windows_.empty() && samples_ended_ == 1 + static_cast<int>(windows_.size())) {
+    if (window_count_ > 0 && samples_ended_ == 1 + window_count_) {
       clear_stop_place();
     } else {
       set_stop_place(where_stopped());
@@ -545,18 +559,17 @@ class ProgramRun final : private WindowProgress {
 
   std::string where_stopped() const {
     if (samples_ended_ == 0) return "before the full sample's test was finished; nothing to resume";
-    if (windows_.empty() || window_file_ == std::nullopt) {
+    if (window_count_ == 0 || window_file_ == std::nullopt) {
       return "after the full sample's test, before the windows began; nothing to resume";
     }
     const int done = samples_ended_ - 1;
-    return "in window " + std::to_string(done + 1) + " of " + std::to_string(windows_.size()) +
+    return "in window " + std::to_string(done + 1) + " of " + std::to_string(window_count_) +
            ", with " + std::to_string(done) + (done == 1 ? " window" : " windows") +
            " finished in the report and the window file; quorvantelis --resume goes on from there";
   }
 
   const RunOptions& options_;
   RunParameters p_;
-  numeric::GeneratorState generators_;
   InputWarnings warnings_;
   FitFindingsTally findings_;
   struct {
@@ -566,16 +579,17 @@ class ProgramRun final : private WindowProgress {
   std::optional<OutputFile> window_file_;
   std::optional<OutputFile> results_file_;
   std::string rows_;  // the results rows of one sample
+  files::WindowRow window_row_;
   CheckpointWriter checkpoint_;
   std::optional<std::chrono::steady_clock::time_point> last_sync_;
   std::optional<RecordWriter> report_;
   std::optional<RecordWriter> window_writer_;
   std::optional<InputFile> parameter_file_;
-  // Read by the runner: a stop signal cancels the run.
+  // Read by the test: a stop signal cancels the run.
   const engine::CancelToken stop_token_{stop_signal()};
-  std::optional<engine::SampleRunner> runner_;
   std::unique_ptr<SampleData> data_;
-  std::vector<engine::SampleTest> windows_;
+  std::optional<api::CausalityTest> test_;
+  int window_count_ = 0;   // none before the windows are set up
   int samples_ended_ = 0;  // the full sample, then 1 + the windows finished
   int pauses_before_ = 0;
   bool told_ = false;

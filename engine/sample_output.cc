@@ -3,21 +3,19 @@
 
 #include <string_view>
 
-#include "report/pause.h"
-
 namespace engine {
 
 void SampleOutput::pause(const char* message) { pauses_.push_back({text_.size(), message}); }
 
-void SampleOutput::replay(report::RecordWriter& report) {
+void SampleOutput::replay(RunEvents& events) {
   std::string_view all = text_;
   std::size_t written = 0;
   for (const Pause& p : pauses_) {
-    report.write_text(all.substr(written, p.offset - written));
+    events.report_text(all.substr(written, p.offset - written));
     written = p.offset;
-    report::pause(p.message);
+    events.pause(p.message);
   }
-  report.write_text(all.substr(written));
+  events.report_text(all.substr(written));
   text_.clear();
   pauses_.clear();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run_events.h"
 #include "report/record_writer.h"
 
 namespace engine {
@@ -26,9 +27,9 @@ class SampleOutput {
   const std::string& text() const { return text_; }
   std::size_t pauses() const { return pauses_.size(); }
 
-  // Writes the text to `report`, pausing on the console where marked, and
-  // empties this output for the next sample.
-  void replay(report::RecordWriter& report);
+  // Tells the text to `events`, with each pause at its place, and empties
+  // this output for the next sample.
+  void replay(RunEvents& events);
 
  private:
   struct Pause {

@@ -8,6 +8,7 @@
 #include "engine/certified_comparisons.h"
 #include "engine/comparison_check.h"
 #include "engine/own_fit_findings.h"
+#include "report/record_writer.h"
 
 namespace engine {
 
@@ -327,14 +328,12 @@ void SampleRunner::wait_for_own_row(const SampleState& st) {
 class SampleRunner::Run {
  public:
   Run(SampleRunner& runner, std::span<const SampleTest> samples,
-      numeric::GeneratorState& generators, report::RecordWriter& report,
-      report::RecordWriter& console, SampleSink& sink)
+      numeric::GeneratorState& generators, RunEvents& events)
       : r_(runner),
         samples_(samples),
         generators_(generators),
-        report_(report),
-        console_(console),
-        sink_(sink) {}
+        events_(events),
+        split_tables_(report::RecordWriter::memory(r_.split_text_)) {}
 
   void go() {
     const int count = static_cast<int>(samples_.size());
@@ -451,30 +450,29 @@ class SampleRunner::Run {
   }
 
   // The printout, a few split tables at a time, so that handing out blocks
-  // keeps the workers busy meanwhile. The split tables, its bulk, go
-  // straight to the report.
+  // keeps the workers busy meanwhile. The split tables, its bulk, are
+  // formed only now, a few at a time.
   void print_some(int s) {
     SampleState& st = state(s);
     const SampleTest& test = *st.test;
     if (!st.printing) {
-      sink_.begin(s);
-      st.output.replay(report_);
+      events_.begin(s);
+      st.output.replay(events_);
       st.printing = true;
       st.printed_to = test.settings.taumin - 1;
     }
     const int last = std::min(st.printed_to + kSplitTablesAtOnce, test.settings.taumax);
-    print_split_points(report_, st.design(), test.settings, st.row0.data(), own_row_work(),
+    r_.split_text_.clear();
+    print_split_points(split_tables_, st.design(), test.settings, st.row0.data(), own_row_work(),
                        st.printed_to + 1, last);
+    events_.report_text(r_.split_text_);
     st.printed_to = last;
     if (last < test.settings.taumax) return;
     for (int line = 1; line <= st.progress_owed; ++line) progress(line * 1000, numsim(s));
     st.begun = true;
   }
 
-  void progress(int r, int total) {
-    static const report::Layout kProgress(R"(" working on simulation ", I5, " out of ", I5)");
-    console_.write(kProgress, {r, total});
-  }
+  void progress(int r, int total) { events_.progress(r, total); }
 
   // Draws the next block of generated samples in stream order and hands it
   // to the pool; false when none can be drawn now.
@@ -577,29 +575,27 @@ class SampleRunner::Run {
   void end(int s) {
     SampleState& st = state(s);
     st.counts.write_pvalues(st.row0.data(), st.result.pval.data());
-    sink_.end(s, st.result);
+    events_.end(s, st.result);
   }
 
   SampleRunner& r_;
   std::span<const SampleTest> samples_;
   numeric::GeneratorState& generators_;
-  report::RecordWriter& report_;
-  report::RecordWriter& console_;
-  SampleSink& sink_;
+  RunEvents& events_;
+  report::RecordWriter split_tables_;
   int prepared_ = 0;
   int emitted_ = 0;
   int drawing_ = 0;
 };
 
 void SampleRunner::run(std::span<const SampleTest> samples, numeric::GeneratorState& generators,
-                       report::RecordWriter& report, report::RecordWriter& console,
-                       SampleSink& sink) {
+                       RunEvents& events) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     free_blocks_.clear();
     for (int b = static_cast<int>(blocks_.size()) - 1; b >= 0; --b) free_blocks_.push_back(b);
   }
-  Run run(*this, samples, generators, report, console, sink);
+  Run run(*this, samples, generators, events);
   try {
     run.go();
   } catch (...) {

@@ -7,17 +7,18 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/bootstrap.h"
 #include "engine/cancel_token.h"
 #include "engine/regression_design.h"
 #include "engine/remote_testers.h"
+#include "engine/run_events.h"
 #include "engine/sample_output.h"
 #include "engine/split_stats.h"
 #include "engine/thread_pool.h"
 #include "numeric/random.h"
-#include "report/record_writer.h"
 
 namespace engine {
 
@@ -25,17 +26,9 @@ namespace engine {
 struct SampleTest {
   RegressionDesign design;
   TestSettings settings;
-};
-
-// The caller's part of a run, called on the calling thread in sample order:
-// begin before the sample's own printout, end once its p-values are known.
-class SampleSink {
- public:
-  virtual void begin(int index) = 0;
-  virtual void end(int index, const SplitTestResult& result) = 0;
-
- protected:
-  ~SampleSink() = default;
+  // The observation of the run's data that is the design's first: testers
+  // in other processes hold that data and view the sample in it.
+  std::int32_t first = 1;
 };
 
 // Thrown by SampleRunner::run when its cancel token was cancelled.
@@ -58,11 +51,11 @@ class SampleRunner {
   ~SampleRunner();
 
   void run(std::span<const SampleTest> samples, numeric::GeneratorState& generators,
-           report::RecordWriter& report, report::RecordWriter& console, SampleSink& sink);
+           RunEvents& events);
 
   // A token that, once cancelled, makes run() stop within about one block of
   // generated samples: the tasks under way end, and run() throws
-  // RunCancelled with every sample that was ended in the sink. It must
+  // RunCancelled with every sample that was ended told to the events. It must
   // outlive the runs.
   void set_cancel_token(const CancelToken* token) { cancel_token_ = token; }
 
@@ -109,6 +102,7 @@ class SampleRunner {
   std::condition_variable own_row_ready_;
   std::condition_variable helpers_left_;
   std::vector<int> free_blocks_;
+  std::string split_text_;  // the split tables being reported, reused
   ThreadPool pool_;
 };
 

@@ -37,6 +37,7 @@ struct Window {
 
   Window() {
     test.design.y = data.y() + 2;
+    test.first = 3;
     test.design.x = data.storage.x() + 2;
     test.design.ld = data.storage.ld();
     test.design.n = 8;
@@ -77,7 +78,7 @@ TEST(MessagesTest, StartCarriesTheDataAndTheLargestDesign) {
 TEST(MessagesTest, SampleIsTheSameWindowOfTheDataWithItsFitAndRow) {
   const Window w;
   std::vector<char> bytes;
-  write_sample(bytes, w.block, w.data.y());
+  write_sample(bytes, w.block);
   const Start start = read_start([&] {
     std::vector<char> s;
     write_start(s, &w.data, kLargest);
@@ -109,7 +110,7 @@ TEST(MessagesTest, SampleCarriesItsAliasedColumns) {
   const std::uint8_t aliased[] = {0, 1, 0};
   w.tested.reduce(w.test.design, aliased);
   std::vector<char> bytes;
-  write_sample(bytes, w.block, w.data.y());
+  write_sample(bytes, w.block);
   RemoteSample sample;
   read_sample(bytes, w.data.storage, kLargest, sample);
   const engine::RegressionDesign& d = sample.block.design;
@@ -121,7 +122,7 @@ TEST(MessagesTest, SampleCarriesItsAliasedColumns) {
   // The slot's next sample, without aliased columns, keeps nothing of it.
   const Window plain;
   std::vector<char> plain_bytes;
-  write_sample(plain_bytes, plain.block, plain.data.y());
+  write_sample(plain_bytes, plain.block);
   read_sample(plain_bytes, plain.data.storage, kLargest, sample);
   EXPECT_EQ(sample.block.design.numreg, 3);
   EXPECT_EQ(sample.block.design.lag_of, nullptr);
@@ -178,7 +179,7 @@ TEST(MessagesTest, FailureAndHelloComeBackWhole) {
 TEST(MessagesTest, MalformedMessagesAreRefused) {
   const Window w;
   std::vector<char> sample;
-  write_sample(sample, w.block, w.data.y());
+  write_sample(sample, w.block);
   std::vector<char> start_bytes;
   write_start(start_bytes, &w.data, kLargest);
   const Start start = read_start(start_bytes);
@@ -206,11 +207,12 @@ TEST(MessagesTest, MalformedMessagesAreRefused) {
          Window wide;
          wide.test.design.n = 12;
          wide.test.design.y = wide.data.y();
+         wide.test.first = 1;
          wide.test.settings.taumin = 1;
          wide.test.settings.taumax = 11;
          std::vector<float> weights(12, 0.1f);
          wide.test.settings.weight = weights.data();
-         write_sample(b, wide.block, wide.data.y());
+         write_sample(b, wide.block);
          return b;
        }()},
   };

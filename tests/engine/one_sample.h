@@ -5,16 +5,17 @@
 #include "engine/sample_runner.h"
 #include "numeric/random.h"
 #include "report/record_writer.h"
+#include "engine/written_events.h"
 
 namespace engine {
 
 // Copies the entries a one-sample test fills into the caller's result,
 // leaving the split entries outside taumin .. taumax as the caller had them.
-class KeepResult final : public SampleSink {
+class KeepResult final : public WrittenEvents {
  public:
-  KeepResult(const TestSettings& settings, SplitTestResult& result)
-      : settings_(settings), result_(result) {}
-  void begin(int) override {}
+  KeepResult(report::RecordWriter& report, report::RecordWriter& console,
+             const TestSettings& settings, SplitTestResult& result)
+      : WrittenEvents(report, console), settings_(settings), result_(result) {}
   void end(int, const SplitTestResult& result) override {
     result_.usualF = result.usualF;
     result_.findings = result.findings;
@@ -41,9 +42,9 @@ inline void SPLITTEST(const RegressionDesign& design, const TestSettings& settin
                       numeric::GeneratorState& generators, report::RecordWriter& report,
                       report::RecordWriter& console, SplitTestResult& result) {
   SampleRunner runner(1, {design.n, design.numreg, settings.nsplit()});
-  KeepResult keep(settings, result);
+  KeepResult keep(report, console, settings, result);
   const SampleTest test{design, settings};
-  runner.run({&test, 1}, generators, report, console, keep);
+  runner.run({&test, 1}, generators, keep);
 }
 
 }  // namespace engine

@@ -191,9 +191,9 @@ TEST(OwnFitFindingsTest, OrdinaryDataGiveNoFinding) {
 }
 
 // Keeps every sample's result.
-class KeepAll final : public SampleSink {
+class KeepAll final : public WrittenEvents {
  public:
-  void begin(int) override {}
+  using WrittenEvents::WrittenEvents;
   void end(int, const SplitTestResult& result) override { results.push_back(result); }
   std::vector<SplitTestResult> results;
 };
@@ -216,8 +216,8 @@ TEST(OwnFitFindingsTest, GeneratedSamplesLeaveTheFindingsAlone) {
   numeric::GeneratorState generators;
   numeric::seed_generators(generators, 77);
   SampleRunner runner(3, DesignSize{40, 5, 26});
-  KeepAll sink;
-  runner.run(tests, generators, report.writer(), console, sink);
+  KeepAll sink(report.writer(), console);
+  runner.run(tests, generators, sink);
   ASSERT_EQ(sink.results.size(), tests.size());
   for (std::size_t i = 0; i < tests.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "sample " << i);

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/written_events.h"
+
 namespace engine {
 namespace {
 
 TEST(SampleOutputTest, ReplaysTheTextWithEachPauseWhereItWasMarked) {
-  ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);  // a pause reads a line
   SampleOutput output;
   output.pause("before anything");
   output.report().write(report::Layout(R"("first", /, "second")"), {});
@@ -22,8 +23,9 @@ TEST(SampleOutputTest, ReplaysTheTextWithEachPauseWhereItWasMarked) {
 
   // The report and the console in one stream show the order.
   report::RecordWriter console = report::RecordWriter::console();
+  WrittenEvents events(console, console);
   testing::internal::CaptureStdout();
-  output.replay(console);
+  output.replay(events);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "before anything\n"
             "first\r\nsecond\r\n"
@@ -36,7 +38,7 @@ TEST(SampleOutputTest, ReplaysTheTextWithEachPauseWhereItWasMarked) {
   EXPECT_EQ(output.pauses(), 0u);
   output.report().write(report::Layout(R"("next")"), {});
   testing::internal::CaptureStdout();
-  output.replay(console);
+  output.replay(events);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "next\r\n");
 }
 

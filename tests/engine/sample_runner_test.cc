@@ -100,10 +100,9 @@ const report::Layout kFinished(R"(" finished sample ", I2)");
 // As the driver's sinks do: a heading in the report when a sample begins, a
 // line in the report and one on the console when it ends. The calls and the
 // results are kept.
-class RecordingSink final : public SampleSink {
+class RecordingSink final : public WrittenEvents {
  public:
-  RecordingSink(report::RecordWriter& report, report::RecordWriter& console)
-      : report_(report), console_(console) {}
+  using WrittenEvents::WrittenEvents;
 
   void begin(int index) override {
     calls.push_back("begin " + std::to_string(index + offset));
@@ -119,10 +118,6 @@ class RecordingSink final : public SampleSink {
   int offset = 0;  // the index of the run's first sample among all
   std::vector<std::string> calls;
   std::vector<SplitTestResult> results;
-
- private:
-  report::RecordWriter& report_;
-  report::RecordWriter& console_;
 };
 
 // What a run leaves: the report and the console written to one stream (so
@@ -186,11 +181,11 @@ Outcome run_samples(const SampleSet& samples, int threads, std::size_t split_at 
   const std::span<const SampleTest> all(samples.tests);
   testing::internal::CaptureStdout();
   if (split_at == 0) {
-    runner.run(all, *o.generators, out, out, sink);
+    runner.run(all, *o.generators, sink);
   } else {
-    runner.run(all.first(split_at), *o.generators, out, out, sink);
+    runner.run(all.first(split_at), *o.generators, sink);
     sink.offset = static_cast<int>(split_at);
-    runner.run(all.subspan(split_at), *o.generators, out, out, sink);
+    runner.run(all.subspan(split_at), *o.generators, sink);
   }
   std::fflush(stdout);
   o.text = testing::internal::GetCapturedStdout();
@@ -350,10 +345,13 @@ TEST_F(SampleRunnerTest, PauseIsReplayedAtItsPlaceInTheSamplesPrintout) {
 }
 
 // Records as `inner` does and cancels `token` once sample `last` has ended.
-class CancellingSink final : public SampleSink {
+class CancellingSink final : public RunEvents {
  public:
   CancellingSink(RecordingSink& inner, CancelToken& token, int last)
       : inner_(inner), token_(token), last_(last) {}
+  void report_text(std::string_view text) override { inner_.report_text(text); }
+  void pause(std::string_view message) override { inner_.pause(message); }
+  void progress(int r, int total) override { inner_.progress(r, total); }
   void begin(int index) override { inner_.begin(index); }
   void end(int index, const SplitTestResult& result) override {
     inner_.end(index, result);
@@ -383,7 +381,7 @@ TEST_F(SampleRunnerTest, CancelledThroughItsTokenEndsNoFurtherSample) {
     CancellingSink sink(recording, token, 1);
     SampleRunner runner(threads, samples.largest);
     runner.set_cancel_token(&token);
-    EXPECT_THROW(runner.run(samples.tests, generators, out, out, sink), RunCancelled);
+    EXPECT_THROW(runner.run(samples.tests, generators, sink), RunCancelled);
     ASSERT_EQ(recording.results.size(), 2u);
     EXPECT_EQ(recording.calls.back(), "end 1");
     for (std::size_t s = 0; s < 2; ++s) {

@@ -1,10 +1,10 @@
 // The summary of one test of a sample.
-#include "driver/summary_report.h"
+#include "api/summary_report.h"
 
 #include <iterator>
 #include <string>
 
-namespace driver {
+namespace api {
 namespace {
 
 using report::Layout;
@@ -89,4 +89,4 @@ void write_summary(report::RecordWriter& report, const engine::SplitTestResult& 
   write_mse_f(report, result);
 }
 
-}  // namespace driver
+}  // namespace api

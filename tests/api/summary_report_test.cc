@@ -1,5 +1,5 @@
 // Tests of the summary block written after the test of a sample.
-#include "driver/summary_report.h"
+#include "api/summary_report.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace driver {
+namespace api {
 namespace {
 
 std::string summary_of(const engine::SplitTestResult& result, int numsim, int taumin, int taumax) {
@@ -126,4 +126,4 @@ TEST(WriteSummary, TellsHowManySplitPointsAreFormedWhereSomeAreNot) {
 }
 
 }  // namespace
-}  // namespace driver
+}  // namespace api

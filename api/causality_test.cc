@@ -1,0 +1,234 @@
+// The test of a design's samples in the report's order.
+#include "api/causality_test.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "api/summary_report.h"
+#include "engine/bootstrap.h"
+#include "engine/split_weights.h"
+#include "engine/thread_pool.h"
+#include "numeric/dimensions.h"
+
+namespace api {
+namespace {
+
+using report::Layout;
+
+// The report's names are eight characters, padded with blanks.
+constexpr std::size_t kNameLength = 8;
+
+void require(bool holds, const std::string& rule) {
+  if (!holds) throw TestError(rule);
+}
+
+void check_design(const TestDesign& d) {
+  require(d.n() >= 1 && d.n() <= numeric::kMaxObservations,
+          "the sample must have 1 to " + std::to_string(numeric::kMaxObservations) +
+              " observations, not " + std::to_string(d.n()));
+  require(d.x.size() == static_cast<std::size_t>(d.n()) * static_cast<std::size_t>(d.numreg()),
+          "x must hold n values for each regressor column");
+  require(d.numreg() < numeric::kMaxColumns,
+          "the regressor columns must be fewer than " + std::to_string(numeric::kMaxColumns));
+  require(d.names.size() == static_cast<std::size_t>(d.numreg()) + 1,
+          "names must name y and each regressor column");
+  require(d.numlag >= 0, "numlag must be 0 or more");
+  require(d.numcause >= 1 && d.numcause <= d.numreg() - d.numlag,
+          "numcause must be 1 to the number of explanatory variables");
+}
+
+void check_options(const TestOptions& o) {
+  require(o.numsim >= 1, "numsim must be at least 1");
+  require(o.iwild == 0 || o.iwild == 1, "iwild must be 0 or 1");
+  require(o.mindf >= 0, "mindf must be 0 or more");
+  require(o.iseed >= 1, "iseed must be at least 1");
+  require(o.ilagdep == 0 || o.ilagdep == 1, "ilagdep must be 0 or 1");
+  require(o.lengthwindow >= 0, "lengthwindow must be 0 or more");
+  require(o.threads >= 0, "threads must be 0 or more");
+}
+
+TestDesign with_report_names(TestDesign design) {
+  for (std::string& name : design.names) name.resize(kNameLength, ' ');
+  return design;
+}
+
+}  // namespace
+
+// The runner's events as the observer sees them, with the report text that
+// surrounds each sample's printout: a window's heading, and its summary.
+class CausalityTest::Events final : public engine::RunEvents {
+ public:
+  Events(CausalityTest& test, Observer& observer, int first_window, int length,
+         std::vector<SampleResult>& results)
+      : test_(test),
+        observer_(observer),
+        first_window_(first_window),
+        length_(length),
+        results_(results) {}
+
+  void begin(int index) override {
+    if (first_window_ == 0) return;
+    static const Layout kHeading(
+        R"~(/, /, /, "Using data for window number ", I5, " observations  (", I5, ",", I5, "):")~");
+    const int iw = window(index);
+    test_.writer_.write(kHeading, {iw, iw, iw + length_ - 1});
+    test_.tell(observer_);
+  }
+
+  void end(int index, const engine::SplitTestResult& result) override {
+    const Settings& split = first_window_ == 0 ? test_.full_ : test_.window_;
+    write_summary(test_.writer_, result, test_.options_.numsim, split.taumin, split.taumax);
+    test_.tell(observer_);
+    SampleResult& r = results_.emplace_back();
+    r.window = window(index);
+    r.first = first_window_ == 0 ? 1 : r.window;
+    r.last = r.first + length_ - 1;
+    r.taumin = split.taumin;
+    r.taumax = split.taumax;
+    r.test = result;
+    observer_.sample_ended(r);
+  }
+
+  void report_text(std::string_view text) override { observer_.report_text(text); }
+  void pause(std::string_view message) override { observer_.pause(message); }
+  // Progress is told of the sample being reported: the one after those ended.
+  void progress(int r, int total) override {
+    observer_.progress(window(static_cast<int>(results_.size())), r, total);
+  }
+
+ private:
+  int window(int index) const { return first_window_ == 0 ? 0 : first_window_ + index; }
+
+  CausalityTest& test_;
+  Observer& observer_;
+  int first_window_;  // 0: the full sample
+  int length_;
+  std::vector<SampleResult>& results_;
+};
+
+CausalityTest::CausalityTest(TestDesign design, const TestOptions& options,
+                             const RunControl& control)
+    : design_(with_report_names(std::move(design))), options_(options) {
+  check_design(design_);
+  check_options(options_);
+  full_ = split_points(design_.n());
+  require(full_.taumax >= full_.taumin,
+          "the sample leaves no split point: n must be at least 2 (numreg + mindf)");
+  numeric::seed_generators(generators_, options_.iseed);
+  const int threads = options_.threads > 0 ? options_.threads : engine::available_cpus();
+  const engine::DesignSize largest{design_.n(), design_.numreg(), full_.taumax - full_.taumin + 1};
+  runner_ = std::make_unique<engine::SampleRunner>(threads, largest);
+  runner_->set_cancel_token(control.cancel);
+  runner_->set_remote_testers(control.remote);
+}
+
+CausalityTest::~CausalityTest() = default;
+
+CausalityTest::Settings CausalityTest::split_points(int length) const {
+  Settings s;
+  s.taumin = design_.numreg() + options_.mindf;
+  s.taumax = length - options_.mindf - design_.numreg();
+  s.weight.assign(static_cast<std::size_t>(std::max(s.taumax, 0)) + 1, 0.0f);
+  if (s.taumax >= s.taumin) engine::fill_split_weights(s.taumin, s.taumax, s.weight);
+  return s;
+}
+
+engine::RegressionDesign CausalityTest::sample(int first, int n) const {
+  engine::RegressionDesign d;
+  d.y = design_.y.data() + (first - 1);
+  d.x = design_.x.data() + (first - 1);
+  d.ld = design_.n();
+  d.varname = design_.names.data();
+  d.n = n;
+  d.numreg = design_.numreg();
+  d.numlag = design_.numlag;
+  d.numcause = design_.numcause;
+  return d;
+}
+
+engine::TestSettings CausalityTest::settings(const Settings& split) const {
+  engine::TestSettings s;
+  s.taumin = split.taumin;
+  s.taumax = split.taumax;
+  s.weight = split.weight.data();
+  s.numsim = options_.numsim;
+  s.iwild = options_.iwild;
+  s.ilagdep = options_.ilagdep;
+  return s;
+}
+
+void CausalityTest::tell(Observer& observer) {
+  observer.report_text(text_);
+  text_.clear();
+}
+
+SampleResult CausalityTest::full_sample(Observer& observer) {
+  writer_.write(Layout(R"(/, /, /, "Using data read in (after skipping ", I5, " observations:")"),
+                {0});
+  tell(observer);
+  const engine::SampleTest full{sample(1, design_.n()), settings(full_)};
+  std::vector<SampleResult> results;
+  Events events(*this, observer, 0, design_.n(), results);
+  full_sample_drawn_ = true;
+  runner_->run({&full, 1}, generators_, events);
+  return results.front();
+}
+
+// Exactly the draws of the full sample's generated samples, none tested.
+void CausalityTest::skip_full_sample() {
+  const engine::DrawPlan plan(sample(1, design_.n()), settings(full_));
+  engine::SampleDraws scratch(design_.n());
+  for (int r = 0; r < options_.numsim; ++r) engine::draw_sample(plan, generators_, scratch);
+  full_sample_drawn_ = true;
+}
+
+std::vector<SampleResult> CausalityTest::windows(int length, Observer& observer, int done) {
+  require(length >= 1 && length <= design_.n(),
+          "the window length must be 1 to n, not " + std::to_string(length));
+  window_ = split_points(length);
+  require(window_.taumax >= window_.taumin,
+          "a window leaves no split point: its length must be at least 2 (numreg + mindf)");
+  const int count = design_.n() - length + 1;
+  require(done >= 0 && done <= count, "done must be 0 to the number of windows");
+  if (!full_sample_drawn_) skip_full_sample();
+  const engine::TestSettings window_settings = settings(window_);
+  std::vector<engine::SampleTest> tests;
+  tests.reserve(static_cast<std::size_t>(count - done));
+  for (int iw = done + 1; iw <= count; ++iw) {
+    tests.push_back({sample(iw, length), window_settings, iw});
+  }
+  if (done > 0) {
+    // Every window draws as the first does.
+    const engine::DrawPlan plan(sample(1, length), window_settings);
+    engine::SampleDraws scratch(length);
+    const long skipped = static_cast<long>(done) * options_.numsim;
+    for (long r = 0; r < skipped; ++r) engine::draw_sample(plan, generators_, scratch);
+  }
+  std::vector<SampleResult> results;
+  results.reserve(tests.size());
+  Events events(*this, observer, done + 1, length, results);
+  runner_->run(tests, generators_, events);
+  writer_.write(Layout(R"(/, "Tests were done on ", I4, " windows of ", "length ", I4, ".")"),
+                {count, length});
+  tell(observer);
+  return results;
+}
+
+TestResults run_test(const TestDesign& design, const TestOptions& options, Observer& observer,
+                     const RunControl& control) {
+  CausalityTest test(design, options, control);
+  TestResults results;
+  results.full_sample = test.full_sample(observer);
+  if (options.lengthwindow >= 1 && options.lengthwindow <= design.n()) {
+    results.windows = test.windows(options.lengthwindow, observer);
+  }
+  return results;
+}
+
+TestResults run_test(const TestDesign& design, const TestOptions& options,
+                     const RunControl& control) {
+  Observer none;
+  return run_test(design, options, none, control);
+}
+
+}  // namespace api

@@ -1,0 +1,95 @@
+// One complete test of Granger causality: the full sample, then every rolling window.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/observer.h"
+#include "api/sample_result.h"
+#include "api/test_design.h"
+#include "api/test_error.h"
+#include "engine/cancel_token.h"
+#include "engine/remote_testers.h"
+#include "engine/sample_runner.h"
+#include "numeric/random.h"
+#include "report/record_writer.h"
+
+namespace api {
+
+// Thrown when the run's cancel token was cancelled: the samples ended
+// before it were told to the observer.
+using Cancelled = engine::RunCancelled;
+
+// What a caller may lend a test besides its design and options. Each must
+// outlive the test.
+struct RunControl {
+  // Once cancelled, the test stops within about one block of generated
+  // samples and throws Cancelled.
+  const engine::CancelToken* cancel = nullptr;
+  // Testers in other processes that share the generated samples.
+  engine::RemoteTesters* remote = nullptr;
+};
+
+// The samples of one design tested in the order of the report, on one
+// random stream seeded by options.iseed: the full sample's generated samples
+// first, then each window's. No file and no global state: tests may run one
+// after another or at once, each on its own threads.
+class CausalityTest {
+ public:
+  // Throws TestError for a design or options that cannot be tested.
+  CausalityTest(TestDesign design, const TestOptions& options, const RunControl& control = {});
+  ~CausalityTest();
+  CausalityTest(const CausalityTest&) = delete;
+  CausalityTest& operator=(const CausalityTest&) = delete;
+
+  int taumin() const { return full_.taumin; }
+  int taumax() const { return full_.taumax; }
+
+  // The full sample's test, its printout and summary told to `observer`.
+  SampleResult full_sample(Observer& observer);
+
+  // The windows of `length` observations after the first `done`, the
+  // stream walked past the full sample's generated samples (unless they
+  // were drawn here) and those of the windows skipped. Throws TestError
+  // when the windows leave no split point or length is not 1 .. n.
+  std::vector<SampleResult> windows(int length, Observer& observer, int done = 0);
+
+ private:
+  class Events;
+  struct Settings {
+    int taumin = 0;
+    int taumax = 0;
+    std::vector<float> weight;
+  };
+
+  engine::RegressionDesign sample(int first, int n) const;
+  engine::TestSettings settings(const Settings& split) const;
+  Settings split_points(int length) const;
+  void skip_full_sample();
+  void tell(Observer& observer);
+
+  TestDesign design_;
+  TestOptions options_;
+  Settings full_;
+  Settings window_;
+  numeric::GeneratorState generators_;
+  std::unique_ptr<engine::SampleRunner> runner_;
+  bool full_sample_drawn_ = false;
+  std::string text_;  // report text being formed
+  report::RecordWriter writer_ = report::RecordWriter::memory(text_);
+};
+
+// The results of the full sample and of every window.
+struct TestResults {
+  SampleResult full_sample;
+  std::vector<SampleResult> windows;
+};
+
+// The whole test of `design`, with options.lengthwindow's windows.
+TestResults run_test(const TestDesign& design, const TestOptions& options, Observer& observer,
+                     const RunControl& control = {});
+TestResults run_test(const TestDesign& design, const TestOptions& options,
+                     const RunControl& control = {});
+
+}  // namespace api

@@ -1,0 +1,22 @@
+// The results of one sample's test as values.
+#pragma once
+
+#include "engine/regression_design.h"
+
+namespace api {
+
+// The full sample (window 0) or a rolling window, observations first ..
+// last. test.stat[e] is entry e's statistic and test.pval[e] its bootstrap
+// p-value, except the F-theory p-value of the usual F, which is
+// pval[engine::kUsualFTheoryEntry]; test.findings tells what makes the
+// statistics suspect.
+struct SampleResult {
+  int window = 0;
+  int first = 0;
+  int last = 0;
+  int taumin = 0;
+  int taumax = 0;
+  engine::SplitTestResult test;
+};
+
+}  // namespace api
