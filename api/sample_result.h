@@ -6,10 +6,11 @@
 namespace api {
 
 // The full sample (window 0) or a rolling window, observations first ..
-// last. test.stat[e] is entry e's statistic and test.pval[e] its bootstrap
-// p-value, except the F-theory p-value of the usual F, which is
-// pval[engine::kUsualFTheoryEntry]; test.findings tells what makes the
-// statistics suspect.
+// last. test.stat[e] is entry e's statistic (engine/statistics_row.h) and
+// test.pval[e] its bootstrap p-value, except the F-theory p-value of the
+// usual F, which is pval[engine::kUsualFTheoryEntry]; the rows end at the
+// entry of taumax, and the entries of no statistic are NaN. test.findings
+// tells what makes the statistics suspect.
 struct SampleResult {
   int window = 0;
   int first = 0;

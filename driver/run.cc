@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "api/causality_test.h"
+#include "api/causality_run.h"
 #include "driver/checkpoint.h"
 #include "driver/clock.h"
 #include "driver/cluster_link.h"
@@ -588,7 +588,7 @@ class ProgramRun {
   // Read by the test: a stop signal cancels the run.
   const engine::CancelToken stop_token_{stop_signal()};
   std::unique_ptr<SampleData> data_;
-  std::optional<api::CausalityTest> test_;
+  std::optional<api::CausalityRun> test_;
   int window_count_ = 0;   // none before the windows are set up
   int samples_ended_ = 0;  // the full sample, then 1 + the windows finished
   int pauses_before_ = 0;

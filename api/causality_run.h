@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "api/design.h"
+#include "api/errors.h"
 #include "api/observer.h"
 #include "api/sample_result.h"
-#include "api/test_design.h"
-#include "api/test_error.h"
 #include "engine/cancel_token.h"
 #include "engine/remote_testers.h"
 #include "engine/sample_runner.h"
@@ -35,13 +35,13 @@ struct RunControl {
 // random stream seeded by options.iseed: the full sample's generated samples
 // first, then each window's. No file and no global state: tests may run one
 // after another or at once, each on its own threads.
-class CausalityTest {
+class CausalityRun {
  public:
   // Throws TestError for a design or options that cannot be tested.
-  CausalityTest(TestDesign design, const TestOptions& options, const RunControl& control = {});
-  ~CausalityTest();
-  CausalityTest(const CausalityTest&) = delete;
-  CausalityTest& operator=(const CausalityTest&) = delete;
+  CausalityRun(TestDesign design, const TestOptions& options, const RunControl& control = {});
+  ~CausalityRun();
+  CausalityRun(const CausalityRun&) = delete;
+  CausalityRun& operator=(const CausalityRun&) = delete;
 
   int taumin() const { return full_.taumin; }
   int taumax() const { return full_.taumax; }

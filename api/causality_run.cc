@@ -1,5 +1,5 @@
 // The test of a design's samples in the report's order.
-#include "api/causality_test.h"
+#include "api/causality_run.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,6 +17,15 @@ using report::Layout;
 
 // The report's names are eight characters, padded with blanks.
 constexpr std::size_t kNameLength = 8;
+
+// Only the entries of the sample's statistics: the runner's rows are sized
+// for the largest design and keep an earlier sample's values elsewhere.
+void keep_own_entries(engine::StatisticsRow& row, int taumin, int taumax) {
+  row.resize(static_cast<std::size_t>(engine::split_entry(taumax)) + 1);
+  const auto first_unused = row.begin() + engine::kLastSummaryEntry + 1;
+  std::fill(first_unused, row.begin() + engine::split_entry(taumin), engine::kNotFormed);
+  row[0] = engine::kNotFormed;
+}
 
 void require(bool holds, const std::string& rule) {
   if (!holds) throw TestError(rule);
@@ -56,9 +65,9 @@ TestDesign with_report_names(TestDesign design) {
 
 // The runner's events as the observer sees them, with the report text that
 // surrounds each sample's printout: a window's heading, and its summary.
-class CausalityTest::Events final : public engine::RunEvents {
+class CausalityRun::Events final : public engine::RunEvents {
  public:
-  Events(CausalityTest& test, Observer& observer, int first_window, int length,
+  Events(CausalityRun& test, Observer& observer, int first_window, int length,
          std::vector<SampleResult>& results)
       : test_(test),
         observer_(observer),
@@ -86,6 +95,8 @@ class CausalityTest::Events final : public engine::RunEvents {
     r.taumin = split.taumin;
     r.taumax = split.taumax;
     r.test = result;
+    keep_own_entries(r.test.stat, split.taumin, split.taumax);
+    keep_own_entries(r.test.pval, split.taumin, split.taumax);
     observer_.sample_ended(r);
   }
 
@@ -99,15 +110,14 @@ class CausalityTest::Events final : public engine::RunEvents {
  private:
   int window(int index) const { return first_window_ == 0 ? 0 : first_window_ + index; }
 
-  CausalityTest& test_;
+  CausalityRun& test_;
   Observer& observer_;
   int first_window_;  // 0: the full sample
   int length_;
   std::vector<SampleResult>& results_;
 };
 
-CausalityTest::CausalityTest(TestDesign design, const TestOptions& options,
-                             const RunControl& control)
+CausalityRun::CausalityRun(TestDesign design, const TestOptions& options, const RunControl& control)
     : design_(with_report_names(std::move(design))), options_(options) {
   check_design(design_);
   check_options(options_);
@@ -122,9 +132,9 @@ CausalityTest::CausalityTest(TestDesign design, const TestOptions& options,
   runner_->set_remote_testers(control.remote);
 }
 
-CausalityTest::~CausalityTest() = default;
+CausalityRun::~CausalityRun() = default;
 
-CausalityTest::Settings CausalityTest::split_points(int length) const {
+CausalityRun::Settings CausalityRun::split_points(int length) const {
   Settings s;
   s.taumin = design_.numreg() + options_.mindf;
   s.taumax = length - options_.mindf - design_.numreg();
@@ -133,7 +143,7 @@ CausalityTest::Settings CausalityTest::split_points(int length) const {
   return s;
 }
 
-engine::RegressionDesign CausalityTest::sample(int first, int n) const {
+engine::RegressionDesign CausalityRun::sample(int first, int n) const {
   engine::RegressionDesign d;
   d.y = design_.y.data() + (first - 1);
   d.x = design_.x.data() + (first - 1);
@@ -146,7 +156,7 @@ engine::RegressionDesign CausalityTest::sample(int first, int n) const {
   return d;
 }
 
-engine::TestSettings CausalityTest::settings(const Settings& split) const {
+engine::TestSettings CausalityRun::settings(const Settings& split) const {
   engine::TestSettings s;
   s.taumin = split.taumin;
   s.taumax = split.taumax;
@@ -157,12 +167,12 @@ engine::TestSettings CausalityTest::settings(const Settings& split) const {
   return s;
 }
 
-void CausalityTest::tell(Observer& observer) {
+void CausalityRun::tell(Observer& observer) {
   observer.report_text(text_);
   text_.clear();
 }
 
-SampleResult CausalityTest::full_sample(Observer& observer) {
+SampleResult CausalityRun::full_sample(Observer& observer) {
   writer_.write(Layout(R"(/, /, /, "Using data read in (after skipping ", I5, " observations:")"),
                 {0});
   tell(observer);
@@ -175,14 +185,14 @@ SampleResult CausalityTest::full_sample(Observer& observer) {
 }
 
 // Exactly the draws of the full sample's generated samples, none tested.
-void CausalityTest::skip_full_sample() {
+void CausalityRun::skip_full_sample() {
   const engine::DrawPlan plan(sample(1, design_.n()), settings(full_));
   engine::SampleDraws scratch(design_.n());
   for (int r = 0; r < options_.numsim; ++r) engine::draw_sample(plan, generators_, scratch);
   full_sample_drawn_ = true;
 }
 
-std::vector<SampleResult> CausalityTest::windows(int length, Observer& observer, int done) {
+std::vector<SampleResult> CausalityRun::windows(int length, Observer& observer, int done) {
   require(length >= 1 && length <= design_.n(),
           "the window length must be 1 to n, not " + std::to_string(length));
   window_ = split_points(length);
@@ -216,7 +226,7 @@ std::vector<SampleResult> CausalityTest::windows(int length, Observer& observer,
 
 TestResults run_test(const TestDesign& design, const TestOptions& options, Observer& observer,
                      const RunControl& control) {
-  CausalityTest test(design, options, control);
+  CausalityRun test(design, options, control);
   TestResults results;
   results.full_sample = test.full_sample(observer);
   if (options.lengthwindow >= 1 && options.lengthwindow <= design.n()) {
