@@ -1,4 +1,4 @@
-// The running sums and the queue of fits with which SPLITSTATS solves every part of a sample.
+// The running sums and the queue of fits with which every part of a sample is solved.
 #pragma once
 
 #include <cstdint>

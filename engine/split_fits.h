@@ -10,7 +10,7 @@
 
 namespace engine {
 
-// The fits that SPLITSTATS solves from the running cross products: the
+// The fits solved from the running cross products: the
 // coefficients of both models of every part, `stride` floats a fit, and
 // whether a part's fits have an aliased column. The fit accumulation writes
 // them; everything after it reads them.

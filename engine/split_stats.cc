@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/mse_f.h"
-#include "engine/own_fit_findings.h"
 #include "numeric/incomplete_beta.h"
 #include "numeric/order_statistics.h"
 
@@ -434,13 +433,6 @@ void own_fit(const TestedDesign& tested, SampleOutput* output, RestrictedFit& sa
   REGPRINT(tested.design(), output, 0, &saved, work.printout, &tested);
 }
 
-void own_statistics(const TestedDesign& tested, const TestSettings& settings, SampleOutput* output,
-                    SplitStatsWorkspace& work, float* row, SplitTestResult& result) {
-  sample_statistics(tested.design(), settings, work, row);
-  finish_own_row(tested.design(), output, row, result);
-  result.findings = own_fit_findings(tested, settings, work.fits, work.printout);
-}
-
 void finish_own_row(const RegressionDesign& design, SampleOutput* output, float* row,
                     SplitTestResult& result) {
   const float in_sample = row[kUsualFEntry];
@@ -452,40 +444,11 @@ void finish_own_row(const RegressionDesign& design, SampleOutput* output, float*
   if (output != nullptr) print_in_sample_test(*output, in_sample, p);
 }
 
-void own_row(const TestedDesign& tested, const TestSettings& settings, SampleOutput* output,
-             RestrictedFit& saved, SplitStatsWorkspace& work, float* row, SplitTestResult& result) {
-  own_fit(tested, output, saved, work);
-  own_statistics(tested, settings, output, work, row, result);
-}
-
 void print_split_points(report::RecordWriter& report, const RegressionDesign& design,
                         const TestSettings& settings, const float* row, SplitStatsWorkspace& work,
                         int first_tau, int last_tau) {
   for (int tau = first_tau; tau <= last_tau; ++tau) {
     print_split_point(report, design, settings, tau, row[split_entry(tau)], work.fits);
-  }
-}
-
-void SPLITSTATS(const RegressionDesign& design, const TestSettings& settings,
-                std::int32_t replication, SampleOutput* output, RestrictedFit* saved,
-                SplitStatsWorkspace& work, float* row, SplitTestResult* sample_result) {
-  if (replication == 0) {
-    TestedDesign tested(design.n, design.numreg);
-    tested.reduce(design);
-    SplitTestResult own;
-    own_row(tested, settings, output, *saved, work, row,
-            sample_result != nullptr ? *sample_result : own);
-    if (output != nullptr) {
-      print_split_points(output->report(), tested.design(), settings, row, work, settings.taumin,
-                         settings.taumax);
-    }
-    return;
-  }
-  if (output != nullptr) REGPRINT(design, output, replication, nullptr, work.printout);
-  sample_statistics(design, settings, work, row);
-  if (output != nullptr) {
-    print_split_points(output->report(), design, settings, row, work, settings.taumin,
-                       settings.taumax);
   }
 }
 

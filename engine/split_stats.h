@@ -1,4 +1,4 @@
-// SPLITSTATS: every statistic of one sample, the sample itself or a generated one.
+// Every statistic of one sample, the sample itself or a generated one.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@
 
 namespace engine {
 
-// Working storage of SPLITSTATS, allocated once per worker and cut to the
+// Working storage of a sample's statistics, allocated once per worker and cut to the
 // largest design it serves, in parts each written by one step. Nothing in
 // it carries from one sample to the next, so samples computed with
 // different workspaces give identical rows.
@@ -44,24 +44,14 @@ struct SplitStatsWorkspace {
 void sample_statistics(const RegressionDesign& design, const TestSettings& settings,
                        SplitStatsWorkspace& work, float* row);
 
-// The sample's own row (replication 0) on tested.design(), as sample_statistics computes it,
-// with entry 28 set to the in-sample F, the restricted fit kept in `saved`
-// and `result`'s usualF, F-distribution p-value and findings filled. With
-// `output` given, the regression printout and the in-sample test are written
-// to it.
-void own_row(const TestedDesign& tested, const TestSettings& settings, SampleOutput* output,
-             RestrictedFit& saved, SplitStatsWorkspace& work, float* row, SplitTestResult& result);
-
-// own_row in two steps: the whole-sample fits with the regression printout,
-// which is all that generating samples needs, then the statistics with the
-// findings of the sample's own fits.
+// The sample's own whole-sample fits with the regression printout, which is
+// all that generating samples needs; its statistics then come from
+// sample_statistics, finish_own_row and own_fit_findings.
 void own_fit(const TestedDesign& tested, SampleOutput* output, RestrictedFit& saved,
              SplitStatsWorkspace& work);
-void own_statistics(const TestedDesign& tested, const TestSettings& settings, SampleOutput* output,
-                    SplitStatsWorkspace& work, float* row, SplitTestResult& result);
-// What own_statistics adds to a row that sample_statistics computed before
-// the findings (own_fit_findings): entry 28, usualF with its F-distribution
-// p-value (1 for a negative F), and the in-sample test's printout.
+// What the sample's own row adds to a row that sample_statistics computed:
+// entry 28, usualF with its F-distribution p-value (1 for a negative F), and
+// the in-sample test's printout.
 void finish_own_row(const RegressionDesign& design, SampleOutput* output, float* row,
                     SplitTestResult& result);
 
@@ -101,16 +91,5 @@ void split_statistics(const RegressionDesign& design, const TestSettings& settin
 // list_formed_split_points): with the settings' weights when every one is,
 // otherwise with equal weights 1 / formed; NaN when none is.
 void order_statistics_and_mean(const TestSettings& settings, SplitStatsWorkspace& work, float* row);
-
-// Computes row `replication` of the statistics for the sample (y, x) of
-// `design`, as sample_statistics does. For replication 0 it also keeps the
-// restricted fit in *saved, sets entry 28 to the in-sample F and fills
-// `sample_result`'s usualF, its F-distribution p-value and the findings of
-// the sample's own fits. With `output` given it writes the regression
-// printout, the in-sample test and every split point's comparison table and
-// F line.
-void SPLITSTATS(const RegressionDesign& design, const TestSettings& settings,
-                std::int32_t replication, SampleOutput* output, RestrictedFit* saved,
-                SplitStatsWorkspace& work, float* row, SplitTestResult* sample_result = nullptr);
 
 }  // namespace engine

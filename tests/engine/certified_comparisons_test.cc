@@ -14,6 +14,7 @@
 
 #include "engine/bootstrap.h"
 #include "engine/engine_test_support.h"
+#include "engine/one_sample.h"
 
 namespace engine {
 namespace {

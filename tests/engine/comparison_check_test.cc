@@ -10,6 +10,7 @@
 #include "engine/bootstrap.h"
 #include "engine/certified_comparisons.h"
 #include "engine/engine_test_support.h"
+#include "engine/one_sample.h"
 
 namespace engine {
 namespace {

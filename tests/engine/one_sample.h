@@ -1,13 +1,60 @@
-// The complete test of one sample on the calling thread, as the tests call it.
+// The statistics and the complete test of one sample on the calling thread, as the tests call them.
 #pragma once
 
+#include "engine/own_fit_findings.h"
 #include "engine/regression_design.h"
 #include "engine/sample_runner.h"
+#include "engine/split_stats.h"
 #include "numeric/random.h"
 #include "report/record_writer.h"
 #include "engine/written_events.h"
 
 namespace engine {
+
+// The sample's own row (replication 0) on tested.design(), as
+// sample_statistics computes it, with entry 28 set to the in-sample F, the
+// restricted fit kept in `saved` and `result`'s usualF, F-distribution
+// p-value and findings filled. With `output` given, the regression printout
+// and the in-sample test are written to it.
+inline void own_row(const TestedDesign& tested, const TestSettings& settings,
+                    SampleOutput* output, RestrictedFit& saved, SplitStatsWorkspace& work,
+                    float* row, SplitTestResult& result) {
+  own_fit(tested, output, saved, work);
+  sample_statistics(tested.design(), settings, work, row);
+  finish_own_row(tested.design(), output, row, result);
+  result.findings = own_fit_findings(tested, settings, work.fits, work.printout);
+}
+
+// Computes row `replication` of the statistics for the sample (y, x) of
+// `design`, as sample_statistics does. For replication 0 it also keeps the
+// restricted fit in *saved, sets entry 28 to the in-sample F and fills
+// `sample_result`'s usualF, its F-distribution p-value and the findings of
+// the sample's own fits. With `output` given it writes the regression
+// printout, the in-sample test and every split point's comparison table and
+// F line.
+inline void SPLITSTATS(const RegressionDesign& design, const TestSettings& settings,
+                       std::int32_t replication, SampleOutput* output, RestrictedFit* saved,
+                       SplitStatsWorkspace& work, float* row,
+                       SplitTestResult* sample_result = nullptr) {
+  if (replication == 0) {
+    TestedDesign tested(design.n, design.numreg);
+    tested.reduce(design);
+    SplitTestResult own;
+    own_row(tested, settings, output, *saved, work, row,
+            sample_result != nullptr ? *sample_result : own);
+    if (output != nullptr) {
+      print_split_points(output->report(), tested.design(), settings, row, work, settings.taumin,
+                         settings.taumax);
+    }
+    return;
+  }
+  if (output != nullptr) REGPRINT(design, output, replication, nullptr, work.printout);
+  sample_statistics(design, settings, work, row);
+  if (output != nullptr) {
+    print_split_points(output->report(), design, settings, row, work, settings.taumin,
+                       settings.taumax);
+  }
+}
 
 // Copies the entries a one-sample test fills into the caller's result,
 // leaving the split entries outside taumin .. taumax as the caller had them.

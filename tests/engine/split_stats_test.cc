@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine_test_support.h"
+#include "engine/one_sample.h"
 #include "numeric/incomplete_beta.h"
 
 namespace engine {
