@@ -10,6 +10,7 @@
 #include "api/observer.h"
 #include "api/sample_result.h"
 #include "engine/cancel_token.h"
+#include "engine/executor.h"
 #include "engine/remote_testers.h"
 #include "engine/sample_runner.h"
 #include "numeric/random.h"
@@ -29,6 +30,11 @@ struct RunControl {
   const engine::CancelToken* cancel = nullptr;
   // Testers in other processes that share the generated samples.
   engine::RemoteTesters* remote = nullptr;
+  // Threads shared by the runs of a process: the run borrows up to
+  // options.threads - 1 of those idle when it starts, instead of starting
+  // threads of its own, and gives them back when it is destroyed. Fewer
+  // threads change no result.
+  engine::Executor* executor = nullptr;
 };
 
 // The samples of one design tested in the order of the report, on one

@@ -353,6 +353,9 @@ class ProgramRun {
     parameter_file_.emplace(kParameterFileName);
     read_parameters(*parameter_file_, report, p_, warnings_);
     set_up_split_points(report, p_);
+    // The threads start while the data file is read.
+    const int threads = options_.threads > 0 ? options_.threads : engine::available_cpus();
+    start_threads(threads);
     data_ = std::make_unique<SampleData>(p_.n, p_.numreg);
     {
       InputFile file(files::kDataFileName);
@@ -363,10 +366,21 @@ class ProgramRun {
     print_lines(warnings_.take_lines());
     api::RunControl control;
     control.cancel = &stop_token_;
+    control.executor = &*executor_;
     if (options_.cluster != nullptr) {
       control.remote = options_.cluster->connect(*data_, {p_.n, p_.numreg, p_.nsplit});
     }
-    test_.emplace(test_design(*data_, p_), test_options(p_, options_.threads), control);
+    test_.emplace(test_design(*data_, p_), test_options(p_, threads), control);
+  }
+
+  // The threads the test borrows besides the calling thread, which the
+  // user's count of threads includes.
+  void start_threads(int threads) {
+    try {
+      executor_.emplace(threads - 1);
+    } catch (const engine::ThreadStartError& error) {
+      throw error.counted_after(1);
+    }
   }
 
   // The report, the console and the results as the test tells them.
@@ -588,6 +602,7 @@ class ProgramRun {
   // Read by the test: a stop signal cancels the run.
   const engine::CancelToken stop_token_{stop_signal()};
   std::unique_ptr<SampleData> data_;
+  std::optional<engine::Executor> executor_;  // outlives the test, which borrows its threads
   std::optional<api::CausalityRun> test_;
   int window_count_ = 0;   // none before the windows are set up
   int samples_ended_ = 0;  // the full sample, then 1 + the windows finished

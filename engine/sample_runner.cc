@@ -133,33 +133,45 @@ int blocks_in_flight(int threads, int samples, DesignSize size) {
 // Split tables printed between two rounds of handing out blocks.
 constexpr int kSplitTablesAtOnce = 8;
 
+// A pool on the executor's threads when there is an executor, otherwise on
+// threads of its own.
+ThreadPool pool_on(Executor* executor, int threads, int capacity, ThreadPool::TaskRoutine routine,
+                   ThreadPool::IdleRoutine idle) {
+  if (executor == nullptr) {
+    return ThreadPool(threads, capacity, std::move(routine), std::move(idle));
+  }
+  return ThreadPool(*executor, threads, capacity, std::move(routine), std::move(idle));
+}
+
 }  // namespace
 
-SampleRunner::SampleRunner(int threads, DesignSize largest)
+SampleRunner::SampleRunner(int threads, DesignSize largest, Executor* executor)
     : largest_(largest),
       block_samples_(samples_per_block(largest)),
       block_count_(blocks_in_flight(threads, block_samples_, largest)),
       remote_block_samples_(samples_per_remote_block(largest)),
       workers_(static_cast<std::size_t>(threads)),
       lanes_(static_cast<std::size_t>(threads)),
-      pool_(
-          threads, block_count_, [this](int worker, int block) { run_block(worker, block); },
-          [this](int worker) { return lend_a_hand(worker); }) {
+      pool_(pool_on(
+          executor, threads, block_count_,
+          [this](int worker, int block) { run_block(worker, block); },
+          [this](int worker) { return lend_a_hand(worker); })) {
   for (int b = 0; b < block_count_; ++b) {
     blocks_.push_back(std::make_unique<Block>(block_samples_, largest.n));
   }
   for (auto& state : states_) state = std::make_unique<SampleState>(largest);
   // Every worker's storage comes now, on the calling thread, so that a
   // shortage of memory is the run's error and not an abort in a thread.
-  // The pool's idle threads already read the slots.
-  for (int index = 0; index < threads; ++index) {
+  // The pool's idle threads already read the slots. Threads asked for but
+  // not got from an executor get none.
+  for (int index = 0; index < pool_.threads(); ++index) {
     auto created = std::make_unique<Worker>(largest);
     auto lanes = std::make_unique<numeric::SplitLaneCoefficients>();
     std::lock_guard<std::mutex> lock(mutex_);
     workers_[static_cast<std::size_t>(index)] = std::move(created);
     lanes_[static_cast<std::size_t>(index)] = std::move(lanes);
   }
-  if (threads > 1) own_row_work_ = std::make_unique<SplitStatsWorkspace>(largest);
+  if (pool_.threads() > 1) own_row_work_ = std::make_unique<SplitStatsWorkspace>(largest);
   free_blocks_.reserve(blocks_.size());
 }
 

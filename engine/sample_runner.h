@@ -46,8 +46,11 @@ struct RunCancelled {};
 class SampleRunner {
  public:
   // threads >= 1 (1: everything on the calling thread); `largest` bounds
-  // every design the runner will be given.
-  SampleRunner(int threads, DesignSize largest);
+  // every design the runner will be given. With an executor, the threads
+  // beyond the calling one are those of its threads that are idle now, up
+  // to threads - 1, and the executor must outlive the runner; without, the
+  // runner starts its own.
+  SampleRunner(int threads, DesignSize largest, Executor* executor = nullptr);
   ~SampleRunner();
 
   void run(std::span<const SampleTest> samples, numeric::GeneratorState& generators,

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/executor.h"
+
 namespace engine {
 
 ThreadPool::ThreadPool(int threads, int capacity, TaskRoutine routine, IdleRoutine idle)
@@ -13,6 +15,14 @@ ThreadPool::ThreadPool(int threads, int capacity, TaskRoutine routine, IdleRouti
       idle_(std::move(idle)),
       ring_(static_cast<std::size_t>(capacity)) {
   start_workers(threads);
+}
+
+// The calling thread's pool, given the executor's threads.
+ThreadPool::ThreadPool(Executor& executor, int threads, int capacity, TaskRoutine routine,
+                       IdleRoutine idle)
+    : ThreadPool(1, capacity, std::move(routine), std::move(idle)) {
+  executor_ = &executor;
+  borrowed_ = executor.lend(loop_, threads - 1);
 }
 
 ThreadPool::~ThreadPool() { stop_workers(); }
@@ -36,11 +46,15 @@ void ThreadPool::stop_workers() {
   }
   task_queued_.notify_all();
   for (std::thread& t : workers_) t.join();
+  if (executor_ != nullptr) executor_->take_back(loop_);
 }
 
 ThreadStartError::ThreadStartError(int thread, int threads, const std::string& reason)
     : std::runtime_error("cannot start thread " + std::to_string(thread) + " of " +
-                         std::to_string(threads) + " (" + reason + ")") {}
+                         std::to_string(threads) + " (" + reason + ")"),
+      thread_(thread),
+      threads_(threads),
+      reason_(reason) {}
 
 void ThreadPool::submit(int task) {
   {

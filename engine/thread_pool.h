@@ -10,13 +10,16 @@
 
 namespace engine {
 
-// threads - 1 threads are started with the pool; the calling thread is
-// worker 0 and runs tasks only in help(). A task is a number handed to the
-// pool's one task routine together with the number of the worker that runs
-// it, so that each worker can keep storage of its own. The queue is a ring
-// of fixed capacity: submitting allocates nothing. A thread that finds the
-// queue empty calls the idle routine, which may lend a hand to a running
-// task; it returns whether it found anything to do.
+class Executor;
+
+// threads - 1 threads are started with the pool, or borrowed from an
+// executor for its lifetime; the calling thread is worker 0 and runs tasks
+// only in help(). A task is a number handed to the pool's one task routine
+// together with the number of the worker that runs it, so that each worker
+// can keep storage of its own. The queue is a ring of fixed capacity:
+// submitting allocates nothing. A thread that finds the queue empty calls
+// the idle routine, which may lend a hand to a running task; it returns
+// whether it found anything to do.
 //
 // When a thread cannot start, the constructor stops and joins the threads it
 // started and throws ThreadStartError: a std::thread left joinable would end
@@ -27,11 +30,15 @@ class ThreadPool {
   using IdleRoutine = std::function<bool(int worker)>;
 
   ThreadPool(int threads, int capacity, TaskRoutine routine, IdleRoutine idle);
+  // On up to threads - 1 of the executor's threads idle now: fewer, or none,
+  // when fewer are idle, for waiting for them would stall this caller behind
+  // other pools; threads() tells how many. The executor must outlive the pool.
+  ThreadPool(Executor& executor, int threads, int capacity, TaskRoutine routine, IdleRoutine idle);
   ~ThreadPool();
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
-  int threads() const { return static_cast<int>(workers_.size()) + 1; }
+  int threads() const { return 1 + static_cast<int>(workers_.size()) + borrowed_; }
 
   // Queues a task; at most `capacity` may wait at once.
   void submit(int task);
@@ -66,6 +73,10 @@ class ThreadPool {
   std::condition_variable task_queued_;
   std::condition_variable task_ended_;
   std::vector<std::thread> workers_;
+  Executor* executor_ = nullptr;
+  int borrowed_ = 0;
+  // What the borrowed threads run, and by which the executor knows them.
+  std::function<void(int worker)> loop_ = [this](int worker) { work(worker); };
 };
 
 // A thread of the pool that the system would not start, with its number and
@@ -73,6 +84,16 @@ class ThreadPool {
 class ThreadStartError : public std::runtime_error {
  public:
   ThreadStartError(int thread, int threads, const std::string& reason);
+
+  // The same failure told of a count that has `more` threads before these.
+  ThreadStartError counted_after(int more) const {
+    return ThreadStartError(thread_ + more, threads_ + more, reason_);
+  }
+
+ private:
+  int thread_;
+  int threads_;
+  std::string reason_;
 };
 
 // The number of CPUs the process may run on (its affinity mask), at least 1.

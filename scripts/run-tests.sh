@@ -2,8 +2,8 @@
 # Checks that the sources keep clang-format's layout; builds quorvantelis
 # and quorvantelis-mpi with their tests and runs the suite, once optimised and once with the address and undefined-behaviour
 # sanitizers (Open MPI is installed first where it is missing); then the tests
-# that run threads (the pool, the runner, the bootstrap counts and a golden
-# run on three threads) once more with the thread sanitizer; then the golden
+# that run threads (the pool, the executor, the runner, the bootstrap counts
+# and a golden run on three threads) once more with the thread sanitizer; then the golden
 # runs and the certified comparisons' designs in the checking build, which
 # computes every generated sample's statistics exactly as well; last the fuzz
 # targets, built with clang.
@@ -33,7 +33,7 @@ cmake --build "$prefix-sanitize" -j"$jobs"
 ctest --test-dir "$prefix-sanitize" --output-on-failure -j"$jobs"
 
 # Only what the threaded tests need is built; any report of a race fails the run.
-threaded_tests=(sample_runner_test one_sample_test bootstrap_test thread_pool_test)
+threaded_tests=(sample_runner_test one_sample_test bootstrap_test thread_pool_test executor_test)
 threaded_pattern="^($(IFS='|'; echo "${threaded_tests[*]}"))\\.|^golden_threads_3\$"
 cmake -S . -B "$prefix-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTELIS_TSAN=ON >/dev/null
 cmake --build "$prefix-tsan" -j"$jobs" --target quorvantelis "${threaded_tests[@]}"

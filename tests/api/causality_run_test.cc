@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "engine/executor.h"
 
 namespace api {
 namespace {
@@ -149,6 +152,40 @@ TEST(CausalityRun, CancelledThroughItsTokenEndsNoFurtherSample) {
     expect_same_sample(observer.ended[0], whole.full_sample);
     expect_same_sample(observer.ended[2], whole.windows[1]);
   }
+}
+
+// Two different designs at once, each with 4 threads borrowed from one
+// executor, give each design's results of a run alone, bit for bit.
+TEST(CausalityRun, TwoDesignsAtOnceOnOneExecutorGiveTheirResultsAlone) {
+  TestOptions ordinary = small_options();
+  ordinary.iwild = 0;
+  ordinary.ilagdep = 1;
+  ordinary.lengthwindow = 45;
+  const TestDesign other = small_design(0.5);
+  const TestResults first_alone = run_test(small_design(), small_options());
+  const TestResults second_alone = run_test(other, ordinary);
+
+  engine::Executor executor(6);
+  RunControl control;
+  control.executor = &executor;
+  TestOptions four = small_options();
+  four.threads = 4;
+  ordinary.threads = 4;
+  // Both runs hold their threads from here, so that they run at once.
+  CausalityRun first(small_design(), four, control);
+  CausalityRun second(other, ordinary, control);
+  TestResults first_results, second_results;
+  auto whole = [](CausalityRun& run, int length, TestResults& results) {
+    Observer none;
+    results.full_sample = run.full_sample(none);
+    results.windows = run.windows(length, none);
+  };
+  std::thread one([&] { whole(first, 40, first_results); });
+  std::thread two([&] { whole(second, 45, second_results); });
+  one.join();
+  two.join();
+  expect_same_results(first_results, first_alone);
+  expect_same_results(second_results, second_alone);
 }
 
 TEST(CausalityRun, RefusesWhatItCannotTest) {
