@@ -20,11 +20,12 @@ constexpr std::size_t kNameLength = 8;
 
 // Only the entries of the sample's statistics: the runner's rows are sized
 // for the largest design and keep an earlier sample's values elsewhere.
-void keep_own_entries(engine::StatisticsRow& row, int taumin, int taumax) {
-  row.resize(static_cast<std::size_t>(engine::split_entry(taumax)) + 1);
-  const auto first_unused = row.begin() + engine::kLastSummaryEntry + 1;
-  std::fill(first_unused, row.begin() + engine::split_entry(taumin), engine::kNotFormed);
-  row[0] = engine::kNotFormed;
+engine::StatisticsRow own_entries(const engine::StatisticsRow& row, int taumin, int taumax) {
+  engine::StatisticsRow own(row.begin(), row.begin() + engine::split_entry(taumax) + 1);
+  own[0] = engine::kNotFormed;
+  std::fill(own.begin() + engine::kLastSummaryEntry + 1, own.begin() + engine::split_entry(taumin),
+            engine::kNotFormed);
+  return own;
 }
 
 void require(bool holds, const std::string& rule) {
@@ -94,9 +95,10 @@ class CausalityRun::Events final : public engine::RunEvents {
     r.last = r.first + length_ - 1;
     r.taumin = split.taumin;
     r.taumax = split.taumax;
-    r.test = result;
-    keep_own_entries(r.test.stat, split.taumin, split.taumax);
-    keep_own_entries(r.test.pval, split.taumin, split.taumax);
+    r.test.usualF = result.usualF;
+    r.test.stat = own_entries(result.stat, split.taumin, split.taumax);
+    r.test.pval = own_entries(result.pval, split.taumin, split.taumax);
+    r.test.findings = result.findings;
     observer_.sample_ended(r);
   }
 
