@@ -99,6 +99,7 @@ class CausalityRun::Events final : public engine::RunEvents {
     r.test.stat = own_entries(result.stat, split.taumin, split.taumax);
     r.test.pval = own_entries(result.pval, split.taumin, split.taumax);
     r.test.findings = result.findings;
+    r.test.models = result.models;
     observer_.sample_ended(r);
   }
 

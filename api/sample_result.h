@@ -10,7 +10,9 @@ namespace api {
 // test.pval[e] its bootstrap p-value, except the F-theory p-value of the
 // usual F, which is pval[engine::kUsualFTheoryEntry]; the rows end at the
 // entry of taumax, and the entries of no statistic are NaN. test.findings
-// tells what makes the statistics suspect.
+// tells what makes the statistics suspect, and test.models holds the
+// coefficients, standard errors, t ratios and significance levels of the
+// sample's own two models.
 struct SampleResult {
   int window = 0;
   int first = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/fitted_models.h"
 #include "engine/statistics_row.h"
 #include "numeric/dimensions.h"
 
@@ -75,6 +76,7 @@ struct SplitTestResult {
   StatisticsRow stat = make_row();
   StatisticsRow pval = make_row();
   OwnFitFindings findings;
+  SampleModels models;
 };
 
 }  // namespace engine

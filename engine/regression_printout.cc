@@ -2,6 +2,7 @@
 #include "engine/regression_printout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "numeric/incomplete_beta.h"
 
@@ -41,10 +42,12 @@ struct PrintedColumns {
   }
 };
 
-// The coefficient table, s-squared and adjusted R-squared of one fit on `m`
-// columns with `df` residual degrees of freedom.
+// The coefficient table, s-squared and adjusted R-squared of one fit with
+// `df` residual degrees of freedom, kept as values in `model` too; `diag`
+// holds the diagonal of the fit's inverse cross products.
 void print_model(SampleOutput& output, const char* heading_layout, const PrintedColumns& columns,
-                 const numeric::OlsResult& fit, int listed, int df, float variance) {
+                 const numeric::OlsResult& fit, const float* diag, int listed, int df,
+                 float variance, FittedModel& model) {
   static const Layout kColumnTitles(R"(/, A8, 1X, "  coef      t ratio   sig. level")");
   static const Layout kCoefficient("A8, 1X, F7.4, 3X, F9.3, F11.3");
   static const Layout kAliased(R"(A8, 1X, "aliased")");
@@ -53,21 +56,32 @@ void print_model(SampleOutput& output, const char* heading_layout, const Printed
   report::RecordWriter& report = output.report();
   report.write(Layout(heading_layout), {});
   report.write(kColumnTitles, {Value(columns.name(0))});
+  model.terms.resize(static_cast<std::size_t>(listed));
   int j = 0;  // the fitted column of the next listed column that is not aliased
   for (int listed_column = 1; listed_column <= listed; ++listed_column) {
+    ModelTerm& term = model.terms[static_cast<std::size_t>(listed_column - 1)];
+    term.name = columns.name(listed_column);
+    term.aliased = columns.aliased(listed_column);
     const Value name(columns.name(listed_column));
-    if (columns.aliased(listed_column)) {
+    if (term.aliased) {
+      term.coef = term.se = term.tratio = term.sig = kNotFormed;
       report.write(kAliased, {name});
       continue;
     }
     const numeric::BetaResult sig = numeric::TPROB(fit.tratio[j], df);
     if (!sig.converged) output.pause(numeric::kNoConvergence);
     report.write(kCoefficient, {name, fit.coef[j], fit.tratio[j], sig.value});
+    term.coef = fit.coef[j];
+    term.se = std::sqrt(fit.s2 * diag[j]);
+    term.tratio = fit.tratio[j];
+    term.sig = sig.value;
     ++j;
   }
   float adjusted = 1.0f - ((fit.ssr / static_cast<float>(df)) / variance);
   report.write(kS2, {fit.s2});
   report.write(kAdjustedR2, {adjusted});
+  model.s2 = fit.s2;
+  model.adjusted_r2 = adjusted;
 }
 
 }  // namespace
@@ -89,8 +103,8 @@ ModelSums REGPRINT(const RegressionDesign& design, SampleOutput* output, std::in
   sums.ssr_u = work.fit.ssr;
   if (output != nullptr) {
     variance = dependent_variance(y, n);
-    print_model(*output, R"(/, "Unrestricted Model")", columns, work.fit, columns.listed(k, false),
-                n - k, variance);
+    print_model(*output, R"(/, "Unrestricted Model")", columns, work.fit, work.ols.diag,
+                columns.listed(k, false), n - k, variance, output->models().unrestricted);
   }
   numeric::OLS(y, x, design.ld, n, kr, work.fit, work.ols, outputs);
   sums.ssr_r = work.fit.ssr;
@@ -100,7 +114,8 @@ ModelSums REGPRINT(const RegressionDesign& design, SampleOutput* output, std::in
   }
   if (output != nullptr) {
     print_model(*output, R"~(/, "Restricted Model  (numcause variates omitted)")~", columns,
-                work.fit, columns.listed(kr, true), n - kr, variance);
+                work.fit, work.ols.diag, columns.listed(kr, true), n - kr, variance,
+                output->models().restricted);
   }
   return sums;
 }

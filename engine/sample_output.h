@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/fitted_models.h"
 #include "engine/run_events.h"
 #include "report/record_writer.h"
 
@@ -25,6 +26,8 @@ class SampleOutput {
   // A console pause with `message` after the text written so far.
   void pause(const char* message);
   const std::string& text() const { return text_; }
+  // The printed models' numbers, which the printout fills as it writes them.
+  SampleModels& models() { return models_; }
   std::size_t pauses() const { return pauses_.size(); }
 
   // Tells the text to `events`, with each pause at its place, and empties
@@ -40,6 +43,7 @@ class SampleOutput {
   std::string text_;
   report::RecordWriter writer_;
   std::vector<Pause> pauses_;
+  SampleModels models_;
 };
 
 }  // namespace engine

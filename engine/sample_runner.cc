@@ -420,6 +420,8 @@ class SampleRunner::Run {
     const RegressionDesign& design = st.design();
     st.plan = DrawPlan(design, test.settings);
     own_fit(st.tested, &st.output, st.fit, own_row_work());
+    // Swapped, so that the models' storage goes round the two states.
+    std::swap(st.result.models, st.output.models());
     const long terms = static_cast<long>(design.n) * test.settings.nsplit() *
                        (design.numreg + design.restricted_columns());
     st.shareable = r_.pool_.threads() > 1 && terms >= kShareableTerms;
