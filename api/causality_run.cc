@@ -131,6 +131,7 @@ CausalityRun::CausalityRun(TestDesign design, const TestOptions& options, const 
   const int threads = options_.threads > 0 ? options_.threads : engine::available_cpus();
   const engine::DesignSize largest{design_.n(), design_.numreg(), full_.taumax - full_.taumin + 1};
   runner_ = std::make_unique<engine::SampleRunner>(threads, largest, control.executor);
+  runner_->use_kernels(numeric::kernel_table(options_.kernels));
   runner_->set_cancel_token(control.cancel);
   runner_->set_remote_testers(control.remote);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "numeric/kernels.h"
+
 namespace api {
 
 // The sample: the dependent variable and the regressors, column-major.
@@ -36,6 +38,9 @@ struct TestOptions {
   // n, for the full sample alone.
   int lengthwindow = 0;
   int threads = 1;  // 0: one for each CPU the process may run on
+  // The build of the kernels; both give the same bits, and the portable one
+  // is there to show it.
+  numeric::KernelChoice kernels = numeric::KernelChoice::kBest;
 };
 
 }  // namespace api

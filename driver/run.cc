@@ -151,7 +151,7 @@ api::TestDesign test_design(const SampleData& data, const RunParameters& p) {
   return d;
 }
 
-api::TestOptions test_options(const RunParameters& p, int threads) {
+api::TestOptions test_options(const RunParameters& p, int threads, numeric::KernelChoice kernels) {
   api::TestOptions o;
   o.numsim = p.numsim;
   o.iwild = p.iwild;
@@ -159,6 +159,7 @@ api::TestOptions test_options(const RunParameters& p, int threads) {
   o.iseed = p.iseed;
   o.ilagdep = p.ilagdep;
   o.threads = threads;
+  o.kernels = kernels;
   return o;
 }
 
@@ -370,7 +371,7 @@ class ProgramRun {
     if (options_.cluster != nullptr) {
       control.remote = options_.cluster->connect(*data_, {p_.n, p_.numreg, p_.nsplit});
     }
-    test_.emplace(test_design(*data_, p_), test_options(p_, threads), control);
+    test_.emplace(test_design(*data_, p_), test_options(p_, threads, options_.kernels), control);
   }
 
   // The threads the test borrows besides the calling thread, which the
@@ -613,7 +614,6 @@ class ProgramRun {
 }  // namespace
 
 int run_program(const RunOptions& options) {
-  numeric::choose_kernels(options.kernels);
   // Held for the whole run, before any file is touched: a second run in the
   // folder stops at once and leaves this one's outputs alone.
   const files::FolderLock lock(".");

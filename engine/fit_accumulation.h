@@ -13,6 +13,9 @@ namespace engine {
 // the fit accumulation of split_stats.cc reads or writes it; it holds
 // nothing from one sample to the next.
 struct FitAccumulation {
+  // The build of the kernels that add the sums and solve the fits, and that
+  // enclose the statistics: the process's choice unless the run made its own.
+  const numeric::KernelTable* kernels = &numeric::kernels();
   numeric::CrossProducts running;
   double running_yy = 0.0;
   numeric::LaneSystems systems;

@@ -182,8 +182,19 @@ void SampleRunner::set_remote_testers(RemoteTesters* remote) {
   remote_ = remote;
   // The next sample's own row is then computed while the remote testers
   // work on the one before, whatever the number of threads here.
-  if (!own_row_work_) own_row_work_ = std::make_unique<SplitStatsWorkspace>(largest_);
+  if (!own_row_work_) {
+    own_row_work_ = std::make_unique<SplitStatsWorkspace>(largest_);
+    own_row_work_->use_kernels(*kernels_);
+  }
   skipped_draws_ = std::make_unique<SampleDraws>(largest_.n);
+}
+
+void SampleRunner::use_kernels(const numeric::KernelTable& kernels) {
+  kernels_ = &kernels;
+  for (const std::unique_ptr<Worker>& w : workers_) {
+    if (w) w->stats.use_kernels(kernels);
+  }
+  if (own_row_work_) own_row_work_->use_kernels(kernels);
 }
 
 bool SampleRunner::stopping() const {

@@ -66,6 +66,10 @@ class SampleRunner {
   // samples with the pool; they must outlive the runs.
   void set_remote_testers(RemoteTesters* remote);
 
+  // The build of the kernels every later run computes with, in place of the
+  // process's choice; both builds give the same bits.
+  void use_kernels(const numeric::KernelTable& kernels);
+
  private:
   struct SharedSample;
   struct Worker;
@@ -101,6 +105,7 @@ class SampleRunner {
   std::unique_ptr<SampleDraws> skipped_draws_;  // the draws of blocks sent elsewhere
   long next_serial_ = 0;
   const CancelToken* cancel_token_ = nullptr;
+  const numeric::KernelTable* kernels_ = &numeric::kernels();
   std::mutex mutex_;  // the samples' counts, done tallies and own rows, and the free blocks
   std::condition_variable own_row_ready_;
   std::condition_variable helpers_left_;

@@ -65,7 +65,7 @@ void solve_pending(FitAccumulation& a, int k, int kr, Solved&& solved) {
     a.pending_r[lane] = a.spare_coef[1][lane];
     a.pending_aliased[lane] = &a.spare_aliased[lane];
   }
-  const numeric::KernelTable& kernels = numeric::kernels();
+  const numeric::KernelTable& kernels = *a.kernels;
   kernels.solve_lanes(a.systems, k, a.lane_work, a.pending_u);
   if (kr > 0) kernels.solve_lanes(a.systems, kr, a.lane_work, a.pending_r);
   const unsigned aliased = kernels.aliased_lanes(a.systems, k, a.lane_work);
@@ -91,7 +91,7 @@ void fit_both_models(FitAccumulation& a, int k, int kr, float* unrestricted, flo
 void add_observation(const RegressionDesign& d, int t, FitAccumulation& a) {
   numeric::gather_row(d.x, d.ld, t - 1, d.numreg, a.row_values);
   const double yt = d.y[t - 1];
-  numeric::kernels().add_row(a.running, a.row_values, yt, d.numreg);
+  a.kernels->add_row(a.running, a.row_values, yt, d.numreg);
   a.running_yy += yt * yt;
 }
 
@@ -168,7 +168,7 @@ void bound_split_lanes(const RegressionDesign& d, const TestSettings& s, int lan
     in.second_r[lane] = a.pending_r[from];
   }
   numeric::Interval f[kLanes];
-  numeric::kernels().bound_lanes(in, f);
+  a.kernels->bound_lanes(in, f);
   for (int lane = 0; lane < lanes; ++lane) e.split_bounds[a.pending_tau[lane] - s.taumin] = f[lane];
 }
 
@@ -209,7 +209,8 @@ ModelSums whole_sample_sums(const RegressionDesign& d, SplitFits& fits, Residual
 
 // The enclosure of the in-sample F: the whole sample as a first part
 // under its own fits, with a second part of no rows.
-void bound_usual_f(const RegressionDesign& d, SplitFits& fits, SampleEnclosures& e) {
+void bound_usual_f(const RegressionDesign& d, const numeric::KernelTable& kernels, SplitFits& fits,
+                   SampleEnclosures& e) {
   numeric::LaneBoundInputs in = bound_inputs(d, e.no_rows, e);
   for (int lane = 0; lane < kLanes; ++lane) {
     in.second_yy[lane] = 0.0;
@@ -218,7 +219,7 @@ void bound_usual_f(const RegressionDesign& d, SplitFits& fits, SampleEnclosures&
     in.first_r[lane] = in.second_r[lane] = fits.prefix_r(d.n);
   }
   numeric::Interval f[kLanes];
-  numeric::kernels().bound_lanes(in, f);
+  kernels.bound_lanes(in, f);
   e.usual_bounds = f[0];
 }
 
@@ -354,7 +355,7 @@ void sample_fits(const RegressionDesign& design, const TestSettings& settings,
     keep_whole_sample_sums(design.numreg, work.accumulation, work.enclosures);
   fit_second_parts(design, settings, bounds, work);
   if (bounds == SplitBounds::kCertified) {
-    bound_usual_f(design, work.fits, work.enclosures);
+    bound_usual_f(design, *work.accumulation.kernels, work.fits, work.enclosures);
   } else {
     usual_f_statistic(design, work, row);
   }
@@ -395,7 +396,7 @@ void split_statistics(const RegressionDesign& d, const TestSettings& s, SplitSta
                       int first_group, int end_group, numeric::SplitLaneCoefficients& lanes,
                       float* row) {
   const numeric::KernelSample sample{d.y, d.x, d.ld, d.n, d.numreg, d.restricted_columns()};
-  const numeric::KernelTable& kernels = numeric::kernels();
+  const numeric::KernelTable& kernels = *work.accumulation.kernels;
   const int listed = static_cast<int>(work.splits.exact_taus.size());
   float ssu[kSplitLanes];
   float ssr[kSplitLanes];

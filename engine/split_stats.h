@@ -35,6 +35,8 @@ struct SplitStatsWorkspace {
   // whole-sample fit, for its in-sample F.
   TestedDesign reduced;
   SplitFits fits;
+
+  void use_kernels(const numeric::KernelTable& table) { accumulation.kernels = &table; }
 };
 
 // The statistics of a generated sample (y, x) of `design` into `row`: the

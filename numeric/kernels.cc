@@ -16,9 +16,11 @@ std::atomic<const KernelTable*> chosen{nullptr};
 
 }  // namespace
 
-void choose_kernels(KernelChoice choice) {
-  chosen.store(choice == KernelChoice::kPortable ? &kPortableKernels : best_kernels());
+const KernelTable& kernel_table(KernelChoice choice) {
+  return choice == KernelChoice::kPortable ? kPortableKernels : *best_kernels();
 }
+
+void choose_kernels(KernelChoice choice) { chosen.store(&kernel_table(choice)); }
 
 const KernelTable& kernels() {
   const KernelTable* table = chosen.load();

@@ -108,8 +108,12 @@ extern const KernelTable kAvx2Kernels;
 
 enum class KernelChoice { kBest, kPortable };
 
-// The kernels of this run: AVX2 where the CPU has it, unless the portable
-// build was asked for. Chosen once, before any worker starts.
+// The build of the kernels a choice gives: AVX2 where the CPU has it,
+// unless the portable build was asked for.
+const KernelTable& kernel_table(KernelChoice choice);
+
+// The process's choice, which a run takes unless it makes its own: made
+// once, before any worker starts.
 void choose_kernels(KernelChoice choice);
 const KernelTable& kernels();
 

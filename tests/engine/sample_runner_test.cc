@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -171,13 +172,15 @@ class InProcessTesters final : public RemoteTesters {
 // with those testers.
 template <class SampleSet>
 Outcome run_samples(const SampleSet& samples, int threads, std::size_t split_at = 0,
-                    RemoteTesters* remote = nullptr) {
+                    RemoteTesters* remote = nullptr,
+                    const numeric::KernelTable* kernels = nullptr) {
   Outcome o;
   numeric::seed_generators(*o.generators, kSeed);
   report::RecordWriter out = report::RecordWriter::console();
   RecordingSink sink(out, out);
   SampleRunner runner(threads, samples.largest);
   runner.set_remote_testers(remote);
+  if (kernels != nullptr) runner.use_kernels(*kernels);
   const std::span<const SampleTest> all(samples.tests);
   testing::internal::CaptureStdout();
   if (split_at == 0) {
@@ -289,6 +292,31 @@ TEST_F(SampleRunnerTest, AnyNumberOfThreadsGivesTheRunOfOneSampleAtATime) {
     EXPECT_EQ(o.calls, in_order);
     expect_same_run(o, reference, samples);
   }
+}
+
+std::atomic<long> counted_rows{0};
+
+// The portable build's row kernel, counting its calls.
+void counted_add_row(numeric::CrossProducts& cp, const double* row, double yt, int k) {
+  counted_rows.fetch_add(1, std::memory_order_relaxed);
+  numeric::kPortableKernels.add_row(cp, row, yt, k);
+}
+
+// A runner given a build of the kernels computes with it on every thread,
+// whatever the process chose: a table of its own that counts its rows.
+TEST_F(SampleRunnerTest, ComputesWithTheKernelsItWasGiven) {
+  const Samples samples;
+  const Outcome reference = run_samples(samples, 2);
+  numeric::KernelTable counting = numeric::kPortableKernels;
+  counting.add_row = counted_add_row;
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    counted_rows = 0;
+    const Outcome o = run_samples(samples, threads, 0, nullptr, &counting);
+    expect_same_run(o, reference, samples);
+    EXPECT_GT(counted_rows.load(), 1000);
+  }
+  EXPECT_NE(&numeric::kernels(), &counting);
 }
 
 TEST_F(SampleRunnerTest, BlocksTestedElsewhereGiveTheSameRun) {
