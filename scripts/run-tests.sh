@@ -33,7 +33,8 @@ cmake --build "$prefix-sanitize" -j"$jobs"
 ctest --test-dir "$prefix-sanitize" --output-on-failure -j"$jobs"
 
 # Only what the threaded tests need is built; any report of a race fails the run.
-threaded_tests=(sample_runner_test one_sample_test bootstrap_test thread_pool_test executor_test)
+threaded_tests=(sample_runner_test one_sample_test bootstrap_test thread_pool_test executor_test
+                causality_run_test)
 threaded_pattern="^($(IFS='|'; echo "${threaded_tests[*]}"))\\.|^golden_threads_3\$"
 cmake -S . -B "$prefix-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTELIS_TSAN=ON >/dev/null
 cmake --build "$prefix-tsan" -j"$jobs" --target quorvantelis "${threaded_tests[@]}"
