@@ -9,6 +9,9 @@
 #   scripts/bench.sh [-n RUNS] [--cpu C] --scaling DESIGN
 #       Builds only the work tree and times it on DESIGN with the affinity mask
 #       cut to the first 1, 2, 4, 8, ... and finally all P CPUs.
+#   --scale (with either form) first raises each design's numsim until one
+#       thread of the work tree takes at least 10 s (at most 99999), so that
+#       the start of a run does not decide the ratios.
 #
 # Builds go to build-bench/ (ignored by git). Every run gets a fresh copy of
 # the design folder in a temporary folder; its output is thrown away after a
@@ -21,8 +24,8 @@ export LC_ALL=C
 
 usage() {
   cat <<'EOF'
-usage: scripts/bench.sh [-n RUNS] [--cpu C] [--designs "D1 D2 ..."] REV
-       scripts/bench.sh [-n RUNS] [--cpu C] --scaling DESIGN
+usage: scripts/bench.sh [-n RUNS] [--cpu C] [--scale] [--designs "D1 D2 ..."] REV
+       scripts/bench.sh [-n RUNS] [--cpu C] [--scale] --scaling DESIGN
 
   REV             git revision to compare against the current work tree
                   (speed-up = REV median / work-tree median)
@@ -31,6 +34,8 @@ usage: scripts/bench.sh [-n RUNS] [--cpu C] [--designs "D1 D2 ..."] REV
   --designs LIST  designs to run, separated by blanks (default: small windows large largest)
   --cpu C         CPU for the one-thread runs and first CPU of the scaling sets (default:
                   the first CPU of the affinity mask); the CPU must be in the mask
+  --scale         raise each design's numsim until one thread of the work tree takes at
+                  least 10 s (at most 99999); the table then gives the numsim used
   -h, --help      show this message
 
 Designs are the folders of $QUORVANTELIS_BENCH_DIR (default /work/shared/bench).
@@ -48,6 +53,7 @@ note() { echo "bench.sh: $*" >&2; }
 # ---------------------------------------------------------------- arguments
 
 runs=3
+scale=0
 designs=""
 designs_given=0
 scaling_design=""
@@ -69,6 +75,7 @@ while (($# > 0)); do
       (($# >= 2)) || fail_usage "--scaling needs a design"
       scaling_design="$2"; shift 2 ;;
     --scaling=*) scaling_design="${1#--scaling=}"; shift ;;
+    --scale) scale=1; shift ;;
     --cpu)
       (($# >= 2)) || fail_usage "--cpu needs a CPU number"
       chosen_cpu="$2"; shift 2 ;;
@@ -196,6 +203,11 @@ now() {
   if [[ -n "${EPOCHREALTIME:-}" ]]; then echo "${EPOCHREALTIME/./}"; else date +%s%6N; fi
 }
 
+# The folder each design's inputs are copied from: the bench folder's, or a
+# copy with a larger numsim under --scale.
+declare -A design_dir
+for d in "${design_list[@]}"; do design_dir[$d]="$bench_dir/$d"; done
+
 # run_once BINARY LABEL DESIGN CPULIST: runs BINARY in a fresh copy of DESIGN,
 # under `taskset -c CPULIST` unless CPULIST is empty. Sets run_seconds,
 # run_rss_kib and run_hash.
@@ -204,7 +216,7 @@ run_once() {
   local work="$tmp_root/run" dir="$tmp_root/run/$design"
   rm -rf "$work"
   mkdir -p "$dir"
-  cp "$bench_dir/$design/quorvantelis.inp" "$bench_dir/$design/quorvantelis_data.csv" "$dir/"
+  cp "${design_dir[$design]}/quorvantelis.inp" "${design_dir[$design]}/quorvantelis_data.csv" "$dir/"
   local pin=()
   [[ -z "$cpus" ]] || pin=(taskset -c "$cpus")
   local t0 t1 rc=0
@@ -278,6 +290,36 @@ if [[ -n "$rev" ]]; then
   build_tree "$rev_src" "$repo/build-bench/rev-$rev_sha/build" "revision $rev ($rev_short)"
 fi
 
+# scale_design DESIGN: a copy of DESIGN whose numsim (the fifth record) makes
+# one thread of the work tree take at least 10 s, at most 99999 samples.
+scale_design() {
+  local design=$1 scaled="$tmp_root/scaled/$1" numsim target
+  numsim=$(awk 'NR == 5 { print $1 }' "$bench_dir/$design/quorvantelis.inp")
+  mkdir -p "$scaled"
+  cp "$bench_dir/$design/quorvantelis_data.csv" "$scaled/"
+  cp "$bench_dir/$design/quorvantelis.inp" "$scaled/"
+  design_dir[$design]="$scaled"
+  while :; do
+    note "scaling $design: numsim $numsim on one thread"
+    run_once "$tree_bin" "work tree" "$design" "$first_cpu"
+    target=$(awk -v n="$numsim" -v s="$run_seconds" 'BEGIN {
+      if (s >= 10) { print n; exit }
+      t = int(n * 11 / s) + 1
+      print (t > 99999) ? 99999 : t }')
+    ((target != numsim)) || break
+    numsim=$target
+    awk -v n="$numsim" 'NR == 5 { sub(/^ *[0-9]+/, sprintf("%5d", n)) } { print }' \
+      "$bench_dir/$design/quorvantelis.inp" >"$scaled/quorvantelis.inp"
+    ((numsim < 99999)) || { note "scaling $design: numsim capped at 99999"; break; }
+  done
+  scaled_numsim[$design]=$numsim
+}
+
+declare -A scaled_numsim
+if ((scale == 1)); then
+  for d in "${design_list[@]}"; do scale_design "$d"; done
+fi
+
 cpu_model=$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
 echo "date:        $(date '+%Y-%m-%d %H:%M:%S %z')"
 echo "host:        $(uname -n), ${cpu_model:-unknown CPU}"
@@ -287,6 +329,9 @@ if [[ -n "$rev" ]]; then
   echo "REV:         $rev = $rev_short"
 fi
 echo "work tree:   $tree_label"
+if ((scale == 1)); then
+  echo "scaled:      $(for d in "${design_list[@]}"; do printf '%s numsim %s; ' "$d" "${scaled_numsim[$d]}"; done)"
+fi
 echo
 
 # --------------------------------------------------------------- comparison
