@@ -41,7 +41,7 @@ struct SampleRunner::SharedSample {
 // What one worker computes in: its own workspace, generated sample and counts.
 struct SampleRunner::Worker {
   explicit Worker(DesignSize size)
-      : stats(size), sample(size.n, size.k), counts(counts_capacity(size)) {}
+      : stats(size), sample(size.n, size.k), draws(size.n), counts(counts_capacity(size)) {}
 
   static TestSettings counts_capacity(DesignSize size) {
     TestSettings s;
@@ -52,6 +52,8 @@ struct SampleRunner::Worker {
 
   SplitStatsWorkspace stats;
   GeneratedSample sample;
+  numeric::GeneratorState generators;  // a block's stream, drawn again here
+  SampleDraws draws;
   StatisticsRow row = make_row();
   ExceedanceCounts counts;
   StatisticsRow exact_row = kCheckComparisons ? make_row() : StatisticsRow();
@@ -73,6 +75,7 @@ struct SampleRunner::SampleState {
   SplitTestResult result;
   SampleOutput output;
   ExceedanceCounts counts{TestSettings{}};
+  int block_samples = 1;   // generated samples in one of its blocks
   int produced = 0;        // generated samples drawn and handed out
   int done = 0;            // generated samples tested and counted, under the mutex
   int progress_owed = 0;   // progress lines drawn past before the sample's printout
@@ -83,13 +86,17 @@ struct SampleRunner::SampleState {
   bool begun = false;      // the whole printout is out
 };
 
-// Consecutive generated samples of one sample, with their draws.
+// Consecutive generated samples of one sample: the stream as it stood
+// before the first one's draws, from which the worker that tests them draws
+// them again, while the calling thread walks on. With one thread the walk's
+// draws are kept instead, since drawing them again would only cost.
 struct SampleRunner::Block {
-  Block(int samples, int n) : draws(static_cast<std::size_t>(samples), SampleDraws(n)) {}
+  Block(int kept, int n) : draws(static_cast<std::size_t>(kept), SampleDraws(n)) {}
   int state = 0;
   int first = 0;  // the replication number of the first, from 1
   int count = 0;
-  std::vector<SampleDraws> draws;
+  numeric::GeneratorState start;
+  std::vector<SampleDraws> draws;  // the kept draws, or none
 };
 
 namespace {
@@ -105,11 +112,12 @@ long sample_work(DesignSize size) {
   return static_cast<long>(size.n + size.nsplit) * (size.k + 20) * std::max(size.k, 1);
 }
 
-// Generated samples in one task: enough work that handing it out (waking a
-// thread costs the calling thread several microseconds) costs little, few
-// enough that the threads finish together.
+// Generated samples in one task, sized by the sample's own design: enough
+// work that handing it out (waking a thread costs the calling thread
+// several microseconds) costs little, few enough that the threads finish
+// together.
 int samples_per_block(DesignSize size) {
-  return static_cast<int>(std::clamp(300000L / std::max(sample_work(size), 1L) + 1, 1L, 16L));
+  return static_cast<int>(std::clamp(300000L / std::max(sample_work(size), 1L) + 1, 1L, 64L));
 }
 
 // Generated samples in a block sent to another process: ten times the work
@@ -123,12 +131,8 @@ int samples_per_remote_block(DesignSize size) {
 }
 
 // Blocks in flight: enough to keep the workers busy while the calling
-// thread prints, within a few megabytes of draws.
-int blocks_in_flight(int threads, int samples, DesignSize size) {
-  const long block_bytes = static_cast<long>(samples) * (2L * size.n + 101) * 4;
-  const long affordable = std::max(4000000L / block_bytes, 1L);
-  return static_cast<int>(std::clamp(affordable, 2L * threads + 2, 8L * threads + 2));
-}
+// thread prints; a block holds no draws, only where the stream stood.
+int blocks_in_flight(int threads) { return 8 * threads + 2; }
 
 // Split tables printed between two rounds of handing out blocks.
 constexpr int kSplitTablesAtOnce = 8;
@@ -147,8 +151,8 @@ ThreadPool pool_on(Executor* executor, int threads, int capacity, ThreadPool::Ta
 
 SampleRunner::SampleRunner(int threads, DesignSize largest, Executor* executor)
     : largest_(largest),
-      block_samples_(samples_per_block(largest)),
-      block_count_(blocks_in_flight(threads, block_samples_, largest)),
+      block_count_(blocks_in_flight(threads)),
+      walk_draws_(largest.n),
       remote_block_samples_(samples_per_remote_block(largest)),
       workers_(static_cast<std::size_t>(threads)),
       lanes_(static_cast<std::size_t>(threads)),
@@ -156,8 +160,11 @@ SampleRunner::SampleRunner(int threads, DesignSize largest, Executor* executor)
           executor, threads, block_count_,
           [this](int worker, int block) { run_block(worker, block); },
           [this](int worker) { return lend_a_hand(worker); })) {
+  // One thread keeps the draws of blocks sized, as those of any sample fit
+  // in its storage, by the largest design.
+  kept_draws_ = pool_.threads() == 1 ? samples_per_block(largest) : 0;
   for (int b = 0; b < block_count_; ++b) {
-    blocks_.push_back(std::make_unique<Block>(block_samples_, largest.n));
+    blocks_.push_back(std::make_unique<Block>(kept_draws_, largest.n));
   }
   for (auto& state : states_) state = std::make_unique<SampleState>(largest);
   // Every worker's storage comes now, on the calling thread, so that a
@@ -186,7 +193,6 @@ void SampleRunner::set_remote_testers(RemoteTesters* remote) {
     own_row_work_ = std::make_unique<SplitStatsWorkspace>(largest_);
     own_row_work_->use_kernels(*kernels_);
   }
-  skipped_draws_ = std::make_unique<SampleDraws>(largest_.n);
 }
 
 void SampleRunner::use_kernels(const numeric::KernelTable& kernels) {
@@ -207,6 +213,8 @@ SampleRunner::Worker& SampleRunner::worker(int index) {
 
 // A thread with nothing queued joins a shared sample that has groups left.
 bool SampleRunner::lend_a_hand(int worker_index) {
+  // Mostly none is: the idle threads then leave the mutex to the others.
+  if (shared_open_.load(std::memory_order_acquire) == 0) return false;
   SharedSample* shared = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -299,14 +307,24 @@ void SampleRunner::share_split_points(SharedSample& shared, const RegressionDesi
     shared.chunk = std::max(1, groups / (4 * pool_.threads()));
     shared.next_group.store(0);
     shared.open = true;
+    shared_open_.fetch_add(1, std::memory_order_release);
   }
   pool_.wake_idle();
   shared.take_groups(work.splits.group);
   {
     std::unique_lock<std::mutex> lock(mutex_);
     shared.open = false;
+    shared_open_.fetch_sub(1, std::memory_order_release);
     helpers_left_.wait(lock, [&shared] { return shared.helpers == 0; });
   }
+}
+
+// The draws of generated sample `i` of the block: kept, or drawn again.
+const SampleDraws& SampleRunner::block_draws(Worker& w, const Block& block, const DrawPlan& plan,
+                                             int i) {
+  if (!block.draws.empty()) return block.draws[static_cast<std::size_t>(i)];
+  draw_sample(plan, w.generators, w.draws);
+  return w.draws;
 }
 
 void SampleRunner::run_block(int worker_index, int block_index) {
@@ -321,12 +339,13 @@ void SampleRunner::run_block(int worker_index, int block_index) {
   }
   const RegressionDesign generated = w.sample.view(design);
   w.counts.reset(settings);
+  if (block.draws.empty()) w.generators = block.start;
   int tested = 0;
   // After a stop signal the rest of the block is left: the run stops
   // sooner, and since its samples are not counted as done the sample never
   // ends with them missing.
   for (; tested < block.count && !stopping(); ++tested) {
-    build_sample(design, st.plan, st.fit, block.draws[static_cast<std::size_t>(tested)], w.sample);
+    build_sample(design, st.plan, st.fit, block_draws(w, block, st.plan, tested), w.sample);
     sample_row(w, generated, st, tested == 0);
     if constexpr (kCheckComparisons) {
       check_comparisons(generated, settings, st.row0.data(), w.row.data(), w.stats,
@@ -406,7 +425,7 @@ class SampleRunner::Run {
     // Remote testers compare with the own row from their first block on.
     if (r_.remote_ != nullptr) return true;
     if (st.shareable && st.produced == 0 && nothing_in_flight()) return true;
-    const int enough = std::min(numsim(prepared_ - 1), r_.block_samples_ * r_.pool_.threads());
+    const int enough = std::min(numsim(prepared_ - 1), st.block_samples * r_.pool_.threads());
     return st.produced >= enough;
   }
 
@@ -430,6 +449,9 @@ class SampleRunner::Run {
     st.tested.reduce(test.design);
     const RegressionDesign& design = st.design();
     st.plan = DrawPlan(design, test.settings);
+    st.block_samples = r_.kept_draws_ > 0
+                           ? r_.kept_draws_
+                           : samples_per_block({design.n, design.numreg, test.settings.nsplit()});
     own_fit(st.tested, &st.output, st.fit, own_row_work());
     // Swapped, so that the models' storage goes round the two states.
     std::swap(st.result.models, st.output.models());
@@ -511,10 +533,14 @@ class SampleRunner::Run {
       r_.free_blocks_.pop_back();
     }
     Block& block = *r_.blocks_[static_cast<std::size_t>(block_index)];
+    const SampleState& st = state(drawing_);
     block.state = drawing_ % 2;
-    block.first = state(drawing_).produced + 1;
-    block.count = std::min(r_.block_samples_, numsim(drawing_) - state(drawing_).produced);
-    for (int i = 0; i < block.count; ++i) draw_next(block.draws[static_cast<std::size_t>(i)]);
+    block.first = st.produced + 1;
+    block.count = std::min(st.block_samples, numsim(drawing_) - st.produced);
+    block.start = generators_;
+    for (int i = 0; i < block.count; ++i) {
+      draw_next(block.draws.empty() ? r_.walk_draws_ : block.draws[static_cast<std::size_t>(i)]);
+    }
     r_.pool_.submit(block_index);
     return true;
   }
@@ -562,7 +588,7 @@ class SampleRunner::Run {
     block.count = std::min(r_.remote_block_samples_, numsim(drawing_) - st.produced);
     block.generators = &generators_;
     r_.remote_->send(block);
-    for (int i = 0; i < block.count; ++i) draw_next(*r_.skipped_draws_);
+    for (int i = 0; i < block.count; ++i) draw_next(r_.walk_draws_);
     return true;
   }
 

@@ -38,8 +38,11 @@ struct RunCancelled {};
 // spread over a pool of threads started once. The random stream is walked in
 // one sequence on the calling thread (the first sample's generated samples,
 // then the next sample's, ...), each generated sample's draws taken in
-// order; workers build and test the generated samples in any order, each
-// with its own workspace and exceedance counts, which add up exactly. So the
+// order. A block of generated samples carries where the stream stood before
+// it, and the worker that takes it draws them again, so that the calling
+// thread only walks; blocks are sized by their sample's own design. Workers
+// build and test the generated samples in any order, each with its own
+// workspace and exceedance counts, which add up exactly. So the
 // report, the console and every statistic are the same for any number of
 // threads. While the bootstrap of one sample runs, the next sample's own row
 // is computed and its printout made in memory.
@@ -80,6 +83,7 @@ class SampleRunner {
 
   Worker& worker(int index);
   void run_block(int worker, int block);
+  static const SampleDraws& block_draws(Worker& w, const Block& block, const DrawPlan& plan, int i);
   bool lend_a_hand(int worker);
   void sample_row(Worker& w, const RegressionDesign& generated, const SampleState& state,
                   bool first_of_block);
@@ -91,8 +95,9 @@ class SampleRunner {
   bool stopping() const;
 
   DesignSize largest_;
-  int block_samples_;
   int block_count_;
+  int kept_draws_ = 0;      // with one thread, the draws a block keeps
+  SampleDraws walk_draws_;  // where the calling thread's walk of the stream draws
   int remote_block_samples_;
   std::vector<std::unique_ptr<Worker>> workers_;
   // Per worker, for its shares of other workers' samples.
@@ -102,7 +107,6 @@ class SampleRunner {
   std::unique_ptr<SplitStatsWorkspace>
       own_row_work_;  // with more than one thread or remote testers
   RemoteTesters* remote_ = nullptr;
-  std::unique_ptr<SampleDraws> skipped_draws_;  // the draws of blocks sent elsewhere
   long next_serial_ = 0;
   const CancelToken* cancel_token_ = nullptr;
   const numeric::KernelTable* kernels_ = &numeric::kernels();
@@ -110,7 +114,8 @@ class SampleRunner {
   std::condition_variable own_row_ready_;
   std::condition_variable helpers_left_;
   std::vector<int> free_blocks_;
-  std::string split_text_;  // the split tables being reported, reused
+  std::atomic<int> shared_open_{0};  // shared samples open, read without the mutex
+  std::string split_text_;           // the split tables being reported, reused
   ThreadPool pool_;
 };
 

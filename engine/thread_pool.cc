@@ -3,6 +3,7 @@
 
 #include <sched.h>
 
+#include <chrono>
 #include <string>
 #include <system_error>
 
@@ -64,17 +65,50 @@ void ThreadPool::submit(int task) {
     }
     ring_[(head_ + queued_) % ring_.size()] = task;
     ++queued_;
+    unclaimed_.fetch_add(1, std::memory_order_release);
   }
   task_queued_.notify_one();
 }
 
-bool ThreadPool::pop(int& task) {
-  if (queued_ == 0) return false;
-  task = ring_[head_];
+// A thread takes a task in two steps: it claims one of the queued tasks
+// without the lock, so that threads that find none never queue up on it,
+// and then takes the task at the head under the lock, which is there since
+// no more are claimed than are queued.
+bool ThreadPool::claim() {
+  std::size_t unclaimed = unclaimed_.load(std::memory_order_acquire);
+  while (unclaimed > 0) {
+    if (unclaimed_.compare_exchange_weak(unclaimed, unclaimed - 1, std::memory_order_acquire)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int ThreadPool::take_claimed() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int task = ring_[head_];
   head_ = (head_ + 1) % ring_.size();
   --queued_;
   ++running_;
-  return true;
+  return task;
+}
+
+// A worker that finds nothing to do watches the queue for a moment before
+// it sleeps: the calling thread hands out the next task within microseconds
+// when it keeps up, and a sleep and a wake cost more than that. False when
+// the moment passed or the idle routine has something new.
+bool ThreadPool::claim_soon(long wakes) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (claim()) return true;
+      if (wakes_.load(std::memory_order_relaxed) != wakes) return false;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+  }
 }
 
 void ThreadPool::run(int worker, int task) {
@@ -88,31 +122,28 @@ void ThreadPool::run(int worker, int task) {
 
 void ThreadPool::work(int worker) {
   for (;;) {
-    int task;
-    long wakes;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (stopping_) return;
-      wakes = wakes_;
-      if (!pop(task)) task = -1;
-    }
-    if (task >= 0) {
-      run(worker, task);
+    if (stopping_.load(std::memory_order_acquire)) return;
+    const long wakes = wakes_.load(std::memory_order_acquire);
+    if (claim()) {
+      run(worker, take_claimed());
     } else if (!idle_(worker)) {
+      if (claim_soon(wakes)) {
+        run(worker, take_claimed());
+        continue;
+      }
       std::unique_lock<std::mutex> lock(mutex_);
-      task_queued_.wait(lock, [&] { return stopping_ || queued_ > 0 || wakes_ != wakes; });
+      task_queued_.wait(lock, [&] {
+        return stopping_.load(std::memory_order_relaxed) ||
+               unclaimed_.load(std::memory_order_relaxed) > 0 ||
+               wakes_.load(std::memory_order_relaxed) != wakes;
+      });
     }
   }
 }
 
 void ThreadPool::help() {
-  int task;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!pop(task)) task = -1;
-  }
-  if (task >= 0) {
-    run(0, task);
+  if (claim()) {
+    run(0, take_claimed());
     return;
   }
   if (idle_(0)) return;

@@ -1,6 +1,7 @@
 // A pool of threads started once, taking numbered tasks from one queue in the order given.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -58,17 +59,22 @@ class ThreadPool {
   void start_workers(int threads);
   void stop_workers();
   void work(int worker);
-  bool pop(int& task);  // with mutex_ held
+  bool claim();
+  int take_claimed();
+  bool claim_soon(long wakes);
   void run(int worker, int task);
 
   TaskRoutine routine_;
   IdleRoutine idle_;
-  long wakes_ = 0;
+  // Written under mutex_, so that a sleeping worker misses no change, and
+  // read without it by the workers that watch for work.
+  std::atomic<long> wakes_{0};
   std::vector<int> ring_;
   std::size_t head_ = 0;
   std::size_t queued_ = 0;
+  std::atomic<std::size_t> unclaimed_{0};  // queued tasks no thread has claimed
   int running_ = 0;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::condition_variable task_queued_;
   std::condition_variable task_ended_;

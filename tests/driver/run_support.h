@@ -235,7 +235,7 @@ inline const std::string kStartingData =
     "     --> Starting data used for lagged dependent variables in generated samples.";
 
 // A run with windows long enough to be stopped in the middle.
-inline const Params kLong{.n = 100, .numsim = 400, .lengthwindow = 60};
+inline const Params kLong{.n = 100, .numsim = 1500, .lengthwindow = 60};
 
 // Runs the program in `folder` (made with kLong) and stops it by SIGTERM once
 // three windows are finished; the status file it leaves is removed.
