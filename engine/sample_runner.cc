@@ -59,6 +59,7 @@ struct SampleRunner::Worker {
   StatisticsRow exact_row = kCheckComparisons ? make_row() : StatisticsRow();
   long fixed_columns_of = -1;  // the sample whose fixed columns `sample` holds
   SharedSample shared;
+  int index = 0;  // in the runner's workers
 };
 
 // A sample between its own row and its p-values.
@@ -154,7 +155,6 @@ SampleRunner::SampleRunner(int threads, DesignSize largest, Executor* executor)
       block_count_(blocks_in_flight(threads)),
       walk_draws_(largest.n),
       remote_block_samples_(samples_per_remote_block(largest)),
-      workers_(static_cast<std::size_t>(threads)),
       lanes_(static_cast<std::size_t>(threads)),
       pool_(pool_on(
           executor, threads, block_count_,
@@ -167,22 +167,54 @@ SampleRunner::SampleRunner(int threads, DesignSize largest, Executor* executor)
     blocks_.push_back(std::make_unique<Block>(kept_draws_, largest.n));
   }
   for (auto& state : states_) state = std::make_unique<SampleState>(largest);
-  // Every worker's storage comes now, on the calling thread, so that a
-  // shortage of memory is the run's error and not an abort in a thread.
+  own_shared_ = std::make_unique<SharedSample>();
   // The pool's idle threads already read the slots. Threads asked for but
   // not got from an executor get none.
   for (int index = 0; index < pool_.threads(); ++index) {
-    auto created = std::make_unique<Worker>(largest);
     auto lanes = std::make_unique<numeric::SplitLaneCoefficients>();
     std::lock_guard<std::mutex> lock(mutex_);
-    workers_[static_cast<std::size_t>(index)] = std::move(created);
     lanes_[static_cast<std::size_t>(index)] = std::move(lanes);
   }
+  add_workers(1);
   if (pool_.threads() > 1) own_row_work_ = std::make_unique<SplitStatsWorkspace>(largest);
   free_blocks_.reserve(blocks_.size());
 }
 
 SampleRunner::~SampleRunner() = default;
+
+// Workers' storage comes on the calling thread, before any task needs it,
+// so that a shortage of memory is the run's error and not an abort in a
+// thread; a run of few generated samples a sample needs few.
+void SampleRunner::add_workers(int count) {
+  while (static_cast<int>(workers_.size()) < count) {
+    auto created = std::make_unique<Worker>(largest_);
+    created->stats.use_kernels(*kernels_);
+    created->index = static_cast<int>(workers_.size());
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_workers_.push_back(created->index);
+    workers_.push_back(std::move(created));
+  }
+}
+
+// At most two samples' blocks are in flight at once.
+int SampleRunner::workers_needed(std::span<const SampleTest> samples) const {
+  long blocks = 0;
+  for (const SampleTest& test : samples) {
+    const int per_block =
+        kept_draws_ > 0
+            ? kept_draws_
+            : samples_per_block({test.design.n, test.design.numreg, test.settings.nsplit()});
+    blocks = std::max(blocks, 2L * ((test.settings.numsim + per_block - 1) / per_block));
+  }
+  return static_cast<int>(std::clamp(blocks, 1L, static_cast<long>(pool_.threads())));
+}
+
+SampleRunner::Worker& SampleRunner::take_worker() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int index = free_workers_.back();
+  free_workers_.pop_back();
+  return *workers_[static_cast<std::size_t>(index)];
+}
 
 void SampleRunner::set_remote_testers(RemoteTesters* remote) {
   if (remote == nullptr) return;
@@ -207,10 +239,6 @@ bool SampleRunner::stopping() const {
   return cancel_token_ != nullptr && cancel_token_->cancelled();
 }
 
-SampleRunner::Worker& SampleRunner::worker(int index) {
-  return *workers_[static_cast<std::size_t>(index)];
-}
-
 // A thread with nothing queued joins a shared sample that has groups left.
 bool SampleRunner::lend_a_hand(int worker_index) {
   // Mostly none is: the idle threads then leave the mutex to the others.
@@ -218,13 +246,11 @@ bool SampleRunner::lend_a_hand(int worker_index) {
   SharedSample* shared = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (own_shared_->open && own_shared_->has_groups_left()) shared = own_shared_.get();
     for (const std::unique_ptr<Worker>& w : workers_) {
-      if (w && w->shared.open && w->shared.has_groups_left()) {
-        shared = &w->shared;
-        ++shared->helpers;
-        break;
-      }
+      if (shared == nullptr && w->shared.open && w->shared.has_groups_left()) shared = &w->shared;
     }
+    if (shared != nullptr) ++shared->helpers;
   }
   if (shared == nullptr) return false;
   shared->take_groups(*lanes_[static_cast<std::size_t>(worker_index)]);
@@ -327,8 +353,8 @@ const SampleDraws& SampleRunner::block_draws(Worker& w, const Block& block, cons
   return w.draws;
 }
 
-void SampleRunner::run_block(int worker_index, int block_index) {
-  Worker& w = worker(worker_index);
+void SampleRunner::run_block(int, int block_index) {
+  Worker& w = take_worker();
   Block& block = *blocks_[static_cast<std::size_t>(block_index)];
   SampleState& st = *states_[block.state];
   const RegressionDesign& design = st.design();
@@ -357,6 +383,7 @@ void SampleRunner::run_block(int worker_index, int block_index) {
   st.counts.add(w.counts);
   st.done += tested;
   free_blocks_.push_back(block_index);
+  free_workers_.push_back(w.index);
 }
 
 // The first generated samples are tested while the calling thread computes
@@ -435,7 +462,7 @@ class SampleRunner::Run {
   }
 
   SplitStatsWorkspace& own_row_work() {
-    return r_.own_row_work_ != nullptr ? *r_.own_row_work_ : r_.worker(0).stats;
+    return r_.own_row_work_ != nullptr ? *r_.own_row_work_ : r_.workers_.front()->stats;
   }
   int numsim(int s) const { return samples_[static_cast<std::size_t>(s)].settings.numsim; }
 
@@ -473,11 +500,10 @@ class SampleRunner::Run {
     SampleState& st = state(s);
     const SampleTest& test = *st.test;
     float* row = st.row0.data();
-    // The calling thread runs no block meanwhile, so its worker's shared
-    // sample is free for the own row.
+    // Shared through a sample of its own: the workers' storage may be in use.
     const RegressionDesign& design = st.design();
     if (st.shareable) {
-      r_.shared_statistics(r_.worker(0).shared, design, test.settings, own_row_work(), row);
+      r_.shared_statistics(*r_.own_shared_, design, test.settings, own_row_work(), row);
     } else {
       sample_statistics(design, test.settings, own_row_work(), row);
     }
@@ -646,6 +672,7 @@ void SampleRunner::run(std::span<const SampleTest> samples, numeric::GeneratorSt
     free_blocks_.clear();
     for (int b = static_cast<int>(blocks_.size()) - 1; b >= 0; --b) free_blocks_.push_back(b);
   }
+  add_workers(workers_needed(samples));
   Run run(*this, samples, generators, events);
   try {
     run.go();

@@ -81,7 +81,9 @@ class SampleRunner {
   class Run;
   class SharedSplitPoints;
 
-  Worker& worker(int index);
+  void add_workers(int count);
+  int workers_needed(std::span<const SampleTest> samples) const;
+  Worker& take_worker();
   void run_block(int worker, int block);
   static const SampleDraws& block_draws(Worker& w, const Block& block, const DrawPlan& plan, int i);
   bool lend_a_hand(int worker);
@@ -99,7 +101,12 @@ class SampleRunner {
   int kept_draws_ = 0;      // with one thread, the draws a block keeps
   SampleDraws walk_draws_;  // where the calling thread's walk of the stream draws
   int remote_block_samples_;
+  // The storage of a block's tests, which a thread takes from the free ones
+  // for each block: as many as blocks can be tested at once.
   std::vector<std::unique_ptr<Worker>> workers_;
+  std::vector<int> free_workers_;  // under the mutex
+  // The split points of the calling thread's own rows, shared with idle threads.
+  std::unique_ptr<SharedSample> own_shared_;
   // Per worker, for its shares of other workers' samples.
   std::vector<std::unique_ptr<numeric::SplitLaneCoefficients>> lanes_;
   std::vector<std::unique_ptr<Block>> blocks_;
