@@ -89,17 +89,13 @@ class CausalityRun::Events final : public engine::RunEvents {
     const Settings& split = first_window_ == 0 ? test_.full_ : test_.window_;
     write_summary(test_.writer_, result, test_.options_.numsim, split.taumin, split.taumax);
     test_.tell(observer_);
-    SampleResult& r = results_.emplace_back();
-    r.window = window(index);
-    r.first = first_window_ == 0 ? 1 : r.window;
-    r.last = r.first + length_ - 1;
-    r.taumin = split.taumin;
-    r.taumax = split.taumax;
-    r.test.usualF = result.usualF;
-    r.test.stat = own_entries(result.stat, split.taumin, split.taumax);
-    r.test.pval = own_entries(result.pval, split.taumin, split.taumax);
-    r.test.findings = result.findings;
-    r.test.models = result.models;
+    const int first = first_window_ == 0 ? 1 : window(index);
+    // Built whole, so that no row of the largest design's size is made first.
+    const SampleResult& r = results_.emplace_back(SampleResult{
+        window(index), first, first + length_ - 1, split.taumin, split.taumax,
+        engine::SplitTestResult{result.usualF, own_entries(result.stat, split.taumin, split.taumax),
+                                own_entries(result.pval, split.taumin, split.taumax),
+                                result.findings, result.models}});
     observer_.sample_ended(r);
   }
 
@@ -188,12 +184,13 @@ SampleResult CausalityRun::full_sample(Observer& observer) {
   return results.front();
 }
 
-// Exactly the draws of the full sample's generated samples, none tested.
-void CausalityRun::skip_full_sample() {
-  const engine::DrawPlan plan(sample(1, design_.n()), settings(full_));
-  engine::SampleDraws scratch(design_.n());
-  for (int r = 0; r < options_.numsim; ++r) engine::draw_sample(plan, generators_, scratch);
-  full_sample_drawn_ = true;
+// Walks the stream past exactly the draws of `count` generated samples of
+// `design`, none tested.
+void CausalityRun::skip_samples(const engine::RegressionDesign& design,
+                                const engine::TestSettings& settings, long count) {
+  const engine::DrawPlan plan(design, settings);
+  engine::SampleDraws scratch(design.n);
+  for (long r = 0; r < count; ++r) engine::draw_sample(plan, generators_, scratch);
 }
 
 std::vector<SampleResult> CausalityRun::windows(int length, Observer& observer, int done) {
@@ -204,20 +201,18 @@ std::vector<SampleResult> CausalityRun::windows(int length, Observer& observer, 
           "a window leaves no split point: its length must be at least 2 (numreg + mindf)");
   const int count = design_.n() - length + 1;
   require(done >= 0 && done <= count, "done must be 0 to the number of windows");
-  if (!full_sample_drawn_) skip_full_sample();
+  if (!full_sample_drawn_) {
+    skip_samples(sample(1, design_.n()), settings(full_), options_.numsim);
+    full_sample_drawn_ = true;
+  }
   const engine::TestSettings window_settings = settings(window_);
   std::vector<engine::SampleTest> tests;
   tests.reserve(static_cast<std::size_t>(count - done));
   for (int iw = done + 1; iw <= count; ++iw) {
     tests.push_back({sample(iw, length), window_settings, iw});
   }
-  if (done > 0) {
-    // Every window draws as the first does.
-    const engine::DrawPlan plan(sample(1, length), window_settings);
-    engine::SampleDraws scratch(length);
-    const long skipped = static_cast<long>(done) * options_.numsim;
-    for (long r = 0; r < skipped; ++r) engine::draw_sample(plan, generators_, scratch);
-  }
+  // Every window draws as the first does.
+  skip_samples(sample(1, length), window_settings, static_cast<long>(done) * options_.numsim);
   std::vector<SampleResult> results;
   results.reserve(tests.size());
   Events events(*this, observer, done + 1, length, results);

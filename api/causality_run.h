@@ -72,7 +72,8 @@ class CausalityRun {
   engine::RegressionDesign sample(int first, int n) const;
   engine::TestSettings settings(const Settings& split) const;
   Settings split_points(int length) const;
-  void skip_full_sample();
+  void skip_samples(const engine::RegressionDesign& design, const engine::TestSettings& settings,
+                    long count);
   void tell(Observer& observer);
 
   TestDesign design_;

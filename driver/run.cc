@@ -32,7 +32,6 @@
 #include "files/sample_data.h"
 #include "files/window_file.h"
 #include "numeric/incomplete_beta.h"
-#include "numeric/random.h"
 #include "report/interrupted.h"
 #include "report/output_file.h"
 #include "report/pause.h"

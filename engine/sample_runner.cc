@@ -196,14 +196,17 @@ void SampleRunner::add_workers(int count) {
   }
 }
 
-// At most two samples' blocks are in flight at once.
+int SampleRunner::block_samples(DesignSize size) const {
+  return kept_draws_ > 0 ? kept_draws_ : samples_per_block(size);
+}
+
+// At most two samples' blocks are in flight at once. A sample's design
+// less its aliased columns has blocks no smaller than the design given.
 int SampleRunner::workers_needed(std::span<const SampleTest> samples) const {
   long blocks = 0;
   for (const SampleTest& test : samples) {
     const int per_block =
-        kept_draws_ > 0
-            ? kept_draws_
-            : samples_per_block({test.design.n, test.design.numreg, test.settings.nsplit()});
+        block_samples({test.design.n, test.design.numreg, test.settings.nsplit()});
     blocks = std::max(blocks, 2L * ((test.settings.numsim + per_block - 1) / per_block));
   }
   return static_cast<int>(std::clamp(blocks, 1L, static_cast<long>(pool_.threads())));
@@ -476,9 +479,7 @@ class SampleRunner::Run {
     st.tested.reduce(test.design);
     const RegressionDesign& design = st.design();
     st.plan = DrawPlan(design, test.settings);
-    st.block_samples = r_.kept_draws_ > 0
-                           ? r_.kept_draws_
-                           : samples_per_block({design.n, design.numreg, test.settings.nsplit()});
+    st.block_samples = r_.block_samples({design.n, design.numreg, test.settings.nsplit()});
     own_fit(st.tested, &st.output, st.fit, own_row_work());
     // Swapped, so that the models' storage goes round the two states.
     std::swap(st.result.models, st.output.models());

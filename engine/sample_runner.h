@@ -82,6 +82,8 @@ class SampleRunner {
   class SharedSplitPoints;
 
   void add_workers(int count);
+  // Generated samples in one block of a sample of this size.
+  int block_samples(DesignSize size) const;
   int workers_needed(std::span<const SampleTest> samples) const;
   Worker& take_worker();
   void run_block(int worker, int block);
