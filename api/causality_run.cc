@@ -189,8 +189,7 @@ SampleResult CausalityRun::full_sample(Observer& observer) {
 void CausalityRun::skip_samples(const engine::RegressionDesign& design,
                                 const engine::TestSettings& settings, long count) {
   const engine::DrawPlan plan(design, settings);
-  engine::SampleDraws scratch(design.n);
-  for (long r = 0; r < count; ++r) engine::draw_sample(plan, generators_, scratch);
+  for (long r = 0; r < count; ++r) engine::skip_sample(plan, generators_);
 }
 
 std::vector<SampleResult> CausalityRun::windows(int length, Observer& observer, int done) {

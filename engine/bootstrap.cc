@@ -21,6 +21,15 @@ void draw_sample(const DrawPlan& plan, numeric::GeneratorState& g, SampleDraws& 
   }
 }
 
+void skip_sample(const DrawPlan& plan, numeric::GeneratorState& g) {
+  numeric::skip_irand(g, plan.presample_draws());
+  if (plan.iwild == 0) {
+    numeric::skip_irand(g, plan.n);
+  } else {
+    numeric::skip_normals(g, plan.n);
+  }
+}
+
 RegressionDesign GeneratedSample::view(const RegressionDesign& design) const {
   RegressionDesign generated = design;
   generated.y = storage.y();

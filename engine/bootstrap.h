@@ -47,6 +47,10 @@ struct SampleDraws {
 // the order in which a run walks the stream cannot drift from the draws used.
 void draw_sample(const DrawPlan& plan, numeric::GeneratorState& generators, SampleDraws& draws);
 
+// The stream as draw_sample leaves it, the draws not kept: what walking past
+// a generated sample that is tested elsewhere costs.
+void skip_sample(const DrawPlan& plan, numeric::GeneratorState& generators);
+
 // A generated sample in the layout of the design: ysim with its pre-sample
 // slots, xsim with the design's fixed columns and regenerated lag columns.
 struct GeneratedSample {

@@ -153,7 +153,6 @@ ThreadPool pool_on(Executor* executor, int threads, int capacity, ThreadPool::Ta
 SampleRunner::SampleRunner(int threads, DesignSize largest, Executor* executor)
     : largest_(largest),
       block_count_(blocks_in_flight(threads)),
-      walk_draws_(largest.n),
       remote_block_samples_(samples_per_remote_block(largest)),
       lanes_(static_cast<std::size_t>(threads)),
       pool_(pool_on(
@@ -566,7 +565,11 @@ class SampleRunner::Run {
     block.count = std::min(st.block_samples, numsim(drawing_) - st.produced);
     block.start = generators_;
     for (int i = 0; i < block.count; ++i) {
-      draw_next(block.draws.empty() ? r_.walk_draws_ : block.draws[static_cast<std::size_t>(i)]);
+      if (block.draws.empty()) {
+        walk_past_next();
+      } else {
+        draw_next(block.draws[static_cast<std::size_t>(i)]);
+      }
     }
     r_.pool_.submit(block_index);
     return true;
@@ -585,7 +588,14 @@ class SampleRunner::Run {
   }
 
   // Takes the next generated sample's draws of the sample being drawn.
-  void draw_next(SampleDraws& draws) {
+  void draw_next(SampleDraws& draws) { draw_sample(count_next().plan, generators_, draws); }
+
+  // Walks the stream past the next generated sample, which is drawn again
+  // where it is tested.
+  void walk_past_next() { skip_sample(count_next().plan, generators_); }
+
+  // The sample being drawn, one more of its generated samples counted.
+  SampleState& count_next() {
     SampleState& st = state(drawing_);
     // The progress line of sample r comes before it is drawn; a sample
     // whose printout is not out yet owes it until then.
@@ -597,7 +607,7 @@ class SampleRunner::Run {
         ++st.progress_owed;
       }
     }
-    draw_sample(st.plan, generators_, draws);
+    return st;
   }
 
   // Sends the next block to the remote testers, the stream walked past its
@@ -615,7 +625,7 @@ class SampleRunner::Run {
     block.count = std::min(r_.remote_block_samples_, numsim(drawing_) - st.produced);
     block.generators = &generators_;
     r_.remote_->send(block);
-    for (int i = 0; i < block.count; ++i) draw_next(r_.walk_draws_);
+    for (int i = 0; i < block.count; ++i) walk_past_next();
     return true;
   }
 

@@ -100,8 +100,7 @@ class SampleRunner {
 
   DesignSize largest_;
   int block_count_;
-  int kept_draws_ = 0;      // with one thread, the draws a block keeps
-  SampleDraws walk_draws_;  // where the calling thread's walk of the stream draws
+  int kept_draws_ = 0;  // with one thread, the draws a block keeps
   int remote_block_samples_;
   // The storage of a block's tests, which a thread takes from the free ones
   // for each block: as many as blocks can be tested at once.

@@ -66,16 +66,58 @@ void seed_generators(GeneratorState& state, std::int32_t seed) {
   RNORM(state, state.rnSeed);
 }
 
-std::int32_t irand(GeneratorState& state, std::int32_t n) {
+namespace {
+
+// The integer generator's congruence as its state holds it, or as the
+// constants it always holds once seeded: divisions by those are multiplications.
+struct StateCongruence {
+  std::int32_t modulus, multiplier, increment;
+};
+struct SeededCongruence {
+  static constexpr std::int32_t modulus = kModulus, multiplier = kMultiplier,
+                                increment = kIncrement;
+};
+
+bool is_seeded_congruence(const GeneratorState& s) {
+  return s.rnModulus == kModulus && s.rnMultiplier == kMultiplier && s.rnIncrement == kIncrement;
+}
+
+// One step of irand: the table entry handed out, which the next step's
+// index comes from too.
+template <class Congruence>
+std::int32_t next_table_value(GeneratorState& state, Congruence c) {
   // The last value picks the table entry (0 .. 96) that is handed out next.
-  const std::int32_t j = (97 * state.rnLast) / state.rnModulus;
+  const std::int32_t j = (97 * state.rnLast) / c.modulus;
   state.rnLast = state.rnTable[j];
-  // In 64 bits: n·rnLast passes 2^31 once n exceeds 3007.
-  const auto result =
-      static_cast<std::int32_t>(static_cast<std::int64_t>(n) * state.rnLast / state.rnModulus + 1);
-  state.rnSeed = (state.rnMultiplier * state.rnSeed + state.rnIncrement) % state.rnModulus;
+  state.rnSeed = (c.multiplier * state.rnSeed + c.increment) % c.modulus;
   state.rnTable[j] = state.rnSeed;
-  return result;
+  return state.rnLast;
+}
+
+template <class Congruence>
+std::int32_t irand_with(GeneratorState& state, std::int32_t n, Congruence c) {
+  const std::int32_t value = next_table_value(state, c);
+  // In 64 bits: n·rnLast passes 2^31 once n exceeds 3007.
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(n) * value / c.modulus + 1);
+}
+
+template <class Congruence>
+void skip_irand_with(GeneratorState& state, int count, Congruence c) {
+  for (int i = 0; i < count; ++i) next_table_value(state, c);
+}
+
+}  // namespace
+
+std::int32_t irand(GeneratorState& state, std::int32_t n) {
+  if (is_seeded_congruence(state)) return irand_with(state, n, SeededCongruence{});
+  return irand_with(state, n,
+                    StateCongruence{state.rnModulus, state.rnMultiplier, state.rnIncrement});
+}
+
+void skip_irand(GeneratorState& state, int count) {
+  if (is_seeded_congruence(state)) return skip_irand_with(state, count, SeededCongruence{});
+  skip_irand_with(state, count,
+                  StateCongruence{state.rnModulus, state.rnMultiplier, state.rnIncrement});
 }
 
 float UNIF(GeneratorState& state, std::int32_t& seedWord) {
@@ -92,29 +134,58 @@ float UNIF(GeneratorState& state, std::int32_t& seedWord) {
   return result;
 }
 
+namespace {
+
+// A point of the polar method strictly inside the unit circle: r >= 1 is
+// rejected (a uniform of exactly 1 always gives such a pair), and so is the
+// centre r = 0, whose logarithm would make both deviates NaN.
+struct PolarPoint {
+  float x1, x2, r;
+};
+
+PolarPoint polar_point(GeneratorState& state, std::int32_t& seedWord) {
+  PolarPoint p;
+  do {
+    const float u1 = UNIF(state, seedWord);
+    p.x1 = (u1 - 1.0f) + u1;
+    const float u2 = UNIF(state, seedWord);
+    p.x2 = (u2 - 1.0f) + u2;
+    p.r = p.x1 * p.x1 + p.x2 * p.x2;
+  } while (!(p.r < 1.0f) || p.r == 0.0f);
+  return p;
+}
+
+float polar_factor(const PolarPoint& p) {
+  const float logR = std::log(p.r);
+  return std::sqrt((logR + logR) / (0.0f - p.r));
+}
+
+}  // namespace
+
 float RNORM(GeneratorState& state, std::int32_t& seedWord) {
   if (state.normPending) {
     state.normPending = false;
     return state.normSaved;
   }
-  float x1;
-  float x2;
-  float r;
-  // The polar method needs a point strictly inside the unit circle: r >= 1 is
-  // rejected (a uniform of exactly 1 always gives such a pair), and so is the
-  // centre r = 0, whose logarithm would make both deviates NaN.
-  do {
-    const float u1 = UNIF(state, seedWord);
-    x1 = (u1 - 1.0f) + u1;
-    const float u2 = UNIF(state, seedWord);
-    x2 = (u2 - 1.0f) + u2;
-    r = x1 * x1 + x2 * x2;
-  } while (!(r < 1.0f) || r == 0.0f);
-  const float logR = std::log(r);
-  const float f = std::sqrt((logR + logR) / (0.0f - r));
-  state.normSaved = x1 * f;
+  const PolarPoint p = polar_point(state, seedWord);
+  const float f = polar_factor(p);
+  state.normSaved = p.x1 * f;
   state.normPending = true;
-  return x2 * f;
+  return p.x2 * f;
+}
+
+void skip_normals(GeneratorState& state, int count) {
+  if (count > 0 && state.normPending) {
+    state.normPending = false;
+    --count;
+  }
+  if (count == 0) return;
+  // Pairs are only walked past. The last one's first deviate is formed as
+  // RNORM leaves it: pending after an odd count, spent but kept otherwise.
+  PolarPoint last{};
+  for (int pairs = (count + 1) / 2; pairs > 0; --pairs) last = polar_point(state, state.rnSeed);
+  state.normSaved = last.x1 * polar_factor(last);
+  state.normPending = count % 2 == 1;
 }
 
 }  // namespace numeric

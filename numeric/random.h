@@ -38,4 +38,11 @@ float UNIF(GeneratorState& state, std::int32_t& seedWord);
 // point lies on or outside the unit circle, or at its centre, is drawn again.
 float RNORM(GeneratorState& state, std::int32_t& seedWord);
 
+// The state `count` calls of irand would leave (with any n), without their results.
+void skip_irand(GeneratorState& state, int count);
+
+// The state `count` calls of RNORM(state, state.rnSeed) would leave, the
+// pending deviate included, without the deviates that are not left pending.
+void skip_normals(GeneratorState& state, int count);
+
 }  // namespace numeric

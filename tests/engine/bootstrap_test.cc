@@ -143,6 +143,33 @@ INSTANTIATE_TEST_SUITE_P(Schemes, DrawOrderTest,
                                          DrawCase{1, 0, 0}),
                          draw_case_name);
 
+// Walking past a generated sample leaves the stream where drawing it does,
+// the saved normal deviate included: odd n leaves one pending across the
+// samples, so consecutive samples start on either half of a pair.
+TEST(SkipSampleTest, LeavesTheStateDrawingLeaves) {
+  for (int n : {1, 6, 7}) {
+    for (int iwild : {0, 1}) {
+      for (int ilagdep : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "n " << n << " iwild " << iwild << " ilagdep " << ilagdep);
+        DrawPlan plan;
+        plan.n = n;
+        plan.numlag = 2;
+        plan.iwild = iwild;
+        plan.ilagdep = ilagdep;
+        GeneratorState drawn;
+        numeric::seed_generators(drawn, 4321);
+        GeneratorState skipped = drawn;
+        SampleDraws draws(n);
+        for (int r = 0; r < 3; ++r) {
+          draw_sample(plan, drawn, draws);
+          skip_sample(plan, skipped);
+          expect_same_state(skipped, drawn);
+        }
+      }
+    }
+  }
+}
+
 TEST(GenerateSampleTest, WildSampleDrawsTwoIntegersThenOneNormalPerObservation) {
   const int n = 12;
   auto d = bootstrap_design(n, 2);
