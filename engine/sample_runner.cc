@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <stdexcept>
 
 #include "engine/certified_comparisons.h"
@@ -76,15 +77,23 @@ struct SampleRunner::SampleState {
   SplitTestResult result;
   SampleOutput output;
   ExceedanceCounts counts{TestSettings{}};
-  int block_samples = 1;   // generated samples in one of its blocks
-  int produced = 0;        // generated samples drawn and handed out
-  int done = 0;            // generated samples tested and counted, under the mutex
-  int progress_owed = 0;   // progress lines drawn past before the sample's printout
-  bool row_ready = false;  // row0 computed, under the mutex
-  bool shareable = false;  // its generated samples are worth splitting by split points
-  bool printing = false;   // the printout has started
-  int printed_to = 0;      // the last split point whose table is out
-  bool begun = false;      // the whole printout is out
+  int block_samples = 1;         // generated samples in one of its blocks
+  int produced = 0;              // generated samples drawn and handed out
+  int done = 0;                  // generated samples tested and counted, under the mutex
+  int progress_owed = 0;         // progress lines drawn past before the sample's printout
+  bool row_ready = false;        // row0 computed, under the mutex
+  bool shareable = false;        // its generated samples are worth splitting by split points
+  bool printing = false;         // the printout has started
+  int printed_to = 0;            // the last split point whose table is out
+  bool begun = false;            // the whole printout is out
+  bool own_row_started = false;  // computed or handed to the pool
+  // Its split tables, formed with the own row on a worker when they are
+  // few; otherwise formed on the calling thread as they are printed.
+  bool tables_ahead = false;
+  std::string split_tables;
+  std::size_t tables_sent = 0;
+  std::atomic<bool> own_row_done{false};  // the findings too, and the tables ahead
+  std::exception_ptr failure;             // of the own row on a worker, under the mutex
 };
 
 // Consecutive generated samples of one sample: the stream as it stood
@@ -138,6 +147,13 @@ int blocks_in_flight(int threads) { return 8 * threads + 2; }
 // Split tables printed between two rounds of handing out blocks.
 constexpr int kSplitTablesAtOnce = 8;
 
+// Formed ahead with the own row only when their text stays small: each
+// table has a line for each column and three more.
+constexpr long kTableLinesAhead = 40000;
+
+// Report text handed on between two rounds of handing out blocks.
+constexpr std::size_t kTextAtOnce = 64 * 1024;
+
 // A pool on the executor's threads when there is an executor, otherwise on
 // threads of its own.
 ThreadPool pool_on(Executor* executor, int threads, int capacity, ThreadPool::TaskRoutine routine,
@@ -156,8 +172,8 @@ SampleRunner::SampleRunner(int threads, DesignSize largest, Executor* executor)
       remote_block_samples_(samples_per_remote_block(largest)),
       lanes_(static_cast<std::size_t>(threads)),
       pool_(pool_on(
-          executor, threads, block_count_,
-          [this](int worker, int block) { run_block(worker, block); },
+          executor, threads, block_count_ + 2,
+          [this](int worker, int task) { run_task(worker, task); },
           [this](int worker) { return lend_a_hand(worker); })) {
   // One thread keeps the draws of blocks sized, as those of any sample fit
   // in its storage, by the largest design.
@@ -355,6 +371,67 @@ const SampleDraws& SampleRunner::block_draws(Worker& w, const Block& block, cons
   return w.draws;
 }
 
+// Tasks past the blocks are the own rows of the two samples under way.
+void SampleRunner::run_task(int worker, int task) {
+  if (task < block_count_) {
+    run_block(worker, task);
+  } else {
+    own_row_task(*states_[task - block_count_]);
+  }
+}
+
+// The own row on a worker. A failure is the calling thread's to report;
+// the workers waiting for the row go on, their counts then unused.
+void SampleRunner::own_row_task(SampleState& st) {
+  try {
+    compute_own_row(st);
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    st.failure = std::current_exception();
+    st.row_ready = true;
+  }
+  own_row_ready_.notify_all();
+  // The task's end wakes the calling thread, should it wait for the row.
+  st.own_row_done.store(true, std::memory_order_release);
+}
+
+// The rest of the sample's own row, with the in-sample test's printout,
+// and its split tables when they are formed ahead.
+void SampleRunner::compute_own_row(SampleState& st) {
+  const SampleTest& test = *st.test;
+  float* row = st.row0.data();
+  const RegressionDesign& design = st.design();
+  SplitStatsWorkspace& work = own_row_work();
+  // Shared through a sample of its own: the workers' storage may be in use.
+  if (st.shareable) {
+    shared_statistics(*own_shared_, design, test.settings, work, row);
+  } else {
+    sample_statistics(design, test.settings, work, row);
+  }
+  finish_own_row(design, &st.output, row, st.result);
+  for (int i = 1; i <= kLastSummaryEntry; ++i) st.result.stat[i] = row[i];
+  for (int tau = test.settings.taumin; tau <= test.settings.taumax; ++tau) {
+    st.result.stat[split_entry(tau)] = row[split_entry(tau)];
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    st.row_ready = true;
+  }
+  own_row_ready_.notify_all();
+  // Once the workers have the row: only the sample's end reads the findings.
+  st.result.findings = own_fit_findings(st.tested, test.settings, work.fits, work.printout);
+  if (st.tables_ahead) {
+    st.split_tables.clear();
+    report::RecordWriter tables = report::RecordWriter::memory(st.split_tables);
+    print_split_points(tables, design, test.settings, row, work, test.settings.taumin,
+                       test.settings.taumax);
+  }
+}
+
+SplitStatsWorkspace& SampleRunner::own_row_work() {
+  return own_row_work_ != nullptr ? *own_row_work_ : workers_.front()->stats;
+}
+
 void SampleRunner::run_block(int, int block_index) {
   Worker& w = take_worker();
   Block& block = *blocks_[static_cast<std::size_t>(block_index)];
@@ -417,14 +494,14 @@ class SampleRunner::Run {
       if (may_prepare()) {
         prepare(prepared_++);
       } else if (own_row_due()) {
-        compute_own_row(prepared_ - 1);
+        start_own_row(prepared_ - 1);
       } else if (hand_out_block()) {
       } else if (send_remote_block()) {
-      } else if (!state(prepared_ - 1).row_ready) {
-        compute_own_row(prepared_ - 1);
-      } else if (!state(emitted_).begun) {
+      } else if (!state(prepared_ - 1).own_row_started) {
+        start_own_row(prepared_ - 1);
+      } else if (may_print(emitted_)) {
         print_some(emitted_);
-      } else if (finished(emitted_)) {
+      } else if (state(emitted_).begun && finished(emitted_)) {
         end(emitted_++);
       } else {
         idle();
@@ -442,7 +519,18 @@ class SampleRunner::Run {
   bool may_prepare() {
     if (prepared_ >= static_cast<int>(samples_.size())) return false;
     if (prepared_ == emitted_) return true;
-    return r_.own_row_work_ != nullptr && prepared_ == emitted_ + 1 && state(emitted_).begun;
+    if (r_.own_row_work_ == nullptr || prepared_ != emitted_ + 1) return false;
+    const SampleState& st = state(emitted_);
+    return st.tables_ahead ? own_row_done(st) : st.begun;
+  }
+
+  bool own_row_in(const SampleState& st) {
+    std::lock_guard<std::mutex> lock(r_.mutex_);
+    return st.row_ready;
+  }
+
+  static bool own_row_done(const SampleState& st) {
+    return st.own_row_done.load(std::memory_order_acquire);
   }
 
   // The last prepared sample's own row: a long one at once when the threads
@@ -450,9 +538,10 @@ class SampleRunner::Run {
   // for each thread of its generated samples is out (or all of them are).
   bool own_row_due() {
     const SampleState& st = state(prepared_ - 1);
-    if (st.row_ready) return false;
-    // Remote testers compare with the own row from their first block on.
-    if (r_.remote_ != nullptr) return true;
+    if (st.own_row_started) return false;
+    // A worker computes it ahead; remote testers compare with it from
+    // their first block on.
+    if (r_.pool_.threads() > 1 || r_.remote_ != nullptr) return true;
     if (st.shareable && st.produced == 0 && nothing_in_flight()) return true;
     const int enough = std::min(numsim(prepared_ - 1), st.block_samples * r_.pool_.threads());
     return st.produced >= enough;
@@ -463,9 +552,7 @@ class SampleRunner::Run {
     return r_.free_blocks_.size() == r_.blocks_.size();
   }
 
-  SplitStatsWorkspace& own_row_work() {
-    return r_.own_row_work_ != nullptr ? *r_.own_row_work_ : r_.workers_.front()->stats;
-  }
+  SplitStatsWorkspace& own_row_work() { return r_.own_row_work(); }
   int numsim(int s) const { return samples_[static_cast<std::size_t>(s)].settings.numsim; }
 
   // The sample's whole-sample fits and their printout in memory, on the
@@ -485,6 +572,11 @@ class SampleRunner::Run {
     const long terms = static_cast<long>(design.n) * test.settings.nsplit() *
                        (design.numreg + design.restricted_columns());
     st.shareable = r_.pool_.threads() > 1 && terms >= kShareableTerms;
+    const long table_lines = static_cast<long>(test.settings.nsplit()) * (design.numreg + 3);
+    st.tables_ahead = r_.pool_.threads() > 1 && table_lines <= kTableLinesAhead;
+    st.tables_sent = 0;
+    st.own_row_started = false;
+    st.own_row_done.store(false, std::memory_order_relaxed);
     st.counts.reset(test.settings);
     st.produced = 0;
     st.done = 0;
@@ -495,31 +587,27 @@ class SampleRunner::Run {
     st.row_ready = false;
   }
 
-  // The rest of the sample's own row, with the in-sample test's printout.
-  void compute_own_row(int s) {
+  // The sample's own row: on a worker when there are workers, so that the
+  // calling thread goes on walking the stream.
+  void start_own_row(int s) {
     SampleState& st = state(s);
-    const SampleTest& test = *st.test;
-    float* row = st.row0.data();
-    // Shared through a sample of its own: the workers' storage may be in use.
-    const RegressionDesign& design = st.design();
-    if (st.shareable) {
-      r_.shared_statistics(*r_.own_shared_, design, test.settings, own_row_work(), row);
+    st.own_row_started = true;
+    if (r_.pool_.threads() > 1) {
+      r_.pool_.submit(r_.block_count_ + s % 2);
     } else {
-      sample_statistics(design, test.settings, own_row_work(), row);
+      r_.compute_own_row(st);
+      st.own_row_done.store(true, std::memory_order_relaxed);
     }
-    finish_own_row(design, &st.output, row, st.result);
-    for (int i = 1; i <= kLastSummaryEntry; ++i) st.result.stat[i] = row[i];
-    for (int tau = test.settings.taumin; tau <= test.settings.taumax; ++tau) {
-      st.result.stat[split_entry(tau)] = row[split_entry(tau)];
-    }
-    {
-      std::lock_guard<std::mutex> lock(r_.mutex_);
-      st.row_ready = true;
-    }
-    r_.own_row_ready_.notify_all();
-    // Once the workers have the row: only the sample's end reads the findings.
-    SplitStatsWorkspace& work = own_row_work();
-    st.result.findings = own_fit_findings(st.tested, test.settings, work.fits, work.printout);
+  }
+
+  // The printout may start once the own row is in, its tables too when
+  // they were formed ahead; a failure on the worker is the run's.
+  bool may_print(int s) {
+    SampleState& st = state(s);
+    if (st.begun || !own_row_done(st)) return false;
+    std::lock_guard<std::mutex> lock(r_.mutex_);
+    if (st.failure) std::rethrow_exception(st.failure);
+    return true;
   }
 
   // The printout, a few split tables at a time, so that handing out blocks
@@ -534,15 +622,36 @@ class SampleRunner::Run {
       st.printing = true;
       st.printed_to = test.settings.taumin - 1;
     }
-    const int last = std::min(st.printed_to + kSplitTablesAtOnce, test.settings.taumax);
+    if (st.tables_ahead ? !send_some_tables(st) : !print_some_tables(st)) return;
+    for (int line = 1; line <= st.progress_owed; ++line) progress(line * 1000, numsim(s));
+    st.begun = true;
+  }
+
+  // The next split tables formed from the own row's fits; true once the last is out.
+  bool print_some_tables(SampleState& st) {
+    const TestSettings& settings = st.test->settings;
+    const int last = std::min(st.printed_to + kSplitTablesAtOnce, settings.taumax);
     r_.split_text_.clear();
-    print_split_points(split_tables_, st.design(), test.settings, st.row0.data(), own_row_work(),
+    print_split_points(split_tables_, st.design(), settings, st.row0.data(), own_row_work(),
                        st.printed_to + 1, last);
     events_.report_text(r_.split_text_);
     st.printed_to = last;
-    if (last < test.settings.taumax) return;
-    for (int line = 1; line <= st.progress_owed; ++line) progress(line * 1000, numsim(s));
-    st.begun = true;
+    return last == settings.taumax;
+  }
+
+  // The next part of the tables formed ahead, in whole lines; true once the last is out.
+  bool send_some_tables(SampleState& st) {
+    const std::string& text = st.split_tables;
+    std::size_t end = st.tables_sent + kTextAtOnce;
+    if (end >= text.size()) {
+      end = text.size();
+    } else {
+      const std::size_t line_end = text.find('\n', end);
+      end = line_end == std::string::npos ? text.size() : line_end + 1;
+    }
+    events_.report_text(std::string_view(text).substr(st.tables_sent, end - st.tables_sent));
+    st.tables_sent = end;
+    return end == text.size();
   }
 
   void progress(int r, int total) { events_.progress(r, total); }
@@ -615,7 +724,7 @@ class SampleRunner::Run {
   bool send_remote_block() {
     if (r_.remote_ == nullptr || !any_left_to_draw()) return false;
     SampleState& st = state(drawing_);
-    if (!st.row_ready || r_.remote_->room() == 0) return false;
+    if (!own_row_in(st) || r_.remote_->room() == 0) return false;
     RemoteTesters::Block block;
     block.serial = st.serial;
     block.test = st.test;

@@ -86,7 +86,11 @@ class SampleRunner {
   int block_samples(DesignSize size) const;
   int workers_needed(std::span<const SampleTest> samples) const;
   Worker& take_worker();
+  void run_task(int worker, int task);
   void run_block(int worker, int block);
+  void own_row_task(SampleState& state);
+  void compute_own_row(SampleState& state);
+  SplitStatsWorkspace& own_row_work();
   static const SampleDraws& block_draws(Worker& w, const Block& block, const DrawPlan& plan, int i);
   bool lend_a_hand(int worker);
   void sample_row(Worker& w, const RegressionDesign& generated, const SampleState& state,
