@@ -2,19 +2,12 @@
 #include "numeric/incomplete_beta.h"
 
 #include <cmath>
+#include <optional>
+
+#include "numeric/incomplete_beta_traits.h"
 
 namespace numeric {
 namespace {
-
-// Most steps of the continued fraction before it gives up.
-constexpr int kMaxIterations = 100;
-// Relative change of the estimate below which the fraction has converged.
-constexpr float kTolerance = 3.0e-7f;
-// x this close to 0 or 1 is moved to the clamp, where the prefactor's
-// logarithms stay finite.
-constexpr float kClampDistance = 1.0e-5f;
-constexpr float kLowerClamp = 1.0e-5f;
-constexpr float kUpperClamp = 0.99999f;
 
 // The series of LNGAMMA, good to about 2e-10 for xx > 0, and its scale.
 constexpr double kSeries[6] = {76.18009173,  -86.50532033,   24.01409822,
@@ -33,71 +26,107 @@ float LNGAMMA(float xx) {
   return static_cast<float>(tmp + std::log(kScale * ser));
 }
 
-BetaResult BETAFRAC(float a, float b, float x) {
-  float am = 1.0f;
-  float bm = 1.0f;
-  float az = 1.0f;
-  const float qab = a + b;
-  const float qap = a + 1.0f;
-  const float qam = a - 1.0f;
-  float bz = 1.0f - (x * qab) / qap;
-  for (int m = 1; m <= kMaxIterations; ++m) {
-    const float em = static_cast<float>(m);
-    const float tem = em + em;
+template <BetaReal Real>
+BasicBetaResult<Real> BETAFRAC(Real a, Real b, Real x) {
+  using Traits = IncompleteBetaTraits<Real>;
+  constexpr Real one = 1;
+  Real am = one;
+  Real bm = one;
+  Real az = one;
+  const Real qab = a + b;
+  const Real qap = a + one;
+  const Real qam = a - one;
+  Real bz = one - (x * qab) / qap;
+  for (int m = 1; m <= Traits::kMaxIterations; ++m) {
+    const Real em = static_cast<Real>(m);
+    const Real tem = em + em;
     // The even step, then the odd step, each renormalised by bpp so that the
     // convergents neither overflow nor underflow.
-    float d = (x * em) * (b - em) / ((qam + tem) * (a + tem));
-    const float ap = az + d * am;
-    const float bp = bz + d * bm;
+    Real d = (x * em) * (b - em) / ((qam + tem) * (a + tem));
+    const Real ap = az + d * am;
+    const Real bp = bz + d * bm;
     d = -((a + em) * x * (qab + em)) / ((a + tem) * (qap + tem));
-    const float app = ap + d * az;
-    const float bpp = bp + d * bz;
-    const float aold = az;
+    const Real app = ap + d * az;
+    const Real bpp = bp + d * bz;
+    const Real aold = az;
     am = ap / bpp;
     bm = bp / bpp;
     az = app / bpp;
-    bz = 1.0f;
+    bz = one;
     // Strict, and false for a NaN estimate, which therefore runs all steps.
-    if (std::fabs(az - aold) < kTolerance * std::fabs(az)) return {az, true};
+    if (std::fabs(az - aold) < Traits::kTolerance * std::fabs(az)) return {az, true};
   }
   return {az, false};
 }
 
-BetaResult BETAI(float a, float b, float x) {
-  if (std::fabs(x) <= kClampDistance) x = kLowerClamp;
-  if (std::fabs(x - 1.0f) <= kClampDistance) x = kUpperClamp;
-  // x^a (1 - x)^b / B(a, b) as the exponential of one single-precision sum,
-  // taken left to right.
-  const float bt =
-      std::exp(b * std::log(1.0f - x) + a * std::log(x) - LNGAMMA(a) + LNGAMMA(a + b) - LNGAMMA(b));
+namespace {
+
+// I_x(a, b) for a y = 1 - x that may be more exact than 1 - x itself.
+template <BetaReal Real>
+BasicBetaResult<Real> incomplete_beta(Real a, Real b, Real x, Real y) {
+  using Traits = IncompleteBetaTraits<Real>;
+  constexpr Real one = 1;
+  if (const std::optional<Real> end = Traits::end_value(x, y)) return {*end, true};
+  x = Traits::clamped(x);
+  y = Traits::complement(x, y);
+  // x^a (1 - x)^b / B(a, b) as the exponential of one sum, taken left to
+  // right.
+  const Real bt = std::exp(b * std::log(y) + a * std::log(x) - Traits::log_gamma(a) +
+                           Traits::log_gamma(a + b) - Traits::log_gamma(b));
   // The fraction converges fast below the threshold; above it the symmetric
   // form I_x(a, b) = 1 - I_(1-x)(b, a) is used. Strict, so x on the threshold
   // takes the symmetric form.
-  if (x < (a + 1.0f) / ((a + 2.0f) + b)) {
-    const BetaResult fraction = BETAFRAC(a, b, x);
+  if (x < (a + one) / ((a + Real{2}) + b)) {
+    const BasicBetaResult<Real> fraction = BETAFRAC(a, b, x);
     return {bt * fraction.value / a, fraction.converged};
   }
-  const BetaResult fraction = BETAFRAC(b, a, 1.0f - x);
-  return {1.0f - bt * fraction.value / b, fraction.converged};
+  const BasicBetaResult<Real> fraction = BETAFRAC(b, a, y);
+  return {one - bt * fraction.value / b, fraction.converged};
 }
 
-float FSTAT(float ssrR, float ssrU, std::int32_t dfDen, std::int32_t dfNum) {
-  const float u = (ssrR - ssrU) / static_cast<float>(dfNum);
-  const float v = ssrU / static_cast<float>(dfDen);
+// x = d / (s + d) of the F or t tail, for s = |F| dfNum or t^2, and its
+// complement, each with one division.
+template <BetaReal Real>
+BasicBetaResult<Real> tail_beta(Real a, Real b, Real s, Real d) {
+  return incomplete_beta(a, b, d / (s + d), s / (s + d));
+}
+
+}  // namespace
+
+template <BetaReal Real>
+BasicBetaResult<Real> BETAI(Real a, Real b, Real x) {
+  return incomplete_beta(a, b, x, Real{1} - x);
+}
+
+template <BetaReal Real>
+Real FSTAT(Real ssrR, Real ssrU, std::int32_t dfDen, std::int32_t dfNum) {
+  const Real u = (ssrR - ssrU) / static_cast<Real>(dfNum);
+  const Real v = ssrU / static_cast<Real>(dfDen);
   return u / v;
 }
 
-BetaResult FPROB(float F, std::int32_t dfNum, std::int32_t dfDen) {
-  const float num = static_cast<float>(dfNum);
-  const float den = static_cast<float>(dfDen);
-  const float x = den / (std::fabs(F) * num + den);
-  return BETAI(0.5f * den, 0.5f * num, x);
+template <BetaReal Real>
+BasicBetaResult<Real> FPROB(Real F, std::int32_t dfNum, std::int32_t dfDen) {
+  const Real num = static_cast<Real>(dfNum);
+  const Real den = static_cast<Real>(dfDen);
+  return tail_beta(Real{0.5} * den, Real{0.5} * num, std::fabs(F) * num, den);
 }
 
-BetaResult TPROB(float t, std::int32_t df) {
-  const float dof = static_cast<float>(df);
-  const float x = dof / (t * t + dof);
-  return BETAI(0.5f * dof, 0.5f, x);
+template <BetaReal Real>
+BasicBetaResult<Real> TPROB(Real t, std::int32_t df) {
+  const Real dof = static_cast<Real>(df);
+  return tail_beta(Real{0.5} * dof, Real{0.5}, t * t, dof);
 }
+
+template BasicBetaResult<float> BETAFRAC(float, float, float);
+template BasicBetaResult<float> BETAI(float, float, float);
+template float FSTAT(float, float, std::int32_t, std::int32_t);
+template BasicBetaResult<float> FPROB(float, std::int32_t, std::int32_t);
+template BasicBetaResult<float> TPROB(float, std::int32_t);
+template BasicBetaResult<double> BETAFRAC(double, double, double);
+template BasicBetaResult<double> BETAI(double, double, double);
+template double FSTAT(double, double, std::int32_t, std::int32_t);
+template BasicBetaResult<double> FPROB(double, std::int32_t, std::int32_t);
+template BasicBetaResult<double> TPROB(double, std::int32_t);
 
 }  // namespace numeric
