@@ -9,6 +9,8 @@
 #   scripts/bench.sh [-n RUNS] [--cpu C] --scaling DESIGN
 #       Builds only the work tree and times it on DESIGN with the affinity mask
 #       cut to the first 1, 2, 4, 8, ... and finally all P CPUs.
+#   --tree-args "ARGS" (with either form) passes ARGS to the work tree's
+#       binary only, for example "--kernels avx2".
 #   --scale (with either form) first raises each design's numsim until one
 #       thread of the work tree takes at least 10 s (at most 99999), so that
 #       the start of a run does not decide the ratios.
@@ -24,8 +26,8 @@ export LC_ALL=C
 
 usage() {
   cat <<'EOF'
-usage: scripts/bench.sh [-n RUNS] [--cpu C] [--scale] [--designs "D1 D2 ..."] REV
-       scripts/bench.sh [-n RUNS] [--cpu C] [--scale] --scaling DESIGN
+usage: scripts/bench.sh [-n RUNS] [--cpu C] [--scale] [--tree-args "ARGS"] [--designs "D1 D2 ..."] REV
+       scripts/bench.sh [-n RUNS] [--cpu C] [--scale] [--tree-args "ARGS"] --scaling DESIGN
 
   REV             git revision to compare against the current work tree
                   (speed-up = REV median / work-tree median)
@@ -34,6 +36,7 @@ usage: scripts/bench.sh [-n RUNS] [--cpu C] [--scale] [--designs "D1 D2 ..."] RE
   --designs LIST  designs to run, separated by blanks (default: small windows large largest)
   --cpu C         CPU for the one-thread runs and first CPU of the scaling sets (default:
                   the first CPU of the affinity mask); the CPU must be in the mask
+  --tree-args A   arguments given to the work tree's binary only (split at blanks)
   --scale         raise each design's numsim until one thread of the work tree takes at
                   least 10 s (at most 99999); the table then gives the numsim used
   -h, --help      show this message
@@ -54,6 +57,7 @@ note() { echo "bench.sh: $*" >&2; }
 
 runs=3
 scale=0
+tree_args=()
 designs=""
 designs_given=0
 scaling_design=""
@@ -76,6 +80,11 @@ while (($# > 0)); do
       scaling_design="$2"; shift 2 ;;
     --scaling=*) scaling_design="${1#--scaling=}"; shift ;;
     --scale) scale=1; shift ;;
+    --tree-args)
+      (($# >= 2)) || fail_usage "--tree-args needs a value"
+      read -r -a tree_args <<<"$2"
+      shift 2
+      ;;
     --cpu)
       (($# >= 2)) || fail_usage "--cpu needs a CPU number"
       chosen_cpu="$2"; shift 2 ;;
@@ -209,10 +218,12 @@ declare -A design_dir
 for d in "${design_list[@]}"; do design_dir[$d]="$bench_dir/$d"; done
 
 # run_once BINARY LABEL DESIGN CPULIST: runs BINARY in a fresh copy of DESIGN,
-# under `taskset -c CPULIST` unless CPULIST is empty. Sets run_seconds,
-# run_rss_kib and run_hash.
+# under `taskset -c CPULIST` unless CPULIST is empty, with the --tree-args
+# when it is the work tree's. Sets run_seconds, run_rss_kib and run_hash.
 run_once() {
   local bin=$1 label=$2 design=$3 cpus=$4
+  local args=()
+  [[ "$bin" != "$tree_bin" ]] || args=("${tree_args[@]}")
   local work="$tmp_root/run" dir="$tmp_root/run/$design"
   rm -rf "$work"
   mkdir -p "$dir"
@@ -222,7 +233,7 @@ run_once() {
   local t0 t1 rc=0
   t0=$(now)
   (cd "$dir" && exec "${pin[@]}" /usr/bin/time -f 'maxrss_kib %M' -o "$work/time.txt" \
-     "$bin" >"$work/stdout" 2>"$work/stderr") || rc=$?
+     "$bin" "${args[@]}" >"$work/stdout" 2>"$work/stderr") || rc=$?
   t1=$(now)
   if ((rc != 0)); then
     note "FAILED: $label on design '$design'${cpus:+ (taskset -c $cpus)} exited with status $rc"
@@ -329,6 +340,7 @@ if [[ -n "$rev" ]]; then
   echo "REV:         $rev = $rev_short"
 fi
 echo "work tree:   $tree_label"
+((${#tree_args[@]} == 0)) || echo "tree args:   ${tree_args[*]}"
 if ((scale == 1)); then
   echo "scaled:      $(for d in "${design_list[@]}"; do printf '%s numsim %s; ' "$d" "${scaled_numsim[$d]}"; done)"
 fi
