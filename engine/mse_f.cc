@@ -36,10 +36,10 @@ void MSEF(const RegressionDesign& design, const ExpandingFits& fits, float* fore
   // The forecast error of observation t + 1 is formed like a residual, from
   // the coefficients estimated on observations 1 .. t only.
   for (int t = first_forecast_origin(n, k); t < n; ++t) {
-    numeric::form_residuals(y + t, x + t, design.ld, 1, k, fits.unrestricted + t * fits.stride,
-                            forecast_u + t);
-    numeric::form_residuals(y + t, x + t, design.ld, 1, kr, fits.restricted + t * fits.stride,
-                            forecast_r + t);
+    forecast_u[t] =
+        numeric::residual_at(y[t], x + t, design.ld, k, fits.unrestricted + t * fits.stride);
+    forecast_r[t] =
+        numeric::residual_at(y[t], x + t, design.ld, kr, fits.restricted + t * fits.stride);
   }
   for (int h = 0; h < kNumHorizons; ++h) {
     if (!horizon_formed(design, fits, h)) {

@@ -68,6 +68,17 @@ void invert_cross_products(LuWorkspace& work, int m, float* cov, float* diag);
 void form_residuals(const double* y, const double* x, std::ptrdiff_t ld, int n, int m,
                     const float* b, float* e);
 
+// The residual of one observation as form_residuals forms it, x pointing at
+// the observation's value in the first column: for the forecasts, whose
+// coefficients change from one observation to the next.
+inline float residual_at(double y, const double* x, std::ptrdiff_t ld, int m, const float* b) {
+  float e = static_cast<float>(y);
+  for (int j = 0; j < m; ++j) {
+    e = static_cast<float>(static_cast<double>(e) - x[j * ld] * static_cast<double>(b[j]));
+  }
+  return e;
+}
+
 // The sum of e[0 .. n-1] squared, in single precision in ascending order.
 float sum_of_squares(const float* e, int n);
 
