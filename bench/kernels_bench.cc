@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "numeric/kernels.h"
@@ -44,15 +45,41 @@ struct BenchDesign {
   numeric::KernelSample sample() const { return {y.data(), x.data(), n, n, k, kr}; }
 };
 
-void cross_sums(benchmark::State& state, const numeric::KernelTable& kernels) {
+// Floating-point operations per call, so that the rate reads as flop/s.
+void count_flops(benchmark::State& state, double flops) {
+  state.counters["flops"] =
+      benchmark::Counter(flops, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Each lane's residual takes a product and a difference per column of both
+// models, and its two squares a product and a sum each.
+double cross_sums_flops(const BenchDesign& d) {
+  return kSplitLanes * d.n * (2.0 * (d.k + d.kr) + 4.0);
+}
+
+// The additions, products and divisions of a solve on m columns in each lane:
+// the row scales, Crout's columns (the pivot scores among them) and both
+// substitutions.
+double solve_flops(int m) {
+  double per_lane = m + 2.0 * m * (m - 1) + m;
+  for (int j = 0; j < m; ++j) {
+    per_lane += j * (j - 1) + (m - j) * (2.0 * j + 1.0);
+    if (j < m - 1) per_lane += m - j;
+  }
+  return kLanes * per_lane;
+}
+
+template <class Real>
+void cross_sums(benchmark::State& state, const numeric::KernelTableOf<Real>& kernels) {
   const BenchDesign d(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  float ssu[kSplitLanes], ssr[kSplitLanes];
+  Real ssu[kSplitLanes], ssr[kSplitLanes];
   for (auto _ : state) {
     kernels.cross_sums(d.sample(), d.coef, ssu, ssr);
     benchmark::DoNotOptimize(ssu);
     benchmark::DoNotOptimize(ssr);
   }
   state.SetItemsProcessed(state.iterations() * kSplitLanes);
+  count_flops(state, cross_sums_flops(d));
 }
 
 // The scalar routines for the same eight split points.
@@ -72,6 +99,7 @@ void cross_sums_scalar(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * kSplitLanes);
+  count_flops(state, cross_sums_flops(d));
 }
 
 // Cross products of a design on m columns, the same in every lane but for
@@ -95,18 +123,20 @@ struct BenchSystems {
   }
 };
 
-void solve_lanes(benchmark::State& state, const numeric::KernelTable& kernels) {
+template <class Real>
+void solve_lanes(benchmark::State& state, const numeric::KernelTableOf<Real>& kernels) {
   const int m = static_cast<int>(state.range(0));
   const BenchSystems systems(m);
   auto work = std::make_unique<numeric::LaneSolveWork>();
-  float coef[kLanes][kMaxColumns];
-  float* out[kLanes];
+  Real coef[kLanes][kMaxColumns];
+  Real* out[kLanes];
   for (int lane = 0; lane < kLanes; ++lane) out[lane] = coef[lane];
   for (auto _ : state) {
     kernels.solve_lanes(systems.lanes, m, *work, out);
     benchmark::DoNotOptimize(coef);
   }
   state.SetItemsProcessed(state.iterations() * kLanes);
+  count_flops(state, solve_flops(m));
 }
 
 void solve_scalar(benchmark::State& state) {
@@ -121,6 +151,7 @@ void solve_scalar(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * kLanes);
+  count_flops(state, solve_flops(m));
 }
 
 void cross_args(benchmark::internal::Benchmark* b) {
@@ -132,27 +163,42 @@ void solve_args(benchmark::internal::Benchmark* b) {
   for (int m : {3, 5, 9, 39}) b->Arg(m);
 }
 
-bool has_avx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+// Each build in both precisions, on a CPU that runs it.
+template <class Real>
+void register_builds(const char* precision,
+                     const numeric::KernelTableOf<Real>& (*table)(numeric::KernelChoice)) {
+  const numeric::CpuFeatures cpu = numeric::this_cpu();
+  for (numeric::KernelChoice choice :
+       {numeric::KernelChoice::kPortable, numeric::KernelChoice::kAvx2,
+        numeric::KernelChoice::kAvx512}) {
+    if (!numeric::runs_on(choice, cpu)) continue;
+    const numeric::KernelTableOf<Real>& kernels = table(choice);
+    const std::string name = std::string(kernels.name) + precision;
+    benchmark::RegisterBenchmark(("cross_sums/" + name).c_str(), cross_sums<Real>,
+                                 std::cref(kernels))
+        ->Apply(cross_args);
+    benchmark::RegisterBenchmark(("solve_lanes/" + name).c_str(), solve_lanes<Real>,
+                                 std::cref(kernels))
+        ->Apply(solve_args);
+  }
+}
+
+const numeric::KernelTableOf<float>& single_table(numeric::KernelChoice choice) {
+  return numeric::kernel_table(choice);
+}
+
+const numeric::KernelTableOf<double>& double_table(numeric::KernelChoice choice) {
+  switch (choice) {
+    case numeric::KernelChoice::kAvx2: return numeric::kAvx2DoubleKernels;
+    case numeric::KernelChoice::kAvx512: return numeric::kAvx512DoubleKernels;
+    default: return numeric::kPortableDoubleKernels;
+  }
 }
 
 const int registered = [] {
-  benchmark::RegisterBenchmark("cross_sums/portable", cross_sums,
-                               std::cref(numeric::kPortableKernels))
-      ->Apply(cross_args);
-  if (has_avx2()) {
-    benchmark::RegisterBenchmark("cross_sums/avx2", cross_sums, std::cref(numeric::kAvx2Kernels))
-        ->Apply(cross_args);
-  }
+  register_builds<float>("", single_table);
+  register_builds<double>("/double", double_table);
   benchmark::RegisterBenchmark("cross_sums/scalar", cross_sums_scalar)->Apply(cross_args);
-  benchmark::RegisterBenchmark("solve_lanes/portable", solve_lanes,
-                               std::cref(numeric::kPortableKernels))
-      ->Apply(solve_args);
-  if (has_avx2()) {
-    benchmark::RegisterBenchmark("solve_lanes/avx2", solve_lanes, std::cref(numeric::kAvx2Kernels))
-        ->Apply(solve_args);
-  }
   benchmark::RegisterBenchmark("solve_lanes/scalar", solve_scalar)->Apply(solve_args);
   return 0;
 }();

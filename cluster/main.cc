@@ -19,7 +19,8 @@
 namespace {
 
 const char* const kUsage =
-    "usage: quorvantelis-mpi [--threads N] [--resume], as the ranks of an MPI job:\n"
+    "usage: quorvantelis-mpi [--threads N] [--kernels B] [--resume], as the ranks\n"
+    "       of an MPI job:\n"
     "         mpirun -np R --bind-to none quorvantelis-mpi [--threads N] [--resume]\n"
     "       quorvantelis-mpi --help | --version\n"
     "\n"
@@ -30,6 +31,10 @@ const char* const kUsage =
     "\n"
     "  --threads N  run on N threads on each rank (default: every CPU the\n"
     "               rank may use)\n"
+    "  --kernels B  compute with build B of the SIMD kernels: portable, avx2 or\n"
+    "               avx512 (default: avx2 where the rank's CPU has it); rank 0\n"
+    "               refuses a build its CPU lacks, another rank runs its own\n"
+    "               default instead; every build gives the same bytes\n"
     "  --resume     continue a stopped run after its last finished window\n"
     "  --help       show this text\n"
     "  --version    show the program's version\n"
@@ -92,10 +97,12 @@ int run_rank_0(int argc, char** argv, cluster::Channel& channel, bool& clean) {
 }
 
 int run_other_rank(int argc, char** argv, cluster::Channel& channel, bool& clean) {
-  // Rank 0 tells of a command line it cannot take, and then that there is no run.
+  // Rank 0 tells of a command line it cannot take, and then that there is no
+  // run. A build of the kernels that rank 0's CPU runs and this one's lacks
+  // gives way here to this CPU's default: every build gives the same bits.
   driver::RunOptions options;
   try {
-    options = driver::parse_command_line(argc, argv);
+    options = driver::parse_command_line(argc, argv, numeric::CpuFeatures{true, true});
   } catch (const driver::UsageError&) {
   }
   numeric::choose_kernels(options.kernels);

@@ -24,10 +24,34 @@ int parse_threads(std::string_view text) {
   return value;
 }
 
+struct KernelBuild {
+  std::string_view name;
+  numeric::KernelChoice choice;
+  const char* needs;  // what a CPU must have to run it
+};
+
+constexpr KernelBuild kKernelBuilds[] = {
+    {"portable", numeric::KernelChoice::kPortable, "x86-64"},
+    {"avx2", numeric::KernelChoice::kAvx2, "AVX2"},
+    {"avx512", numeric::KernelChoice::kAvx512, "AVX-512 F, VL and DQ"},
+};
+
+numeric::KernelChoice parse_kernels(std::string_view text, const numeric::CpuFeatures& cpu) {
+  for (const KernelBuild& build : kKernelBuilds) {
+    if (text != build.name) continue;
+    if (!numeric::runs_on(build.choice, cpu)) {
+      throw UsageError("--kernels " + std::string(text) + " needs a CPU with " + build.needs +
+                       ", which this one lacks");
+    }
+    return build.choice;
+  }
+  throw UsageError("--kernels takes portable, avx2 or avx512, not '" + std::string(text) + "'");
+}
+
 }  // namespace
 
 const char* const kUsage =
-    "usage: quorvantelis [--threads N] [--resume]\n"
+    "usage: quorvantelis [--threads N] [--kernels B] [--resume]\n"
     "       quorvantelis --help | --version\n"
     "\n"
     "Tests Granger causality as quorvantelis.inp asks, on quorvantelis_data.csv,\n"
@@ -36,6 +60,9 @@ const char* const kUsage =
     "quorvantelis_results.csv (every statistic and p-value, a row each).\n"
     "\n"
     "  --threads N  run on N threads (default: every CPU the process may use)\n"
+    "  --kernels B  compute with build B of the SIMD kernels: portable, avx2 or\n"
+    "               avx512 (default: avx2 where the CPU has it, else portable);\n"
+    "               every build gives the same bytes\n"
     "  --resume     continue a stopped run after its last finished window\n"
     "  --help       show this text\n"
     "  --version    show the program's version\n"
@@ -45,7 +72,7 @@ const char* const kUsage =
 
 const char* const kVersion = QUORVANTELIS_VERSION;
 
-RunOptions parse_command_line(int argc, const char* const* argv) {
+RunOptions parse_command_line(int argc, const char* const* argv, const numeric::CpuFeatures& cpu) {
   RunOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -54,9 +81,10 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
       options.threads = parse_threads(argv[++i]);
     } else if (arg.starts_with("--threads=")) {
       options.threads = parse_threads(arg.substr(10));
-    } else if (arg == "--kernels" && has_value && std::string_view(argv[i + 1]) == "portable") {
-      options.kernels = numeric::KernelChoice::kPortable;
-      ++i;
+    } else if (arg == "--kernels" && has_value) {
+      options.kernels = parse_kernels(argv[++i], cpu);
+    } else if (arg.starts_with("--kernels=")) {
+      options.kernels = parse_kernels(arg.substr(10), cpu);
     } else if (arg == "--resume") {
       options.action = RunOptions::Action::kResume;
     } else if (arg == "--help") {
@@ -65,6 +93,8 @@ RunOptions parse_command_line(int argc, const char* const* argv) {
       options.action = RunOptions::Action::kVersion;
     } else if (arg == "--threads") {
       throw UsageError("--threads needs a number of threads");
+    } else if (arg == "--kernels") {
+      throw UsageError("--kernels needs a build: portable, avx2 or avx512");
     } else {
       throw UsageError("unknown argument '" + std::string(arg) + "' (see quorvantelis --help)");
     }

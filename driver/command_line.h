@@ -13,11 +13,13 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads `--threads N` (N >= 1), `--resume`, `--help`, `--version` and the
-// diagnostic `--kernels portable`, which runs the portable build of the SIMD
-// kernels (for checking that it gives the same bytes); without arguments the
-// defaults hold.
-RunOptions parse_command_line(int argc, const char* const* argv);
+// Reads `--threads N` (N >= 1), `--resume`, `--help`, `--version` and
+// `--kernels B`, which runs build B of the SIMD kernels (portable, avx2 or
+// avx512) instead of the default build for `cpu`, for checking that every
+// build gives the same bytes; a build that `cpu` cannot run is refused.
+// Without arguments the defaults hold.
+RunOptions parse_command_line(int argc, const char* const* argv,
+                              const numeric::CpuFeatures& cpu = numeric::this_cpu());
 
 // The text `--help` prints.
 extern const char* const kUsage;

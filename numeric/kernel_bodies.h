@@ -1,10 +1,13 @@
 // The bodies of the exact kernels, written once on GCC vector types and built
-// twice: kernels_portable.cc for any x86-64 CPU and kernels_avx2.cc with AVX2.
-// Every vector operation is the IEEE operation of each lane on its own, so
-// both builds, and the scalar routines they stand in for, give the same bits.
-// The including file defines QUORVANTELIS_KERNEL_TABLE; everything else here
-// has internal linkage and calls nothing outside this file, so no function
-// compiled for AVX2 can be shared with the portable build.
+// three times: kernels_portable.cc for any x86-64 CPU, kernels_avx2.cc with
+// AVX2 and kernels_avx512.cc with AVX-512. Every vector operation is the IEEE
+// operation of each lane on its own, so every build, and the scalar routines
+// they stand in for, give the same bits; a vector wider than the build's
+// registers is split into as many operations, each lane's the same.
+// The including file defines QUORVANTELIS_KERNEL_TABLE,
+// QUORVANTELIS_DOUBLE_KERNEL_TABLE and QUORVANTELIS_KERNEL_NAME; everything
+// else here has internal linkage and calls nothing outside this file, so no
+// function compiled for one build can be shared with another.
 #include <cstdint>
 
 #ifdef __AVX2__
@@ -19,7 +22,25 @@ namespace {
 
 typedef double v4df __attribute__((vector_size(32)));
 typedef std::int64_t v4di __attribute__((vector_size(32)));
-typedef float v4sf __attribute__((vector_size(16)));
+
+// The split lanes that one vector of the cross-sample sums holds: all eight
+// where the registers are that wide. Narrower builds take two vectors of
+// four, since an eight-wide vector split into their registers costs a
+// shuffle for every conversion.
+#ifdef __AVX512F__
+constexpr int kPieceLanes = 8;
+typedef double piece_df __attribute__((vector_size(64)));
+typedef float piece_sf __attribute__((vector_size(32)));
+inline piece_df splat_piece(double x) { return piece_df{x, x, x, x, x, x, x, x}; }
+inline piece_sf splat_piece(float x) { return piece_sf{x, x, x, x, x, x, x, x}; }
+#else
+constexpr int kPieceLanes = 4;
+typedef v4df piece_df;
+typedef float piece_sf __attribute__((vector_size(16)));
+inline piece_df splat_piece(double x) { return piece_df{x, x, x, x}; }
+inline piece_sf splat_piece(float x) { return piece_sf{x, x, x, x}; }
+#endif
+constexpr int kPieces = kSplitLanes / kPieceLanes;
 
 static_assert(kLanes == 4 && kSplitLanes == 8, "the kernels are written for these widths");
 
@@ -32,6 +53,12 @@ inline void store(double* p, v4df v) { __builtin_memcpy(p, &v, sizeof v); }
 inline v4df splat(double x) { return v4df{x, x, x, x}; }
 inline v4di splat_index(std::int64_t i) { return v4di{i, i, i, i}; }
 
+inline piece_df load_piece(const double* p) {
+  piece_df v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+
 // |v| by clearing the sign bit, as fabs does (also for -0 and NaN).
 inline v4df magnitude(v4df v) {
   v4di bits;
@@ -42,13 +69,17 @@ inline v4df magnitude(v4df v) {
   return r;
 }
 
-inline v4sf to_single(v4df v) { return __builtin_convertvector(v, v4sf); }
-#ifdef __AVX2__
+inline piece_sf to_single(piece_df v) { return __builtin_convertvector(v, piece_sf); }
 // The compiler splits the generic widening into halves; the instruction does
 // the same conversion in one.
-inline v4df to_double(v4sf v) { return (v4df)_mm256_cvtps_pd((__m128)v); }
+#if defined(__AVX512F__)
+// Every lane by mask, the same instruction: GCC 12's header for the
+// unmasked form warns of an uninitialised value.
+inline piece_df to_double(piece_sf v) { return (piece_df)_mm512_maskz_cvtps_pd(0xff, (__m256)v); }
+#elif defined(__AVX2__)
+inline piece_df to_double(piece_sf v) { return (piece_df)_mm256_cvtps_pd((__m128)v); }
 #else
-inline v4df to_double(v4sf v) { return __builtin_convertvector(v, v4df); }
+inline piece_df to_double(piece_sf v) { return __builtin_convertvector(v, piece_df); }
 #endif
 
 // ---- Lane solves: solve_least_squares, one fit per lane ----
@@ -122,8 +153,11 @@ void set_lane_scales(Size size, LaneMatrix<Size>& a, LaneSolveWork& w) {
 
 // Crout's method column by column; each lane picks its own pivot row (the
 // last of equal scores), exchanges its own rows and records its pivot.
+// Inlined into the solves of both precisions, as into a function called
+// once: called, it made the solves of the engine's systems some 8% slower.
 template <class Size>
-void decompose_lanes(Size size, LaneMatrix<Size>& a, LaneSolveWork& w) {
+[[gnu::always_inline]] inline void decompose_lanes(Size size, LaneMatrix<Size>& a,
+                                                   LaneSolveWork& w) {
   const int m = size.m;
   for (int j = 0; j < m; ++j) {
     for (int i = 0; i < j; ++i) a.put(i, j, a.reduce(i, j, i));
@@ -156,9 +190,11 @@ void decompose_lanes(Size size, LaneMatrix<Size>& a, LaneSolveWork& w) {
 }
 
 // Forward and back substitution of w.c. In each lane the forward sums skip
-// the leading zeros of that lane's permuted right-hand side.
+// the leading zeros of that lane's permuted right-hand side. Inlined as
+// decompose_lanes is.
 template <class Size>
-void substitute_lanes(Size size, LaneMatrix<Size>& a, LaneSolveWork& w) {
+[[gnu::always_inline]] inline void substitute_lanes(Size size, LaneMatrix<Size>& a,
+                                                    LaneSolveWork& w) {
   const int m = size.m;
   v4di first = splat_index(-1);
   for (int i = 0; i < m; ++i) {
@@ -185,9 +221,10 @@ void substitute_lanes(Size size, LaneMatrix<Size>& a, LaneSolveWork& w) {
   }
 }
 
-template <class Size>
+// Each lane's solution, computed in double, rounded to Real into coef.
+template <class Real, class Size>
 void solve_lanes_of(const LaneSystems& systems, Size size, LaneSolveWork& work,
-                    float* const coef[kLanes]) {
+                    Real* const coef[kLanes]) {
   const int m = size.m;
   LaneMatrix<Size> a(work, size);
   copy_lane_equations(systems, size, a);
@@ -196,12 +233,12 @@ void solve_lanes_of(const LaneSystems& systems, Size size, LaneSolveWork& work,
   for (int i = 0; i < m * kLanes; ++i) work.c[i] = systems.xy[i];
   substitute_lanes(size, a, work);
   for (int lane = 0; lane < kLanes; ++lane) {
-    for (int i = 0; i < m; ++i) coef[lane][i] = static_cast<float>(work.c[i * kLanes + lane]);
+    for (int i = 0; i < m; ++i) coef[lane][i] = static_cast<Real>(work.c[i * kLanes + lane]);
   }
 }
 
-void solve_lanes(const LaneSystems& systems, int m, LaneSolveWork& work,
-                 float* const coef[kLanes]) {
+template <class Real>
+void solve_lanes(const LaneSystems& systems, int m, LaneSolveWork& work, Real* const coef[kLanes]) {
   switch (m) {
     case 1: return solve_lanes_of(systems, FixedSize<1>(), work, coef);
     case 2: return solve_lanes_of(systems, FixedSize<2>(), work, coef);
@@ -330,73 +367,107 @@ void add_row(CrossProducts& cp, const double* row, double yt, int k) {
 
 // ---- Cross-sample sums: eight split points side by side ----
 
-// Running sums of squares of the eight lanes, as two halves of four.
-struct LaneSums {
-  v4sf u0 = v4sf{0.0f, 0.0f, 0.0f, 0.0f};
-  v4sf u1 = u0;
-  v4sf r0 = u0;
-  v4sf r1 = u0;
+// What the cross-sample residuals of one precision are made of: a piece of
+// the eight lanes' residuals, where a residual starts, and one term.
+template <class Real>
+struct LaneReal;
+
+template <>
+struct LaneReal<float> {
+  typedef piece_sf Piece;
+  // y(t) rounded to single, as form_residuals starts.
+  static Piece start(double y) { return splat_piece(static_cast<float>(y)); }
+  // single(double(e) - x * b): rounded after every term.
+  static Piece less(Piece e, piece_df x, piece_df b) { return to_single(to_double(e) - x * b); }
 };
 
-// One residual term of four lanes: single(double(e) - x * b).
-inline v4sf term(v4sf e, v4df x, const double* b) { return to_single(to_double(e) - x * load(b)); }
+template <>
+struct LaneReal<double> {
+  typedef piece_df Piece;
+  static Piece start(double y) { return splat_piece(y); }
+  static Piece less(Piece e, piece_df x, piece_df b) { return e - x * b; }
+};
+
+template <class Real>
+using Residuals = typename LaneReal<Real>::Piece[kPieces];
+
+// Running sums of squares of the eight lanes.
+template <class Real>
+struct LaneSums {
+  Residuals<Real> u{};
+  Residuals<Real> r{};
+};
+
+// e <- e - x * b term by term in every lane, b the coefficient row of one column.
+template <class Real>
+inline void subtract_term(Residuals<Real>& e, double x, const double* b) {
+  const piece_df xs = splat_piece(x);
+  for (int p = 0; p < kPieces; ++p) {
+    e[p] = LaneReal<Real>::less(e[p], xs, load_piece(b + p * kPieceLanes));
+  }
+}
+
+template <class Real>
+inline void add_squares(Residuals<Real>& sums, const Residuals<Real>& e) {
+  for (int p = 0; p < kPieces; ++p) sums[p] = sums[p] + e[p] * e[p];
+}
 
 // The residuals of T consecutive observations t .. t + T - 1 (0-based) under
 // the coefficient rows cu (k columns) and cr (kr columns), then their squares
 // added to the sums in ascending t. The T observations' terms are independent
 // chains, interleaved so that their latencies overlap.
-template <int T>
+template <class Real, int T>
 inline void add_rows_at(const KernelSample& s, int t, const double* cu, const double* cr,
-                        LaneSums& sums) {
-  v4sf eu0[T], eu1[T], er0[T], er1[T];
+                        LaneSums<Real>& sums) {
+  Residuals<Real> eu[T], er[T];
+#pragma GCC unroll 16
   for (int i = 0; i < T; ++i) {
-    const float yt = static_cast<float>(s.y[t + i]);
-    eu0[i] = v4sf{yt, yt, yt, yt};
-    eu1[i] = eu0[i];
-    er0[i] = eu0[i];
-    er1[i] = eu0[i];
+    for (int p = 0; p < kPieces; ++p) {
+      eu[i][p] = LaneReal<Real>::start(s.y[t + i]);
+      er[i][p] = eu[i][p];
+    }
   }
   int j = 0;
   for (; j < s.kr; ++j) {
     const double* column = s.x + j * s.ld + t;
+#pragma GCC unroll 16
     for (int i = 0; i < T; ++i) {
-      const v4df x = splat(column[i]);
-      eu0[i] = term(eu0[i], x, cu + j * kSplitLanes);
-      eu1[i] = term(eu1[i], x, cu + j * kSplitLanes + 4);
-      er0[i] = term(er0[i], x, cr + j * kSplitLanes);
-      er1[i] = term(er1[i], x, cr + j * kSplitLanes + 4);
+      subtract_term<Real>(eu[i], column[i], cu + j * kSplitLanes);
+      subtract_term<Real>(er[i], column[i], cr + j * kSplitLanes);
     }
   }
   for (; j < s.k; ++j) {
     const double* column = s.x + j * s.ld + t;
-    for (int i = 0; i < T; ++i) {
-      const v4df x = splat(column[i]);
-      eu0[i] = term(eu0[i], x, cu + j * kSplitLanes);
-      eu1[i] = term(eu1[i], x, cu + j * kSplitLanes + 4);
-    }
+#pragma GCC unroll 16
+    for (int i = 0; i < T; ++i) subtract_term<Real>(eu[i], column[i], cu + j * kSplitLanes);
   }
+#pragma GCC unroll 16
   for (int i = 0; i < T; ++i) {
-    sums.u0 = sums.u0 + eu0[i] * eu0[i];
-    sums.u1 = sums.u1 + eu1[i] * eu1[i];
-    sums.r0 = sums.r0 + er0[i] * er0[i];
-    sums.r1 = sums.r1 + er1[i] * er1[i];
+    add_squares<Real>(sums.u, eu[i]);
+    add_squares<Real>(sums.r, er[i]);
   }
 }
 
-// Observations interleaved: as many chains as the vector registers hold.
-#ifdef __AVX2__
-constexpr int kInterleaved = 4;
+// Observations interleaved: as many chains as half the vector registers hold.
+#if defined(__AVX512F__)
+constexpr int kRegisterBytes = 32 * 64;
+#elif defined(__AVX2__)
+constexpr int kRegisterBytes = 16 * 32;
 #else
-constexpr int kInterleaved = 2;
+constexpr int kRegisterBytes = 16 * 16;
 #endif
+template <class Real>
+constexpr int kInterleaved = kRegisterBytes / (4 * sizeof(Residuals<Real>));
 
 // Adds the squared residuals of observations t0 .. t1 - 1 (0-based) under
 // the coefficient rows cu (k columns) and cr (kr columns).
+template <class Real>
 void add_rows(const KernelSample& s, int t0, int t1, const double* cu, const double* cr,
-              LaneSums& sums) {
+              LaneSums<Real>& sums) {
+  constexpr int chains = kInterleaved<Real>;
   int t = t0;
-  for (; t + kInterleaved <= t1; t += kInterleaved) add_rows_at<kInterleaved>(s, t, cu, cr, sums);
-  for (; t < t1; ++t) add_rows_at<1>(s, t, cu, cr, sums);
+  for (; t + chains <= t1; t += chains) add_rows_at<Real, chains>(s, t, cu, cr, sums);
+  for (; t < t1; ++t) add_rows_at<Real, 1>(s, t, cu, cr, sums);
 }
 
 // Lanes 0 .. last_second take the a row (the observations lie in their
@@ -410,8 +481,9 @@ void mix_rows(const double* a, const double* b, int columns, int last_second, do
   }
 }
 
-void cross_sums(const KernelSample& s, const SplitLaneCoefficients& c, float* ssu, float* ssr) {
-  LaneSums sums;
+template <class Real>
+void cross_sums(const KernelSample& s, const SplitLaneCoefficients& c, Real* ssu, Real* ssr) {
+  LaneSums<Real> sums;
   // Observations 1 .. tau[0] lie in every lane's first part, those after
   // tau[7] in every lane's second part. Between tau[i] and tau[i + 1] lanes
   // 0 .. i have them in the second part, the others in the first.
@@ -428,11 +500,9 @@ void cross_sums(const KernelSample& s, const SplitLaneCoefficients& c, float* ss
     add_rows(s, from, to, mixed_u, mixed_r, sums);
   }
   add_rows(s, clamp(c.tau[kSplitLanes - 1]), s.n, c.ua, c.ra, sums);
-  for (int lane = 0; lane < 4; ++lane) {
-    ssu[lane] = sums.u0[lane];
-    ssu[lane + 4] = sums.u1[lane];
-    ssr[lane] = sums.r0[lane];
-    ssr[lane + 4] = sums.r1[lane];
+  for (int lane = 0; lane < kSplitLanes; ++lane) {
+    ssu[lane] = sums.u[lane / kPieceLanes][lane % kPieceLanes];
+    ssr[lane] = sums.r[lane / kPieceLanes][lane % kPieceLanes];
   }
 }
 
@@ -637,6 +707,10 @@ void bound_lanes(const LaneBoundInputs& in, Interval* f) {
 
 extern const KernelTable QUORVANTELIS_KERNEL_TABLE;
 const KernelTable QUORVANTELIS_KERNEL_TABLE = {
-    QUORVANTELIS_KERNEL_NAME, solve_lanes, aliased_lanes, add_row, cross_sums, bound_lanes};
+    {QUORVANTELIS_KERNEL_NAME, solve_lanes<float>, aliased_lanes, add_row, cross_sums<float>},
+    bound_lanes};
+extern const KernelTableOf<double> QUORVANTELIS_DOUBLE_KERNEL_TABLE;
+const KernelTableOf<double> QUORVANTELIS_DOUBLE_KERNEL_TABLE = {
+    QUORVANTELIS_KERNEL_NAME, solve_lanes<double>, aliased_lanes, add_row, cross_sums<double>};
 
 }  // namespace numeric

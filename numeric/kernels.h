@@ -74,13 +74,19 @@ struct LaneBoundInputs {
   int df_num;  // numcause
 };
 
-struct KernelTable {
+// The kernels of one build for fits in one precision, Real = float or
+// double: the lane solves round their coefficients to Real at the end, and
+// the cross-sample sums keep their residuals and sums in Real. The other
+// kernels work in double either way.
+template <class Real>
+struct KernelTableOf {
   const char* name;
   // For each lane, the least-squares coefficients of the first m columns,
   // computed exactly as solve_least_squares computes them (same operations
-  // in the same order, each lane with its own pivoting), into coef[lane][0 .. m-1].
+  // in the same order, each lane with its own pivoting) in double and
+  // rounded to Real, into coef[lane][0 .. m-1].
   void (*solve_lanes)(const LaneSystems& systems, int m, LaneSolveWork& work,
-                      float* const coef[kLanes]);
+                      Real* const coef[kLanes]);
   // Bit `lane` set when a column of the first m of that lane's system is
   // aliased, as mark_aliased_columns decides it (aliased_columns.h), with
   // column j's residual sum of squares left at work.scale[j * kLanes + lane].
@@ -91,25 +97,52 @@ struct KernelTable {
   void (*add_row)(CrossProducts& cp, const double* row, double yt, int k);
   // For each lane l (split point tau[l]), the sums over t = 1 .. n in
   // ascending order of the squared cross-sample residuals: observations
-  // t <= tau under the b coefficients, later ones under the a coefficients,
-  // each residual formed term by term and rounded to single after every term,
-  // as form_residuals does. Unrestricted sums into ssu[l], restricted into ssr[l].
-  void (*cross_sums)(const KernelSample& sample, const SplitLaneCoefficients& coef, float* ssu,
-                     float* ssr);
+  // t <= tau under the b coefficients, later ones under the a coefficients.
+  // In single precision each residual is formed term by term and rounded to
+  // single after every term, as form_residuals does; in double it starts
+  // from y(t) and stays double. Unrestricted sums into ssu[l], restricted
+  // into ssr[l].
+  void (*cross_sums)(const KernelSample& sample, const SplitLaneCoefficients& coef, Real* ssu,
+                     Real* ssr);
+};
+
+// The single-precision kernels, which the engine runs, and the enclosures
+// of F(tau) from their fits.
+struct KernelTable : KernelTableOf<float> {
   // For each lane, the enclosure of FSTAT of the cross-sample sums that
   // cross_sums gives, derived in cross_sample_bounds.h, or kUnbounded.
   void (*bound_lanes)(const LaneBoundInputs& in, Interval* f);
 };
 
-// The same kernels built for any x86-64 CPU, and built for CPUs with AVX2;
-// both give identical bits.
+// The same kernels built for any x86-64 CPU, for CPUs with AVX2 and for
+// CPUs with AVX-512 (F, VL and DQ), in single and in double precision;
+// every build gives identical bits.
 extern const KernelTable kPortableKernels;
 extern const KernelTable kAvx2Kernels;
+extern const KernelTable kAvx512Kernels;
+extern const KernelTableOf<double> kPortableDoubleKernels;
+extern const KernelTableOf<double> kAvx2DoubleKernels;
+extern const KernelTableOf<double> kAvx512DoubleKernels;
 
-enum class KernelChoice { kBest, kPortable };
+enum class KernelChoice { kBest, kPortable, kAvx2, kAvx512 };
 
-// The build of the kernels a choice gives: AVX2 where the CPU has it,
-// unless the portable build was asked for.
+// What the builds of the kernels need of a CPU.
+struct CpuFeatures {
+  bool avx2 = false;
+  bool avx512 = false;  // AVX-512 F, VL and DQ, all three
+};
+
+// This CPU's, as the operating system lets the process use them.
+CpuFeatures this_cpu();
+
+// Whether a CPU with `cpu` runs the build a choice names; kBest runs anywhere.
+bool runs_on(KernelChoice choice, const CpuFeatures& cpu);
+
+// The build of the kernels a choice gives on a CPU with `cpu`: the build it
+// names, or the fastest that the CPU runs for kBest and for a build the CPU
+// lacks (all give the same bits): AVX2 where the CPU has it, else portable.
+const KernelTable& kernel_table(KernelChoice choice, const CpuFeatures& cpu);
+// The same on this CPU.
 const KernelTable& kernel_table(KernelChoice choice);
 
 // The process's choice, which a run takes unless it makes its own: made

@@ -1,4 +1,5 @@
-// The command line: the number of threads, the diagnostic kernel choice and the arguments refused.
+// The command line: the number of threads, the diagnostic kernel choice and the arguments refused,
+// on CPUs of every kind whatever this one has.
 #include "driver/command_line.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,12 @@
 namespace driver {
 namespace {
 
+using numeric::CpuFeatures;
 using numeric::KernelChoice;
+
+const CpuFeatures kEveryBuild{true, true};
+const CpuFeatures kAvx2Only{true, false};
+const CpuFeatures kBaseline{false, false};
 
 struct CommandLineCase {
   std::string label;
@@ -20,6 +26,7 @@ struct CommandLineCase {
   // message naming `named`.
   std::optional<RunOptions> options;
   std::string named;
+  CpuFeatures cpu = kEveryBuild;  // the CPU the command line is read on
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.label; }
@@ -33,13 +40,13 @@ TEST_P(ParseCommandLine, ReadsTheOptionsOrRefusesTheArguments) {
   const int argc = static_cast<int>(argv.size());
   argv.push_back(nullptr);
   if (c.options) {
-    const RunOptions o = parse_command_line(argc, argv.data());
+    const RunOptions o = parse_command_line(argc, argv.data(), c.cpu);
     EXPECT_EQ(o.threads, c.options->threads);
     EXPECT_EQ(o.kernels, c.options->kernels);
     return;
   }
   try {
-    parse_command_line(argc, argv.data());
+    parse_command_line(argc, argv.data(), c.cpu);
     ADD_FAILURE() << "accepted";
   } catch (const UsageError& e) {
     const std::string message = e.what();
@@ -78,7 +85,22 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"threads_value_missing_after_kernels", {"--kernels", "portable", "--threads"},
                         std::nullopt, "--threads"},
         CommandLineCase{"unknown_option", {"--fast"}, std::nullopt, "'--fast'"},
-        CommandLineCase{"kernels_other_build", {"--kernels", "avx2"}, std::nullopt, "--kernels"},
+        CommandLineCase{"kernels_avx2", {"--kernels", "avx2"}, threads(0, KernelChoice::kAvx2), ""},
+        CommandLineCase{"kernels_avx512", {"--kernels", "avx512"}, threads(0, KernelChoice::kAvx512), ""},
+        CommandLineCase{"kernels_equals_avx512", {"--kernels=avx512", "--threads", "2"},
+                        threads(2, KernelChoice::kAvx512), ""},
+        CommandLineCase{"kernels_portable_on_the_baseline", {"--kernels", "portable"},
+                        threads(0, KernelChoice::kPortable), "", kBaseline},
+        CommandLineCase{"kernels_avx2_on_the_baseline", {"--kernels", "avx2"}, std::nullopt,
+                        "--kernels avx2 needs a CPU with AVX2, which this one lacks", kBaseline},
+        CommandLineCase{"kernels_avx512_without_avx512", {"--kernels", "avx512"}, std::nullopt,
+                        "--kernels avx512 needs a CPU with AVX-512 F, VL and DQ, which this one lacks",
+                        kAvx2Only},
+        CommandLineCase{"kernels_avx512_equals_without_avx512", {"--kernels=avx512"}, std::nullopt,
+                        "--kernels avx512 needs", kAvx2Only},
+        CommandLineCase{"kernels_other_build", {"--kernels", "sse4"}, std::nullopt,
+                        "--kernels takes portable, avx2 or avx512, not 'sse4'"},
+        CommandLineCase{"kernels_equals_nothing", {"--kernels="}, std::nullopt, "not ''"},
         CommandLineCase{"kernels_without_value", {"--kernels"}, std::nullopt, "--kernels"}),
     [](const testing::TestParamInfo<CommandLineCase>& param) { return param.param.label; });
 

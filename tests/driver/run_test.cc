@@ -616,7 +616,7 @@ TEST(Run, HelpAndVersionTouchNoFile) {
     const char* arguments;
     std::string starts;
   };
-  const Case cases[] = {{"--help", "usage: quorvantelis [--threads N] [--resume]\n"},
+  const Case cases[] = {{"--help", "usage: quorvantelis [--threads N] [--kernels B] [--resume]\n"},
                         {"--version", "quorvantelis " QUORVANTELIS_VERSION "\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

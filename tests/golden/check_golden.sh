@@ -13,6 +13,9 @@
 #
 # GOLDEN_JOBS sets how many cases run at once (default: the number of
 # processors), GOLDEN_TIMEOUT the seconds one run may take (default 300).
+# GOLDEN_CPU_FLAGS names CPU flags, as /proc/cpuinfo has them, without any
+# of which the check is skipped with status 77 (ARGS that ask for a build of
+# the kernels such a CPU cannot run).
 #
 # record_expected.sh sources this file for golden_run_case, so that the
 # expected files are made exactly the way they are checked.
@@ -143,7 +146,23 @@ golden_resolve_binary() {
   printf '%s\n' "$binary"
 }
 
+# The first of the given CPU flags that /proc/cpuinfo does not list, if any.
+golden_missing_cpu_flag() {
+  local flags flag
+  flags=" $(grep -m 1 '^flags' /proc/cpuinfo 2>/dev/null | cut -d: -f2) "
+  for flag in "$@"; do
+    [[ "$flags" == *" $flag "* ]] || { printf '%s\n' "$flag"; return; }
+  done
+}
+
 golden_main() {
+  local missing
+  # shellcheck disable=SC2086 # a list of flags
+  missing=$(golden_missing_cpu_flag ${GOLDEN_CPU_FLAGS:-})
+  if [[ -n "$missing" ]]; then
+    echo "golden: skipped, this CPU has no $missing"
+    return 77
+  fi
   if [[ $# -lt 2 ]]; then
     echo "usage: check_golden.sh BINARY CASES_DIR [ARGS...]" >&2
     return 2

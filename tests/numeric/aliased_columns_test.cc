@@ -82,9 +82,13 @@ TEST(AliasedColumnsTest, MarksTheColumnsRDrops) {
   }
 }
 
-bool avx2_supported() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+// The builds of the kernels that this CPU runs.
+std::vector<const KernelTable*> runnable_builds() {
+  std::vector<const KernelTable*> tables;
+  for (KernelChoice choice : {KernelChoice::kPortable, KernelChoice::kAvx2, KernelChoice::kAvx512}) {
+    if (runs_on(choice, this_cpu())) tables.push_back(&kernel_table(choice));
+  }
+  return tables;
 }
 
 // The lane kernel on four of R's designs side by side, for every leading
@@ -94,8 +98,7 @@ TEST(AliasedColumnsTest, LanesMarkWhatTheRuleMarks) {
   const std::vector<RCase> cases = read_r_cases();
   auto systems = std::make_unique<LaneSystems>();
   auto work = std::make_unique<LaneSolveWork>();
-  for (const KernelTable* table : {&kPortableKernels, &kAvx2Kernels}) {
-    if (table == &kAvx2Kernels && !avx2_supported()) continue;
+  for (const KernelTable* table : runnable_builds()) {
     SCOPED_TRACE(table->name);
     for (std::size_t first = 0; first < cases.size(); ++first) {
       const RCase* lanes[kLanes];
@@ -157,8 +160,7 @@ TEST(AliasedColumnsTest, LanesComputeTheRulesResidualsToTheBit) {
         for (int j = 0; j <= i; ++j) systems->xx[(i * kMaxColumns + j) * kLanes + lane] = cp.xx[i * kMaxColumns + j];
       }
     }
-    for (const KernelTable* table : {&kPortableKernels, &kAvx2Kernels}) {
-      if (table == &kAvx2Kernels && !avx2_supported()) continue;
+    for (const KernelTable* table : runnable_builds()) {
       const unsigned bits = table->aliased_lanes(*systems, kK, *work);
       for (int lane = 0; lane < kLanes; ++lane) {
         EXPECT_EQ((bits >> lane & 1u) != 0, rule[lane]) << table->name << ", trial " << trial << ", lane " << lane;

@@ -1,4 +1,5 @@
-// The lane kernels of both builds against the scalar routines they stand in for, bit for bit.
+// The lane kernels of every build, in both precisions, against the scalar routines they stand in
+// for, bit for bit.
 #include "numeric/kernels.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,19 +23,33 @@ namespace numeric {
 namespace {
 
 std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
 
-bool avx2_supported() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
+// One build of the kernels in both precisions.
+struct KernelBuild {
+  KernelChoice choice;
+  const KernelTable* single;
+  const KernelTableOf<double>* in_double;
+};
 
-// Both builds of the kernels; the AVX2 one is skipped on a CPU without AVX2.
-class KernelTableTest : public testing::TestWithParam<const KernelTable*> {
+const KernelBuild kBuilds[] = {
+    {KernelChoice::kPortable, &kPortableKernels, &kPortableDoubleKernels},
+    {KernelChoice::kAvx2, &kAvx2Kernels, &kAvx2DoubleKernels},
+    {KernelChoice::kAvx512, &kAvx512Kernels, &kAvx512DoubleKernels},
+};
+
+void PrintTo(const KernelBuild& build, std::ostream* os) { *os << build.single->name; }
+
+// Every build; one this CPU cannot run is skipped.
+class KernelTableTest : public testing::TestWithParam<KernelBuild> {
  protected:
   void SetUp() override {
-    if (GetParam() == &kAvx2Kernels && !avx2_supported()) GTEST_SKIP() << "no AVX2 on this CPU";
+    if (!runs_on(GetParam().choice, this_cpu())) {
+      GTEST_SKIP() << "this CPU cannot run the " << GetParam().single->name << " build";
+    }
   }
-  const KernelTable& table() const { return *GetParam(); }
+  const KernelTable& table() const { return *GetParam().single; }
+  const KernelTableOf<double>& double_table() const { return *GetParam().in_double; }
 };
 
 // Numbers whose exponents spread over a wide range, so that sums and
@@ -49,7 +65,6 @@ class Numbers {
     const int exponent = lo + static_cast<int>(engine_() % static_cast<std::uint64_t>(hi - lo + 1));
     return ((engine_() & 1) != 0 ? -1.0 : 1.0) * std::ldexp(mantissa, exponent);
   }
-  float wide_float(int lo, int hi) { return static_cast<float>(wide(lo, hi)); }
   // Uniform in [-1, 1).
   double centred() { return static_cast<double>(engine_() >> 11) * 0x1p-52 - 1.0; }
 
@@ -171,25 +186,48 @@ void pack(const LaneSolveCase& c, LaneSystems& systems) {
   }
 }
 
-void expect_lanes_equal_scalar_solves(const KernelTable& table, const LaneSolveCase& c, int m,
-                                      const LaneSystems& systems, LaneSolveWork& work) {
-  constexpr float kUntouched = -123.25f;
-  float coef[kLanes][kMaxColumns];
-  std::fill(&coef[0][0], &coef[0][0] + kLanes * kMaxColumns, kUntouched);
-  float* const out[kLanes] = {coef[0], coef[1], coef[2], coef[3]};
+constexpr float kUntouched = -123.25f;
+
+template <class Real>
+using LaneCoefficients = std::array<std::array<Real, kMaxColumns>, kLanes>;
+
+template <class Real>
+LaneCoefficients<Real> solve(const KernelTableOf<Real>& table, const LaneSystems& systems, int m,
+                             LaneSolveWork& work) {
+  LaneCoefficients<Real> coef;
+  for (auto& lane : coef) lane.fill(kUntouched);
+  Real* const out[kLanes] = {coef[0].data(), coef[1].data(), coef[2].data(), coef[3].data()};
   table.solve_lanes(systems, m, work, out);
-  for (int lane = 0; lane < kLanes; ++lane) {
+  return coef;
+}
+
+// Single precision as the scalar solve rounds its solution; double as that
+// solution was before (LuWorkspace::c), so that the single solve rounds only
+// at the end.
+void expect_lanes_equal_scalar_solves(const KernelBuild& build, const LaneSolveCase& c, int m,
+                                      const LaneSystems& systems, LaneSolveWork& work) {
+  const LaneCoefficients<float> single = solve(*build.single, systems, m, work);
+  const LaneCoefficients<double> in_double = solve(*build.in_double, systems, m, work);
+  for (std::size_t lane = 0; lane < kLanes; ++lane) {
     SCOPED_TRACE(testing::Message() << "lane " << lane << ", m = " << m);
-    const ScalarSolve scalar(c.lanes[static_cast<std::size_t>(lane)], m);
+    const ScalarSolve scalar(c.lanes[lane], m);
     for (int i = 0; i < m; ++i) {
-      EXPECT_EQ(bits(coef[lane][i]), bits(scalar.coef[i]))
-          << "coefficient " << i + 1 << ": " << coef[lane][i] << " vs " << scalar.coef[i];
+      const auto at = static_cast<std::size_t>(i);
+      EXPECT_EQ(bits(single[lane][at]), bits(scalar.coef[i]))
+          << "coefficient " << i + 1 << ": " << single[lane][at] << " vs " << scalar.coef[i];
+      EXPECT_EQ(bits(in_double[lane][at]), bits(scalar.lu->c[i]))
+          << "coefficient " << i + 1 << " in double: " << in_double[lane][at] << " vs "
+          << scalar.lu->c[i];
+      EXPECT_EQ(bits(static_cast<float>(in_double[lane][at])), bits(single[lane][at])) << i + 1;
     }
-    for (int i = m; i < kMaxColumns; ++i) EXPECT_EQ(coef[lane][i], kUntouched) << i;
+    for (int i = m; i < kMaxColumns; ++i) {
+      EXPECT_EQ(single[lane][static_cast<std::size_t>(i)], kUntouched) << i;
+      EXPECT_EQ(in_double[lane][static_cast<std::size_t>(i)], kUntouched) << i;
+    }
   }
 }
 
-TEST_P(KernelTableTest, SolveLanesEqualsTheScalarSolveOfEachLane) {
+TEST_P(KernelTableTest, SolveLanesInBothPrecisionsEqualTheScalarSolveOfEachLane) {
   const std::vector<LaneSolveCase> cases = lane_solve_cases();
   auto systems = std::make_unique<LaneSystems>();
   auto work = std::make_unique<LaneSolveWork>();
@@ -198,9 +236,9 @@ TEST_P(KernelTableTest, SolveLanesEqualsTheScalarSolveOfEachLane) {
   for (const LaneSolveCase& c : cases) {
     SCOPED_TRACE(c.name);
     pack(c, *systems);
-    expect_lanes_equal_scalar_solves(table(), c, c.m, *systems, *work);
+    expect_lanes_equal_scalar_solves(GetParam(), c, c.m, *systems, *work);
     // The restricted model's fit reads the leading block of the same sums.
-    if (c.m > 1) expect_lanes_equal_scalar_solves(table(), c, c.m - 1, *systems, *work);
+    if (c.m > 1) expect_lanes_equal_scalar_solves(GetParam(), c, c.m - 1, *systems, *work);
   }
 }
 
@@ -254,13 +292,14 @@ struct CrossCase {
 
 // The sample in a storage of its own (with `offset` rows before it and a few
 // after, so that the leading dimension exceeds n) and the coefficients of
-// the eight split points: floats, stored in double as the engine stores them.
+// the eight split points in Real, stored in double as the engine stores them.
+template <class Real>
 struct CrossFixture {
   SampleStorage storage;
   KernelSample sample;
   std::unique_ptr<SplitLaneCoefficients> coef = std::make_unique<SplitLaneCoefficients>();
-  float ua[kSplitLanes][kMaxColumns], ra[kSplitLanes][kMaxColumns];
-  float ub[kSplitLanes][kMaxColumns], rb[kSplitLanes][kMaxColumns];
+  Real ua[kSplitLanes][kMaxColumns], ra[kSplitLanes][kMaxColumns];
+  Real ub[kSplitLanes][kMaxColumns], rb[kSplitLanes][kMaxColumns];
 
   explicit CrossFixture(const CrossCase& c) : storage(c.offset + c.n + 3, c.k) {
     Numbers numbers(static_cast<std::uint64_t>(c.n * 1000 + c.k * 10 + c.kr));
@@ -281,12 +320,13 @@ struct CrossFixture {
     for (int lane = 0; lane < kSplitLanes; ++lane) coef->tau[lane] = c.tau(lane);
     for (int lane = 0; lane < kSplitLanes; ++lane) {
       for (int j = 0; j < kMaxColumns; ++j) {
-        float* const all[] = {ua[lane], ra[lane], ub[lane], rb[lane]};
-        for (float* v : all) {
+        Real* const all[] = {ua[lane], ra[lane], ub[lane], rb[lane]};
+        for (Real* v : all) {
           // The unit root's lag coefficient near 1: residuals are small
           // differences of large numbers.
-          v[j] = c.series == Series::kUnitRoot && j == 0 ? 1.0f + numbers.wide_float(-14, -8)
-                                                         : numbers.wide_float(-6, 2);
+          v[j] = c.series == Series::kUnitRoot && j == 0
+                     ? Real{1} + static_cast<Real>(numbers.wide(-14, -8))
+                     : static_cast<Real>(numbers.wide(-6, 2));
         }
         const int at = j * kSplitLanes + lane;
         coef->ua[at] = static_cast<double>(ua[lane][j]);
@@ -308,6 +348,21 @@ float scalar_cross_sum(const KernelSample& s, int tau, const float* first_part_c
   form_residuals(s.y, s.x, s.ld, split, m, second_part_coef, e.data());
   form_residuals(s.y + split, s.x + split, s.ld, s.n - split, m, first_part_coef, e.data() + split);
   return sum_of_squares(e.data(), s.n);
+}
+
+// The same in double: each residual from y(t), its terms in column order,
+// the squares summed in ascending t, or in descending t when `descending`.
+double cross_sum_in_double(const KernelSample& s, int tau, const double* first_part_coef,
+                           const double* second_part_coef, int m, bool descending = false) {
+  double sum = 0.0;
+  for (int i = 0; i < s.n; ++i) {
+    const int t = descending ? s.n - 1 - i : i;
+    const double* b = t < tau ? second_part_coef : first_part_coef;
+    double e = s.y[t];
+    for (int j = 0; j < m; ++j) e -= s.x[j * s.ld + t] * b[j];
+    sum += e * e;
+  }
+  return sum;
 }
 
 const CrossCase kCrossCases[] = {
@@ -354,20 +409,23 @@ TEST_P(KernelTableTest, AddRowEqualsTheScalarAddition) {
   }
 }
 
-TEST_P(KernelTableTest, CrossSumsEqualTheScalarSumsOfEachSplitPoint) {
+// The kernel's sums of every case, each lane's unrestricted and restricted
+// sum checked against `expected(fixture, tau, first part, second part, m)`.
+template <class Real, class Expected>
+void expect_cross_sums(const KernelTableOf<Real>& table, Expected expected) {
   for (const CrossCase& c : kCrossCases) {
     SCOPED_TRACE(c.name);
-    const CrossFixture f(c);
-    float ssu[kSplitLanes];
-    float ssr[kSplitLanes];
-    std::fill(ssu, ssu + kSplitLanes, -1.0f);
-    std::fill(ssr, ssr + kSplitLanes, -1.0f);
-    table().cross_sums(f.sample, *f.coef, ssu, ssr);
+    const CrossFixture<Real> f(c);
+    Real ssu[kSplitLanes];
+    Real ssr[kSplitLanes];
+    std::fill(ssu, ssu + kSplitLanes, Real{-1});
+    std::fill(ssr, ssr + kSplitLanes, Real{-1});
+    table.cross_sums(f.sample, *f.coef, ssu, ssr);
     for (int lane = 0; lane < kSplitLanes; ++lane) {
       const int tau = c.tau(lane);
       SCOPED_TRACE(testing::Message() << "tau = " << tau);
-      const float u = scalar_cross_sum(f.sample, tau, f.ua[lane], f.ub[lane], c.k);
-      const float r = scalar_cross_sum(f.sample, tau, f.ra[lane], f.rb[lane], c.kr);
+      const Real u = expected(f, tau, f.ua[lane], f.ub[lane], c.k);
+      const Real r = expected(f, tau, f.ra[lane], f.rb[lane], c.kr);
       EXPECT_EQ(bits(ssu[lane]), bits(u)) << ssu[lane] << " vs " << u;
       EXPECT_EQ(bits(ssr[lane]), bits(r)) << ssr[lane] << " vs " << r;
       EXPECT_TRUE(std::isfinite(u));
@@ -375,17 +433,33 @@ TEST_P(KernelTableTest, CrossSumsEqualTheScalarSumsOfEachSplitPoint) {
   }
 }
 
+TEST_P(KernelTableTest, CrossSumsEqualTheScalarSumsOfEachSplitPoint) {
+  expect_cross_sums(table(), [](const CrossFixture<float>& f, int tau, const float* first,
+                                const float* second, int m) {
+    return scalar_cross_sum(f.sample, tau, first, second, m);
+  });
+}
+
+TEST_P(KernelTableTest, CrossSumsInDoubleEqualTheirDefinition) {
+  expect_cross_sums(double_table(), [](const CrossFixture<double>& f, int tau,
+                                       const double* first, const double* second, int m) {
+    return cross_sum_in_double(f.sample, tau, first, second, m);
+  });
+}
+
 // The inputs are such that another order of the sums, or residuals not
 // rounded after every term, give other bits at some split point of every
-// case of 30 observations or more.
+// case of 30 observations or more; in double, another order too.
 TEST(CrossCasesTest, RoundingMattersInThem) {
   for (const CrossCase& c : kCrossCases) {
     if (c.n < 30) continue;
     SCOPED_TRACE(c.name);
-    const CrossFixture f(c);
+    const CrossFixture<float> f(c);
+    const CrossFixture<double> in_double(c);
     const KernelSample& s = f.sample;
     bool order_matters = false;
     bool rounding_matters = false;
+    bool order_matters_in_double = false;
     for (int lane = 0; lane < kSplitLanes; ++lane) {
       const int tau = std::min(c.tau(lane), s.n);
       const float expected = scalar_cross_sum(s, tau, f.ua[lane], f.ub[lane], c.k);
@@ -404,24 +478,70 @@ TEST(CrossCasesTest, RoundingMattersInThem) {
         unrounded += single * single;
       }
       rounding_matters = rounding_matters || bits(unrounded) != bits(expected);
+      const double* first = in_double.ua[lane];
+      const double* second = in_double.ub[lane];
+      order_matters_in_double =
+          order_matters_in_double ||
+          bits(cross_sum_in_double(s, tau, first, second, c.k)) !=
+              bits(cross_sum_in_double(s, tau, first, second, c.k, true));
     }
     EXPECT_TRUE(order_matters);
     EXPECT_TRUE(rounding_matters);
+    EXPECT_TRUE(order_matters_in_double);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, KernelTableTest, testing::Values(&kPortableKernels, &kAvx2Kernels),
-                         [](const testing::TestParamInfo<const KernelTable*>& build) {
-                           return std::string(build.param->name);
+INSTANTIATE_TEST_SUITE_P(Builds, KernelTableTest, testing::ValuesIn(kBuilds),
+                         [](const testing::TestParamInfo<KernelBuild>& build) {
+                           return std::string(build.param.single->name);
                          });
 
-TEST(ChooseKernelsTest, PortableOnRequestOtherwiseTheBestTheCpuRuns) {
-  EXPECT_STREQ(kPortableKernels.name, "portable");
-  EXPECT_STREQ(kAvx2Kernels.name, "avx2");
+// Every build in both precisions goes by its name.
+TEST(KernelBuildsTest, AreNamed) {
+  const char* const names[] = {"portable", "avx2", "avx512"};
+  for (std::size_t i = 0; i < std::size(kBuilds); ++i) {
+    EXPECT_STREQ(kBuilds[i].single->name, names[i]);
+    EXPECT_STREQ(kBuilds[i].in_double->name, names[i]);
+  }
+}
+
+struct ChoiceCase {
+  KernelChoice choice;
+  CpuFeatures cpu;
+  bool runs;
+  const KernelTable* table;
+};
+
+// Any CPU's choices, whatever this CPU has: a build it lacks is not run.
+TEST(ChooseKernelsTest, GiveTheBuildAskedForOrTheFastestTheCpuRuns) {
+  const CpuFeatures none;
+  const CpuFeatures avx2{true, false};
+  const CpuFeatures avx512{true, true};
+  const ChoiceCase cases[] = {
+      {KernelChoice::kBest, none, true, &kPortableKernels},
+      {KernelChoice::kBest, avx2, true, &kAvx2Kernels},
+      // The AVX-512 build is slower on whole runs.
+      {KernelChoice::kBest, avx512, true, &kAvx2Kernels},
+      {KernelChoice::kPortable, avx512, true, &kPortableKernels},
+      {KernelChoice::kAvx2, avx512, true, &kAvx2Kernels},
+      {KernelChoice::kAvx2, none, false, &kPortableKernels},
+      {KernelChoice::kAvx512, avx512, true, &kAvx512Kernels},
+      {KernelChoice::kAvx512, avx2, false, &kAvx2Kernels},
+      {KernelChoice::kAvx512, none, false, &kPortableKernels},
+  };
+  for (const ChoiceCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "choice " << static_cast<int>(c.choice) << ", avx2 "
+                                    << c.cpu.avx2 << ", avx512 " << c.cpu.avx512);
+    EXPECT_EQ(runs_on(c.choice, c.cpu), c.runs);
+    EXPECT_EQ(&kernel_table(c.choice, c.cpu), c.table);
+  }
+}
+
+TEST(ChooseKernelsTest, TheProcessTakesTheChoiceOnThisCpu) {
   choose_kernels(KernelChoice::kPortable);
   EXPECT_EQ(&kernels(), &kPortableKernels);
   choose_kernels(KernelChoice::kBest);
-  EXPECT_EQ(&kernels(), avx2_supported() ? &kAvx2Kernels : &kPortableKernels);
+  EXPECT_EQ(&kernels(), &kernel_table(KernelChoice::kBest, this_cpu()));
 }
 
 }  // namespace
