@@ -26,7 +26,7 @@ float LNGAMMA(float xx) {
   return static_cast<float>(tmp + std::log(kScale * ser));
 }
 
-template <BetaReal Real>
+template <RealType Real>
 BasicBetaResult<Real> BETAFRAC(Real a, Real b, Real x) {
   using Traits = IncompleteBetaTraits<Real>;
   constexpr Real one = 1;
@@ -62,7 +62,7 @@ BasicBetaResult<Real> BETAFRAC(Real a, Real b, Real x) {
 namespace {
 
 // I_x(a, b) for a y = 1 - x that may be more exact than 1 - x itself.
-template <BetaReal Real>
+template <RealType Real>
 BasicBetaResult<Real> incomplete_beta(Real a, Real b, Real x, Real y) {
   using Traits = IncompleteBetaTraits<Real>;
   constexpr Real one = 1;
@@ -86,33 +86,33 @@ BasicBetaResult<Real> incomplete_beta(Real a, Real b, Real x, Real y) {
 
 // x = d / (s + d) of the F or t tail, for s = |F| dfNum or t^2, and its
 // complement, each with one division.
-template <BetaReal Real>
+template <RealType Real>
 BasicBetaResult<Real> tail_beta(Real a, Real b, Real s, Real d) {
   return incomplete_beta(a, b, d / (s + d), s / (s + d));
 }
 
 }  // namespace
 
-template <BetaReal Real>
+template <RealType Real>
 BasicBetaResult<Real> BETAI(Real a, Real b, Real x) {
   return incomplete_beta(a, b, x, Real{1} - x);
 }
 
-template <BetaReal Real>
+template <RealType Real>
 Real FSTAT(Real ssrR, Real ssrU, std::int32_t dfDen, std::int32_t dfNum) {
   const Real u = (ssrR - ssrU) / static_cast<Real>(dfNum);
   const Real v = ssrU / static_cast<Real>(dfDen);
   return u / v;
 }
 
-template <BetaReal Real>
+template <RealType Real>
 BasicBetaResult<Real> FPROB(Real F, std::int32_t dfNum, std::int32_t dfDen) {
   const Real num = static_cast<Real>(dfNum);
   const Real den = static_cast<Real>(dfDen);
   return tail_beta(Real{0.5} * den, Real{0.5} * num, std::fabs(F) * num, den);
 }
 
-template <BetaReal Real>
+template <RealType Real>
 BasicBetaResult<Real> TPROB(Real t, std::int32_t df) {
   const Real dof = static_cast<Real>(df);
   return tail_beta(Real{0.5} * dof, Real{0.5}, t * t, dof);

@@ -10,7 +10,7 @@
 
 namespace numeric {
 
-template <BetaReal Real>
+template <RealType Real>
 struct IncompleteBetaTraits;
 
 // The program's own results, to the bit: a tolerance near single precision,

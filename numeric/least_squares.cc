@@ -144,66 +144,107 @@ bool factor_normal_equations(const CrossProducts& cp, int m, LuWorkspace& work) 
   return decompose(m, work);
 }
 
-void solve_least_squares(const CrossProducts& cp, int m, LuWorkspace& work, float* coef) {
+template <RealType Real>
+void solve_least_squares(const CrossProducts& cp, int m, LuWorkspace& work, Real* coef) {
   factor_normal_equations(cp, m, work);
   for (int i = 0; i < m; ++i) work.c[i] = cp.xy[i];
   substitute(m, work);
-  for (int i = 0; i < m; ++i) coef[i] = static_cast<float>(work.c[i]);
+  for (int i = 0; i < m; ++i) coef[i] = static_cast<Real>(work.c[i]);
 }
 
-void invert_cross_products(LuWorkspace& work, int m, float* cov, float* diag) {
+template <RealType Real>
+void invert_cross_products(LuWorkspace& work, int m, Real* cov, Real* diag) {
   for (int h = 0; h < m; ++h) {
     for (int i = 0; i < m; ++i) work.c[i] = i == h ? 1.0 : 0.0;
     substitute(m, work);
-    diag[h] = static_cast<float>(work.c[h]);
-    for (int l = 0; l < m; ++l) cov[l * kStride + h] = static_cast<float>(work.c[l]);
+    diag[h] = static_cast<Real>(work.c[h]);
+    for (int l = 0; l < m; ++l) cov[l * kStride + h] = static_cast<Real>(work.c[l]);
   }
 }
 
+template <RealType Real>
 void form_residuals(const double* y, const double* x, std::ptrdiff_t ld, int n, int m,
-                    const float* b, float* e) {
-  for (int t = 0; t < n; ++t) e[t] = static_cast<float>(y[t]);
+                    const Real* b, Real* e) {
+  for (int t = 0; t < n; ++t) e[t] = static_cast<Real>(y[t]);
   for (int j = 0; j < m; ++j) {
     const double* column = x + j * ld;
     double bj = static_cast<double>(b[j]);
     for (int t = 0; t < n; ++t)
-      e[t] = static_cast<float>(static_cast<double>(e[t]) - column[t] * bj);
+      e[t] = static_cast<Real>(static_cast<double>(e[t]) - column[t] * bj);
   }
 }
 
-float sum_of_squares(const float* e, int n) {
-  float sum = 0.0f;
+template <RealType Real>
+Real sum_of_squares(const Real* e, int n) {
+  Real sum = 0;
   for (int t = 0; t < n; ++t) sum += e[t] * e[t];
   return sum;
 }
 
-void form_t_ratios(const float* coef, const float* diag, float s2, int k, float* tratio) {
+namespace {
+
+// The floors of the t ratios, as literals of each precision.
+template <RealType Real>
+struct TRatioFloors;
+template <>
+struct TRatioFloors<float> {
+  static constexpr float kSquare = 1.0e-8f;
+  static constexpr float kRatio = 1.0e-4f;
+};
+template <>
+struct TRatioFloors<double> {
+  static constexpr double kSquare = 1.0e-8;
+  static constexpr double kRatio = 1.0e-4;
+};
+
+}  // namespace
+
+template <RealType Real>
+void form_t_ratios(const Real* coef, const Real* diag, Real s2, int k, Real* tratio) {
+  using Floors = TRatioFloors<Real>;
   for (int j = 0; j < k; ++j) {
-    float q = coef[j] * coef[j] / (s2 * diag[j]);
-    float sign = coef[j] == 0.0f ? 0.0f : coef[j] / std::fabs(coef[j]);
+    Real q = coef[j] * coef[j] / (s2 * diag[j]);
+    Real sign = coef[j] == Real{0} ? Real{0} : coef[j] / std::fabs(coef[j]);
     // A NaN q fails the test too and is reported at the 1.0e-4 floor.
-    tratio[j] = q >= 1.0e-8f ? sign * std::sqrt(q) : sign * 1.0e-4f;
+    tratio[j] = q >= Floors::kSquare ? sign * std::sqrt(q) : sign * Floors::kRatio;
   }
 }
 
-void OLS(const double* y, const double* x, std::ptrdiff_t ld, int n, int k, OlsResult& result,
-         OlsWorkspace& work, OlsOutputs outputs) {
+template <RealType Real>
+void OLS(const double* y, const double* x, std::ptrdiff_t ld, int n, int k,
+         BasicOlsResult<Real>& result, BasicOlsWorkspace<Real>& work, OlsOutputs outputs) {
   if (k > 0) {
     form_cross_products(y, x, ld, n, k, work.cp);
     solve_least_squares(work.cp, k, work.lu, result.coef);
   }
   form_residuals(y, x, ld, n, k, result.coef, result.resid);
   result.ssr = sum_of_squares(result.resid, n);
-  result.s2 = result.ssr / static_cast<float>(n - k);
+  result.s2 = result.ssr / static_cast<Real>(n - k);
   if (outputs == OlsOutputs::kEverything) complete_fit(k, result, work);
 }
 
-void complete_fit(int k, OlsResult& result, OlsWorkspace& work) {
+template <RealType Real>
+void complete_fit(int k, BasicOlsResult<Real>& result, BasicOlsWorkspace<Real>& work) {
   if (k > 0) invert_cross_products(work.lu, k, result.cov, work.diag);
   form_t_ratios(result.coef, work.diag, result.s2, k, result.tratio);
   for (int j = 0; j < k; ++j) {
     for (int i = 0; i < k; ++i) result.cov[j * kStride + i] *= result.s2;
   }
 }
+
+// Each routine in both precisions.
+#define QUORVANTELIS_LEAST_SQUARES(Real)                                                           \
+  template void solve_least_squares(const CrossProducts&, int, LuWorkspace&, Real*);               \
+  template void invert_cross_products(LuWorkspace&, int, Real*, Real*);                            \
+  template void form_residuals(const double*, const double*, std::ptrdiff_t, int, int,             \
+                               const Real*, Real*);                                                \
+  template Real sum_of_squares(const Real*, int);                                                  \
+  template void form_t_ratios(const Real*, const Real*, Real, int, Real*);                         \
+  template void OLS(const double*, const double*, std::ptrdiff_t, int, int, BasicOlsResult<Real>&, \
+                    BasicOlsWorkspace<Real>&, OlsOutputs);                                         \
+  template void complete_fit(int, BasicOlsResult<Real>&, BasicOlsWorkspace<Real>&);
+QUORVANTELIS_LEAST_SQUARES(float)
+QUORVANTELIS_LEAST_SQUARES(double)
+#undef QUORVANTELIS_LEAST_SQUARES
 
 }  // namespace numeric

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "numeric/dimensions.h"
+#include "numeric/real_type.h"
 
 namespace numeric {
 
@@ -51,52 +52,62 @@ bool factor_normal_equations(const CrossProducts& cp, int m, LuWorkspace& work);
 
 // Solves the normal equations of the first m columns (1 <= m <= 40) by Crout's
 // LU decomposition with implicit scaled partial pivoting, in double precision,
-// and writes the coefficients rounded to single into coef[0 .. m-1]. An exactly
+// and writes the coefficients rounded to Real into coef[0 .. m-1]. An exactly
 // zero pivot is replaced by 1.0e-20 (single precision) and the solve goes on,
 // so a singular design gives meaningless but defined numbers. The factors stay
 // in `work` for invert_cross_products.
-void solve_least_squares(const CrossProducts& cp, int m, LuWorkspace& work, float* coef);
+template <RealType Real>
+void solve_least_squares(const CrossProducts& cp, int m, LuWorkspace& work, Real* coef);
 
 // From the factors left by solve_least_squares: column h of the inverse of
-// X'X into row h of the column-major 40 x 40 `cov` (single precision), and
-// its diagonal into diag[0 .. m-1].
-void invert_cross_products(LuWorkspace& work, int m, float* cov, float* diag);
+// X'X into row h of the column-major 40 x 40 `cov`, and its diagonal into
+// diag[0 .. m-1], rounded to Real.
+template <RealType Real>
+void invert_cross_products(LuWorkspace& work, int m, Real* cov, Real* diag);
 
-// e(t) for t = 1 .. n: y(t) rounded to single, then for j = 1 .. m in turn
-// e <- single(double(e) - x(t, j) * double(b(j))). Rounding after every term
-// is what the reported residuals and every sum of squares rest on.
+// e(t) for t = 1 .. n: y(t) rounded to Real, then for j = 1 .. m in turn
+// e <- Real(double(e) - x(t, j) * double(b(j))). In single precision,
+// rounding after every term is what the reported residuals and every sum of
+// squares rest on; in double the running value is never rounded.
+template <RealType Real>
 void form_residuals(const double* y, const double* x, std::ptrdiff_t ld, int n, int m,
-                    const float* b, float* e);
+                    const Real* b, Real* e);
 
 // The residual of one observation as form_residuals forms it, x pointing at
 // the observation's value in the first column: for the forecasts, whose
 // coefficients change from one observation to the next.
-inline float residual_at(double y, const double* x, std::ptrdiff_t ld, int m, const float* b) {
-  float e = static_cast<float>(y);
+template <RealType Real>
+inline Real residual_at(double y, const double* x, std::ptrdiff_t ld, int m, const Real* b) {
+  Real e = static_cast<Real>(y);
   for (int j = 0; j < m; ++j) {
-    e = static_cast<float>(static_cast<double>(e) - x[j * ld] * static_cast<double>(b[j]));
+    e = static_cast<Real>(static_cast<double>(e) - x[j * ld] * static_cast<double>(b[j]));
   }
   return e;
 }
 
-// The sum of e[0 .. n-1] squared, in single precision in ascending order.
-float sum_of_squares(const float* e, int n);
+// The sum of e[0 .. n-1] squared, in Real in ascending order.
+template <RealType Real>
+Real sum_of_squares(const Real* e, int n);
 
-// The result of one complete fit, all single precision.
-struct OlsResult {
-  float coef[kMaxColumns];
-  float resid[kMaxObservations];
-  float tratio[kMaxColumns];
-  float ssr;
-  float cov[kMaxColumns * kMaxColumns];  // column-major, k x k block used
-  float s2;
+// The result of one complete fit, all in Real.
+template <RealType Real>
+struct BasicOlsResult {
+  Real coef[kMaxColumns];
+  Real resid[kMaxObservations];
+  Real tratio[kMaxColumns];
+  Real ssr;
+  Real cov[kMaxColumns * kMaxColumns];  // column-major, k x k block used
+  Real s2;
 };
+using OlsResult = BasicOlsResult<float>;
 
-struct OlsWorkspace {
+template <RealType Real>
+struct BasicOlsWorkspace {
   CrossProducts cp;
   LuWorkspace lu;
-  float diag[kMaxColumns];
+  Real diag[kMaxColumns];
 };
+using OlsWorkspace = BasicOlsWorkspace<float>;
 
 // What a caller of OLS needs: the bootstrap's whole-sample fits want only the
 // sums of squares, a printed fit everything.
@@ -108,16 +119,20 @@ enum class OlsOutputs { kResiduals, kEverything };
 // A t ratio below 1.0e-4 in magnitude (or not a number) is reported as
 // 1.0e-4 with the coefficient's sign; an exactly zero coefficient has t ratio
 // 0. With k = 0 the residuals are y and s2 = ssr / n. Inputs are not modified.
-void OLS(const double* y, const double* x, std::ptrdiff_t ld, int n, int k, OlsResult& result,
-         OlsWorkspace& work, OlsOutputs outputs = OlsOutputs::kEverything);
+template <RealType Real>
+void OLS(const double* y, const double* x, std::ptrdiff_t ld, int n, int k,
+         BasicOlsResult<Real>& result, BasicOlsWorkspace<Real>& work,
+         OlsOutputs outputs = OlsOutputs::kEverything);
 
 // What OLS adds to a solve for a printed fit: from the factors left in
 // `work.lu` by solve_least_squares on k columns, the covariance s2 (X'X)^-1
 // and the t ratios.
-void complete_fit(int k, OlsResult& result, OlsWorkspace& work);
+template <RealType Real>
+void complete_fit(int k, BasicOlsResult<Real>& result, BasicOlsWorkspace<Real>& work);
 
 // The t ratios of an OLS fit from its coefficients, s2 and the diagonal of
 // the inverse cross products.
-void form_t_ratios(const float* coef, const float* diag, float s2, int k, float* tratio);
+template <RealType Real>
+void form_t_ratios(const Real* coef, const Real* diag, Real s2, int k, Real* tratio);
 
 }  // namespace numeric

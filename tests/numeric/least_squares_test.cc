@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "support/csv_rows.h"
 
 namespace numeric {
 namespace {
@@ -337,6 +340,47 @@ TEST(TRatioTest, SmallRatiosAreFlooredWithTheCoefficientsSign) {
     form_t_ratios(&c.coef, &c.diag, c.s2, 1, &t);
     EXPECT_EQ(bits(t), bits(c.expected)) << "coef " << c.coef;
   }
+}
+
+// In double precision the fit is R's: lm() on the shipped example's two
+// models (y on its two lags, the constant and two lags of the cause; the
+// restricted one without the cause). The normal equations of these nearly
+// collinear lags lose some digits that R's QR keeps: the estimates, standard
+// errors, t ratios and s-squared agree within a relative 1e-9 (here at most
+// 4.5e-10), where single precision gives 1e-6.
+TEST(OlsDoubleTest, EqualsRsLinearModels) {
+  const auto data = support::csv_rows(std::string(QUORVANTELIS_SOURCE_DIR) +
+                                      "/examples/quorvantelis_data.csv");
+  const int n = static_cast<int>(data.size());
+  std::vector<double> y(static_cast<std::size_t>(n));
+  std::vector<double> x(static_cast<std::size_t>(n) * 5);
+  for (int t = 0; t < n; ++t) {
+    y[t] = std::stod(data[t][0]);
+    for (int j = 0; j < 5; ++j) x[j * n + t] = std::stod(data[t][j + 1]);
+  }
+  auto fit = std::make_unique<BasicOlsResult<double>>();
+  auto work = std::make_unique<BasicOlsWorkspace<double>>();
+  const auto relative = [](double ours, double r) { return std::fabs(ours - r) / std::fabs(r); };
+  int term = 0;
+  std::string model;
+  int rows = 0;
+  for (const auto& row :
+       support::csv_rows(std::string(QUORVANTELIS_SOURCE_DIR) + "/tests/api/chickegg_lm.csv")) {
+    SCOPED_TRACE(row[0] + " " + row[1]);
+    if (row[0] != model) {
+      model = row[0];
+      term = 0;
+      OLS(y.data(), x.data(), n, n, model == "unrestricted" ? 5 : 3, *fit, *work);
+    }
+    const double se = std::sqrt(fit->cov[term * kMaxColumns + term]);
+    EXPECT_LT(relative(fit->coef[term], std::stod(row[2])), 1e-9) << fit->coef[term];
+    EXPECT_LT(relative(se, std::stod(row[3])), 1e-9) << se;
+    EXPECT_LT(relative(fit->tratio[term], std::stod(row[4])), 1e-9) << fit->tratio[term];
+    EXPECT_LT(relative(fit->s2, std::stod(row[6])), 1e-9) << fit->s2;
+    ++term;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 8);
 }
 
 }  // namespace
