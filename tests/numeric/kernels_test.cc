@@ -338,30 +338,31 @@ struct CrossFixture {
   }
 };
 
-// The scalar sum of split point tau: observations 1 .. tau under the second
-// part's coefficients, the rest under the first part's, each residual by
-// form_residuals and the squares summed in single precision in ascending t.
-float scalar_cross_sum(const KernelSample& s, int tau, const float* first_part_coef,
-                       const float* second_part_coef, int m) {
-  std::vector<float> e(static_cast<std::size_t>(s.n));
+// The cross-sample residuals of split point tau by form_residuals:
+// observations 1 .. tau under the second part's coefficients, the rest
+// under the first part's.
+template <RealType Real>
+std::vector<Real> cross_residuals(const KernelSample& s, int tau, const Real* first_part_coef,
+                                  const Real* second_part_coef, int m) {
+  std::vector<Real> e(static_cast<std::size_t>(s.n));
   const int split = std::min(tau, s.n);
   form_residuals(s.y, s.x, s.ld, split, m, second_part_coef, e.data());
   form_residuals(s.y + split, s.x + split, s.ld, s.n - split, m, first_part_coef, e.data() + split);
-  return sum_of_squares(e.data(), s.n);
+  return e;
 }
 
-// The same in double: each residual from y(t), its terms in column order,
-// the squares summed in ascending t, or in descending t when `descending`.
-double cross_sum_in_double(const KernelSample& s, int tau, const double* first_part_coef,
-                           const double* second_part_coef, int m, bool descending = false) {
-  double sum = 0.0;
-  for (int i = 0; i < s.n; ++i) {
-    const int t = descending ? s.n - 1 - i : i;
-    const double* b = t < tau ? second_part_coef : first_part_coef;
-    double e = s.y[t];
-    for (int j = 0; j < m; ++j) e -= s.x[j * s.ld + t] * b[j];
-    sum += e * e;
-  }
+// The scalar sum of split point tau: its squared residuals summed in Real
+// in ascending t.
+template <RealType Real>
+Real scalar_cross_sum(const KernelSample& s, int tau, const Real* first_part_coef,
+                      const Real* second_part_coef, int m) {
+  return sum_of_squares(cross_residuals(s, tau, first_part_coef, second_part_coef, m).data(), s.n);
+}
+
+template <RealType Real>
+Real descending_sum_of_squares(const std::vector<Real>& e) {
+  Real sum = 0;
+  for (auto t = e.size(); t-- > 0;) sum += e[t] * e[t];
   return sum;
 }
 
@@ -440,10 +441,10 @@ TEST_P(KernelTableTest, CrossSumsEqualTheScalarSumsOfEachSplitPoint) {
   });
 }
 
-TEST_P(KernelTableTest, CrossSumsInDoubleEqualTheirDefinition) {
+TEST_P(KernelTableTest, CrossSumsInDoubleEqualTheScalarSums) {
   expect_cross_sums(double_table(), [](const CrossFixture<double>& f, int tau,
                                        const double* first, const double* second, int m) {
-    return cross_sum_in_double(f.sample, tau, first, second, m);
+    return scalar_cross_sum(f.sample, tau, first, second, m);
   });
 }
 
@@ -463,11 +464,8 @@ TEST(CrossCasesTest, RoundingMattersInThem) {
     for (int lane = 0; lane < kSplitLanes; ++lane) {
       const int tau = std::min(c.tau(lane), s.n);
       const float expected = scalar_cross_sum(s, tau, f.ua[lane], f.ub[lane], c.k);
-      std::vector<float> e(static_cast<std::size_t>(s.n));
-      form_residuals(s.y, s.x, s.ld, tau, c.k, f.ub[lane], e.data());
-      form_residuals(s.y + tau, s.x + tau, s.ld, s.n - tau, c.k, f.ua[lane], e.data() + tau);
-      float descending = 0.0f;
-      for (auto t = e.size(); t-- > 0;) descending += e[t] * e[t];
+      const float descending =
+          descending_sum_of_squares(cross_residuals(s, tau, f.ua[lane], f.ub[lane], c.k));
       order_matters = order_matters || bits(descending) != bits(expected);
       float unrounded = 0.0f;
       for (int t = 0; t < s.n; ++t) {
@@ -482,8 +480,8 @@ TEST(CrossCasesTest, RoundingMattersInThem) {
       const double* second = in_double.ub[lane];
       order_matters_in_double =
           order_matters_in_double ||
-          bits(cross_sum_in_double(s, tau, first, second, c.k)) !=
-              bits(cross_sum_in_double(s, tau, first, second, c.k, true));
+          bits(scalar_cross_sum(s, tau, first, second, c.k)) !=
+              bits(descending_sum_of_squares(cross_residuals(s, tau, first, second, c.k)));
     }
     EXPECT_TRUE(order_matters);
     EXPECT_TRUE(rounding_matters);
