@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# check_ranks.sh QUORVANTELIS QUORVANTELIS_MPI EXAMPLES_DIR PART
+# check_ranks.sh QUORVANTELIS QUORVANTELIS_MPI EXAMPLES_DIR PART [WHOLE_DIR]
 #
 # PART is one of the cases below: ranks-ordinary and ranks-wild, the
-# comparisons; kill-rank-1, int-mpirun and term-mpirun, the faults.
+# comparisons; kill-rank-1, int-mpirun and term-mpirun, the faults, which
+# compare with the uninterrupted run that the part `whole` leaves in
+# WHOLE_DIR (a run long enough to stop is the costliest step, and the
+# faults share it).
 #
 # quorvantelis-mpi as a job of 1, 2 and 3 ranks on this machine against
 # quorvantelis in one process, on the example's data with rolling windows
@@ -22,6 +25,7 @@ serial=$(absolute "$1")
 mpi=$(absolute "$2")
 examples=$(absolute "$3")
 part=$4
+whole=${5:-}
 
 # make_case DIR NUMSIM IWILD ILAGDEP LENGTHWINDOW: the example's inputs with
 # those records replaced.
@@ -117,8 +121,10 @@ rank_pid() {
 # resumed, against the run that was never stopped.
 stop_and_resume() {
   local fault=$1 dir="$work/faults/$1" job launcher ranks status pid i lines rows kept name
-  make_case "$work/faults/whole" $fault_records
-  run_in "$work/faults/whole" "$serial"
+  if [[ ! -s "$whole/quorvantelis_results.csv" ]]; then
+    fail "$fault: no uninterrupted run in '$whole'"
+    return
+  fi
   make_case "$dir" $fault_records
   (cd "$dir" && exec "$ranks_run" 3 "$mpi" --threads 1 </dev/null >stdout 2>stderr) &
   job=$!
@@ -149,20 +155,26 @@ stop_and_resume() {
   rows=$(windows_done "$dir")
   [[ $rows -ge 2 ]] || fail "$fault: $rows windows left in the results table"
   kept=$(wc -c <"$dir/quorvantelis_window_pvalues.csv")
-  cmp -s -n "$kept" "$dir/quorvantelis_window_pvalues.csv" "$work/faults/whole/quorvantelis_window_pvalues.csv" ||
+  cmp -s -n "$kept" "$dir/quorvantelis_window_pvalues.csv" "$whole/quorvantelis_window_pvalues.csv" ||
     fail "$fault: the window file kept is not the start of the whole run's"
   run_in "$dir" "$ranks_run" 2 "$mpi" --resume
   [[ $(cat "$dir/status") == 0 ]] || fail "$fault: --resume ended with status $(cat "$dir/status"): $(cat "$dir/stderr")"
   for name in quorvantelis_window_pvalues.csv quorvantelis_results.csv; do
-    cmp -s "$dir/$name" "$work/faults/whole/$name" || fail "$fault: $name after --resume differs"
+    cmp -s "$dir/$name" "$whole/$name" || fail "$fault: $name after --resume differs"
   done
-  cmp -s <(without_clock "$dir/quorvantelis.out") <(without_clock "$work/faults/whole/quorvantelis.out") ||
+  cmp -s <(without_clock "$dir/quorvantelis.out") <(without_clock "$whole/quorvantelis.out") ||
     fail "$fault: the report after --resume differs"
 }
 
 case $part in
   ranks-ordinary) compare "1500 0 1 40" ;;
   ranks-wild) compare "1100 1 0 41" ;;
+  whole)
+    rm -rf "$whole"
+    make_case "$whole" $fault_records
+    run_in "$whole" "$serial"
+    [[ $(cat "$whole/status") == 0 ]] || fail "the uninterrupted run ended with status $(cat "$whole/status")"
+    ;;
   kill-rank-1 | int-mpirun | term-mpirun) stop_and_resume "$part" ;;
   *) echo "check_ranks.sh: no part '$part'" >&2; exit 2 ;;
 esac

@@ -1,13 +1,20 @@
 # quorvantelis-mpi on 1, 2 and 3 ranks against quorvantelis on the example
 # with windows and more than 1000 generated samples, every rank given work,
 # and the faults: a rank killed, SIGINT and SIGTERM to mpirun, then --resume.
-# One case a part, so that a failure names its part.
-foreach(part ranks-ordinary ranks-wild kill-rank-1 int-mpirun term-mpirun)
+# One case a part, so that a failure names its part; the faults compare with
+# one uninterrupted run, made first.
+set(cluster_whole_run ${CMAKE_CURRENT_BINARY_DIR}/cluster_ranks_whole)
+foreach(part whole ranks-ordinary ranks-wild kill-rank-1 int-mpirun term-mpirun)
   add_test(NAME cluster_ranks.${part}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cluster/check_ranks.sh
                    $<TARGET_FILE:quorvantelis> $<TARGET_FILE:quorvantelis-mpi>
-                   ${PROJECT_SOURCE_DIR}/examples ${part})
+                   ${PROJECT_SOURCE_DIR}/examples ${part} ${cluster_whole_run})
   set_tests_properties(cluster_ranks.${part} PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
+  if(part STREQUAL "whole")
+    set_tests_properties(cluster_ranks.${part} PROPERTIES FIXTURES_SETUP cluster_whole_run)
+  elseif(part MATCHES "^(kill|int|term)-")
+    set_tests_properties(cluster_ranks.${part} PROPERTIES FIXTURES_REQUIRED cluster_whole_run)
+  endif()
   if(QUORVANTELIS_SANITIZE)
     set_tests_properties(cluster_ranks.${part} PROPERTIES ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
   endif()
