@@ -12,7 +12,9 @@ const double* column(const RegressionDesign& d, int j) { return d.x + (j - 1) * 
 
 }  // namespace
 
-void draw_sample(const DrawPlan& plan, numeric::GeneratorState& g, SampleDraws& draws) {
+template <numeric::RealType Real>
+void draw_sample(const DrawPlan& plan, numeric::GeneratorStateOf<Real>& g,
+                 SampleDrawsOf<Real>& draws) {
   for (int s = 0; s < plan.presample_draws(); ++s) draws.presample[s] = numeric::irand(g, plan.n);
   if (plan.iwild == 0) {
     for (int t = 0; t < plan.n; ++t) draws.residual[t] = numeric::irand(g, plan.n);
@@ -21,7 +23,8 @@ void draw_sample(const DrawPlan& plan, numeric::GeneratorState& g, SampleDraws& 
   }
 }
 
-void skip_sample(const DrawPlan& plan, numeric::GeneratorState& g) {
+template <numeric::RealType Real>
+void skip_sample(const DrawPlan& plan, numeric::GeneratorStateOf<Real>& g) {
   numeric::skip_irand(g, plan.presample_draws());
   if (plan.iwild == 0) {
     numeric::skip_irand(g, plan.n);
@@ -30,7 +33,8 @@ void skip_sample(const DrawPlan& plan, numeric::GeneratorState& g) {
   }
 }
 
-RegressionDesign GeneratedSample::view(const RegressionDesign& design) const {
+template <numeric::RealType Real>
+RegressionDesign GeneratedSampleOf<Real>::view(const RegressionDesign& design) const {
   RegressionDesign generated = design;
   generated.y = storage.y();
   generated.x = storage.x();
@@ -38,15 +42,17 @@ RegressionDesign GeneratedSample::view(const RegressionDesign& design) const {
   return generated;
 }
 
-void GeneratedSample::copy_fixed_columns(const RegressionDesign& design) {
+template <numeric::RealType Real>
+void GeneratedSampleOf<Real>::copy_fixed_columns(const RegressionDesign& design) {
   for (int j = design.numlag + 1; j <= design.numreg; ++j) {
     const double* from = column(design, j);
     std::copy(from, from + design.n, storage.column(j));
   }
 }
 
-void build_sample(const RegressionDesign& d, const DrawPlan& plan, const RestrictedFit& fit,
-                  const SampleDraws& draws, GeneratedSample& sample) {
+template <numeric::RealType Real>
+void build_sample(const RegressionDesign& d, const DrawPlan& plan, const RestrictedFitOf<Real>& fit,
+                  const SampleDrawsOf<Real>& draws, GeneratedSampleOf<Real>& sample) {
   double* ysim = sample.ysim();
   numeric::SampleStorage& xsim = sample.storage;
   const int kr = d.restricted_columns();
@@ -66,15 +72,16 @@ void build_sample(const RegressionDesign& d, const DrawPlan& plan, const Restric
     double fitted = 0.0;
     for (int j = 1; j <= kr; ++j) fitted += static_cast<double>(fit.coef[j - 1]) * xsim.x_at(t, j);
     // Wild: each residual stays at its own observation, scaled by a normal deviate.
-    const float u = plan.iwild == 0 ? fit.resid[draws.residual[t - 1] - 1]
-                                    : fit.resid[t - 1] * draws.normal[t - 1];
+    const Real u = plan.iwild == 0 ? fit.resid[draws.residual[t - 1] - 1]
+                                   : fit.resid[t - 1] * draws.normal[t - 1];
     ysim[t - 1] = fitted + static_cast<double>(u);
   }
 }
 
+template <numeric::RealType Real>
 void generate_sample(const RegressionDesign& design, const TestSettings& settings,
-                     const RestrictedFit& fit, numeric::GeneratorState& generators,
-                     GeneratedSample& sample) {
+                     const RestrictedFitOf<Real>& fit, numeric::GeneratorStateOf<Real>& generators,
+                     GeneratedSampleOf<Real>& sample) {
   const DrawPlan plan(design, settings);
   draw_sample(plan, generators, sample.draws);
   build_sample(design, plan, fit, sample.draws, sample);
@@ -87,7 +94,8 @@ void ExceedanceCounts::reset(const TestSettings& settings) {
   counts_.assign(static_cast<std::size_t>(split_entry(settings.taumax) + 1), 0);
 }
 
-void ExceedanceCounts::add(const float* sample_row, const float* generated_row) {
+template <numeric::RealType Real>
+void ExceedanceCounts::add(const Real* sample_row, const Real* generated_row) {
   for (int i = 1; i <= kLastSummaryEntry; ++i) {
     if (is_bootstrapped_summary(i) && generated_row[i] > sample_row[i]) ++counts_[i];
   }
@@ -103,12 +111,14 @@ void ExceedanceCounts::add(std::span<const std::int32_t> other) {
   for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other[i];
 }
 
-float ExceedanceCounts::pvalue(const float* sample_row, int entry) const {
-  if (std::isnan(sample_row[entry])) return std::numeric_limits<float>::quiet_NaN();
-  return static_cast<float>(counts_[entry]) / static_cast<float>(settings_.numsim);
+template <numeric::RealType Real>
+Real ExceedanceCounts::pvalue(const Real* sample_row, int entry) const {
+  if (std::isnan(sample_row[entry])) return std::numeric_limits<Real>::quiet_NaN();
+  return static_cast<Real>(counts_[entry]) / static_cast<Real>(settings_.numsim);
 }
 
-void ExceedanceCounts::write_pvalues(const float* sample_row, float* pval) const {
+template <numeric::RealType Real>
+void ExceedanceCounts::write_pvalues(const Real* sample_row, Real* pval) const {
   for (int i = 1; i <= kLastSummaryEntry; ++i) {
     if (is_bootstrapped_summary(i)) pval[i] = pvalue(sample_row, i);
   }
@@ -116,5 +126,23 @@ void ExceedanceCounts::write_pvalues(const float* sample_row, float* pval) const
     pval[split_entry(tau)] = pvalue(sample_row, split_entry(tau));
   }
 }
+
+// The generated samples and their counts in both precisions.
+#define QUORVANTELIS_BOOTSTRAP(Real)                                                            \
+  template void draw_sample(const DrawPlan&, numeric::GeneratorStateOf<Real>&,                  \
+                            SampleDrawsOf<Real>&);                                              \
+  template void skip_sample(const DrawPlan&, numeric::GeneratorStateOf<Real>&);                 \
+  template struct GeneratedSampleOf<Real>;                                                      \
+  template void build_sample(const RegressionDesign&, const DrawPlan&,                          \
+                             const RestrictedFitOf<Real>&, const SampleDrawsOf<Real>&,          \
+                             GeneratedSampleOf<Real>&);                                         \
+  template void generate_sample(const RegressionDesign&, const TestSettings&,                   \
+                                const RestrictedFitOf<Real>&, numeric::GeneratorStateOf<Real>&, \
+                                GeneratedSampleOf<Real>&);                                      \
+  template void ExceedanceCounts::add(const Real*, const Real*);                                \
+  template void ExceedanceCounts::write_pvalues(const Real*, Real*) const;
+QUORVANTELIS_BOOTSTRAP(float)
+QUORVANTELIS_BOOTSTRAP(double)
+#undef QUORVANTELIS_BOOTSTRAP
 
 }  // namespace engine

@@ -11,11 +11,13 @@
 namespace engine {
 
 // The restricted model of the sample itself, from which the bootstrap
-// generates its samples.
-struct RestrictedFit {
-  float coef[numeric::kMaxColumns];
-  float resid[numeric::kMaxObservations];
+// generates its samples, in the run's Real.
+template <numeric::RealType Real>
+struct RestrictedFitOf {
+  Real coef[numeric::kMaxColumns];
+  Real resid[numeric::kMaxObservations];
 };
+using RestrictedFit = RestrictedFitOf<float>;
 
 struct ModelSums {
   float ssr_u;

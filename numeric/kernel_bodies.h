@@ -507,7 +507,8 @@ void cross_sums(const KernelSample& s, const SplitLaneCoefficients& c, Real* ssu
 }
 
 // ---- Enclosures of F(tau): four split points side by side ----
-// The steps are those of cross_sample_bounds.h, each lane on its own.
+// The steps are those of cross_sample_bounds.h, each lane on its own, for
+// the sums that cross_sums keeps in Real.
 
 inline v4df root(v4df v) {
 #ifdef __AVX2__
@@ -522,16 +523,17 @@ inline v4df root(v4df v) {
 // max(v, 0), also 0 for NaN.
 inline v4df at_least_zero(v4df v) { return v > splat(0.0) ? v : splat(0.0); }
 
-inline v4df lane_values(const float* const coef[kLanes], int j) {
+template <class Real>
+inline v4df lane_values(const Real* const coef[kLanes], int j) {
   return v4df{static_cast<double>(coef[0][j]), static_cast<double>(coef[1][j]),
               static_cast<double>(coef[2][j]), static_cast<double>(coef[3][j])};
 }
 
 // One part's sums of the four lanes: the second parts' from the lane
 // systems, the first parts' as the whole sample's less those.
-template <bool First>
+template <class Real, bool First>
 struct LanePart {
-  const LaneBoundInputs& in;
+  const LaneBoundInputsOf<Real>& in;
 
   v4df xx(int i, int j) const {
     const int at = i * kMaxColumns + j;
@@ -562,8 +564,8 @@ inline v4df upper_square(v4df computed, double whole) {
   return at_least_zero(computed) + splat(bounds::kSumSlack * whole + bounds::kSquareFloor);
 }
 
-template <bool First>
-void part_squares(const LanePart<First>& p, LaneSquares& squares) {
+template <class Real, bool First>
+void part_squares(const LanePart<Real, First>& p, LaneSquares& squares) {
   squares.y = upper_square(p.yy(), p.in.full_yy);
   for (int j = 0; j < p.in.k; ++j) {
     squares.x[j] = upper_square(p.xx(j, j), p.in.full_xx[j * kMaxColumns + j]);
@@ -577,8 +579,8 @@ struct LaneTerms {
   v4df full_norm;
 };
 
-template <bool First, class Size>
-LaneTerms part_terms(const LanePart<First>& p, const LaneSquares& squares, const v4df* b,
+template <class Real, bool First, class Size>
+LaneTerms part_terms(const LanePart<Real, First>& p, const LaneSquares& squares, const v4df* b,
                      Size size) {
   const int m = size.m;
   const ColumnNorms& full = *p.in.full_norms;
@@ -607,30 +609,33 @@ struct LaneInterval {
 };
 
 // The enclosure of a cross-sample sum over m columns (1 to 5).
+template <class Real>
 LaneInterval cross_sum_bounds(const LaneTerms& a, const LaneTerms& b, int m, int n) {
   using namespace bounds;
+  using R = Rounding<Real>;
   const v4di norms_valid = (a.full_norm + b.full_norm) < splat(kLargestNorm);
   const v4df form = a.form + b.form;
   const v4df form_error =
       splat(kSumSlack) * (a.full_norm * a.full_norm + b.full_norm * b.full_norm);
   const v4df root_hi = root(form + form_error);
   const v4df root_lo = root(at_least_zero(form - form_error));
-  const double kappa = (m + 1) * kSingleUnit * (1.0 + 0x1p-16);
+  const double kappa = R::residual(m);
   const double underflow = (m + 1) * 0x1p-148 * 2.0 * __builtin_sqrt(static_cast<double>(n));
   const v4df eps = (splat(kappa) * (a.norm + b.norm) + splat(underflow)) * splat(1.0 + kOwnSlack);
   const v4df g_hi = (root_hi + eps) * (root_hi + eps);
   const v4df g_lo = root_lo > eps ? (root_lo - eps) * (root_lo - eps) : splat(0.0);
   const v4df squares_tiny = splat(n * 0x1p-150);
-  const v4df squares_hi = splat(1.0 + kSingleUnit) * g_hi + squares_tiny;
-  const v4df squares_lo = splat(1.0 - kSingleUnit) * g_lo - squares_tiny;
-  const v4df additions = splat(kSingleUnit * n * (1.0 + 0x1p-11)) * squares_hi;
+  const v4df squares_hi = splat(R::square_hi) * g_hi + squares_tiny;
+  const v4df squares_lo = splat(R::square_lo) * g_lo - squares_tiny;
+  const v4df additions = splat(R::additions(n)) * squares_hi;
   const v4df hi = squares_hi + additions;
   const v4df lo = at_least_zero(squares_lo - additions);
   return {lo - splat(kOwnSlack) * hi - splat(0x1p-140),
           hi * splat(1.0 + kOwnSlack) + splat(0x1p-140), norms_valid & (hi < splat(kLargestSum))};
 }
 
-// The enclosure of FSTAT(R, U, d, q) for R and U in theirs (6).
+// The enclosure of FSTAT(R, U, d, q) in Real for R and U in theirs (6).
+template <class Real>
 LaneInterval f_statistic_bounds(const LaneInterval& r, const LaneInterval& u, int df_den,
                                 int df_num) {
   using namespace bounds;
@@ -640,8 +645,8 @@ LaneInterval f_statistic_bounds(const LaneInterval& r, const LaneInterval& u, in
   const v4df zero = splat(0.0);
   const v4df q_lo = scale * d_lo / (d_lo >= zero ? u.hi : u.lo);
   const v4df q_hi = scale * d_hi / (d_hi >= zero ? u.lo : u.hi);
-  const v4df shrink = splat(1.0 - 5.0 * kSingleUnit);
-  const v4df grow = splat(1.0 + 5.0 * kSingleUnit);
+  const v4df shrink = splat(Rounding<Real>::theta_lo);
+  const v4df grow = splat(Rounding<Real>::theta_hi);
   const v4df f_lo = q_lo * (q_lo >= zero ? shrink : grow);
   const v4df f_hi = q_hi * (q_hi >= zero ? grow : shrink);
   const v4df lo = f_lo - magnitude(f_lo) * splat(kOwnSlack) - splat(0x1p-70);
@@ -653,10 +658,10 @@ LaneInterval f_statistic_bounds(const LaneInterval& r, const LaneInterval& u, in
 
 // One model's sum: the first parts' rows under the second parts' fits,
 // the second parts' rows under the first parts'.
-template <class Size>
-LaneInterval model_sum_bounds(const LaneBoundInputs& in, const LaneSquares (&squares)[2],
-                              const float* const first_fit[kLanes],
-                              const float* const second_fit[kLanes], Size size) {
+template <class Real, class Size>
+LaneInterval model_sum_bounds(const LaneBoundInputsOf<Real>& in, const LaneSquares (&squares)[2],
+                              const Real* const first_fit[kLanes],
+                              const Real* const second_fit[kLanes], Size size) {
   const int m = size.m;
   v4df on_first[kMaxColumns];
   v4df on_second[kMaxColumns];
@@ -664,8 +669,9 @@ LaneInterval model_sum_bounds(const LaneBoundInputs& in, const LaneSquares (&squ
     on_first[j] = lane_values(second_fit, j);
     on_second[j] = lane_values(first_fit, j);
   }
-  return cross_sum_bounds(part_terms(LanePart<true>{in}, squares[0], on_first, size),
-                          part_terms(LanePart<false>{in}, squares[1], on_second, size), m, in.n);
+  return cross_sum_bounds<Real>(part_terms(LanePart<Real, true>{in}, squares[0], on_first, size),
+                                part_terms(LanePart<Real, false>{in}, squares[1], on_second, size),
+                                m, in.n);
 }
 
 // Calls body with the size m, known at compile time for the small ones.
@@ -687,17 +693,18 @@ LaneInterval with_size(int m, Body&& body) {
   }
 }
 
-void bound_lanes(const LaneBoundInputs& in, Interval* f) {
+template <class Real>
+void bound_lanes(const LaneBoundInputsOf<Real>& in, Interval* f) {
   LaneSquares squares[2];
-  part_squares(LanePart<true>{in}, squares[0]);
-  part_squares(LanePart<false>{in}, squares[1]);
+  part_squares(LanePart<Real, true>{in}, squares[0]);
+  part_squares(LanePart<Real, false>{in}, squares[1]);
   const LaneInterval ssu = with_size(in.k, [&](auto size) {
     return model_sum_bounds(in, squares, in.first_u, in.second_u, size);
   });
   const LaneInterval ssr = with_size(in.kr, [&](auto size) {
     return model_sum_bounds(in, squares, in.first_r, in.second_r, size);
   });
-  const LaneInterval b = f_statistic_bounds(ssr, ssu, in.n - in.k, in.df_num);
+  const LaneInterval b = f_statistic_bounds<Real>(ssr, ssu, in.n - in.k, in.df_num);
   for (int lane = 0; lane < kLanes; ++lane) {
     f[lane] = b.valid[lane] != 0 ? Interval{b.lo[lane], b.hi[lane]} : kUnbounded;
   }
@@ -707,10 +714,11 @@ void bound_lanes(const LaneBoundInputs& in, Interval* f) {
 
 extern const KernelTable QUORVANTELIS_KERNEL_TABLE;
 const KernelTable QUORVANTELIS_KERNEL_TABLE = {
-    {QUORVANTELIS_KERNEL_NAME, solve_lanes<float>, aliased_lanes, add_row, cross_sums<float>},
-    bound_lanes};
+    QUORVANTELIS_KERNEL_NAME, solve_lanes<float>, aliased_lanes, add_row,
+    cross_sums<float>,        bound_lanes<float>};
 extern const KernelTableOf<double> QUORVANTELIS_DOUBLE_KERNEL_TABLE;
 const KernelTableOf<double> QUORVANTELIS_DOUBLE_KERNEL_TABLE = {
-    QUORVANTELIS_KERNEL_NAME, solve_lanes<double>, aliased_lanes, add_row, cross_sums<double>};
+    QUORVANTELIS_KERNEL_NAME, solve_lanes<double>, aliased_lanes, add_row,
+    cross_sums<double>,       bound_lanes<double>};
 
 }  // namespace numeric

@@ -55,24 +55,27 @@ struct KernelSample {
 
 // What the enclosures of F(tau) of kLanes split points read, once their
 // second parts' fits were solved side by side: those parts' cross products
-// in the lane systems, the whole sample's sums, and the four fits of each.
-struct LaneBoundInputs {
+// in the lane systems, the whole sample's sums, and the four fits of each,
+// in the precision Real of the sums enclosed.
+template <class Real>
+struct LaneBoundInputsOf {
   const LaneSystems* second;  // the second parts' X'X and X'y
   double second_yy[kLanes];   // and their y'y
   const double* full_xx;      // the whole sample's lower triangle, row stride kMaxColumns
   const double* full_xy;
   double full_yy;
   const ColumnNorms* full_norms;  // whole_sample_norms of those
-  const float* first_u[kLanes];   // the fits on observations 1 .. tau
-  const float* first_r[kLanes];
-  const float* second_u[kLanes];  // the fits on tau + 1 .. n
-  const float* second_r[kLanes];
+  const Real* first_u[kLanes];    // the fits on observations 1 .. tau
+  const Real* first_r[kLanes];
+  const Real* second_u[kLanes];  // the fits on tau + 1 .. n
+  const Real* second_r[kLanes];
   int tau[kLanes];
   int n;
   int k;
   int kr;
   int df_num;  // numcause
 };
+using LaneBoundInputs = LaneBoundInputsOf<float>;
 
 // The kernels of one build for fits in one precision, Real = float or
 // double: the lane solves round their coefficients to Real at the end, and
@@ -104,15 +107,14 @@ struct KernelTableOf {
   // into ssr[l].
   void (*cross_sums)(const KernelSample& sample, const SplitLaneCoefficients& coef, Real* ssu,
                      Real* ssr);
+  // For each lane, the enclosure of FSTAT in Real of the cross-sample sums
+  // that cross_sums gives for the lane's fits, derived in
+  // cross_sample_bounds.h, or kUnbounded.
+  void (*bound_lanes)(const LaneBoundInputsOf<Real>& in, Interval* f);
 };
 
-// The single-precision kernels, which the engine runs, and the enclosures
-// of F(tau) from their fits.
-struct KernelTable : KernelTableOf<float> {
-  // For each lane, the enclosure of FSTAT of the cross-sample sums that
-  // cross_sums gives, derived in cross_sample_bounds.h, or kUnbounded.
-  void (*bound_lanes)(const LaneBoundInputs& in, Interval* f);
-};
+// The single-precision kernels, which the engine runs by default.
+using KernelTable = KernelTableOf<float>;
 
 // The same kernels built for any x86-64 CPU, for CPUs with AVX2 and for
 // CPUs with AVX-512 (F, VL and DQ), in single and in double precision;

@@ -9,20 +9,37 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/engine_test_support.h"
 #include "engine/split_stats.h"
 #include "engine/one_sample.h"
+#include "support/precisions.h"
 
 namespace engine {
 namespace {
 
 using numeric::GeneratorState;
+using numeric::GeneratorStateOf;
+using numeric::Precision;
+using numeric::RealOf;
+using numeric::RealType;
 using test_support::bits;
 using test_support::Design;
 using test_support::expect_same_state;
+using test_support::real_bits;
 using test_support::Splits;
+
+// The tests of what is drawn and counted in the run's precision run in both.
+using ::test_support::PrecisionName;
+using ::test_support::Precisions;
+
+// A row of statistics in Real: entry i at row[i].
+template <RealType Real>
+std::vector<Real> real_row() {
+  return std::vector<Real>(kResultEntries + 1, Real{0});
+}
 
 // numlag lags of y, a constant, a trend and one causing variable. The lag
 // columns of the first rows hold values from before the sample, which only
@@ -43,13 +60,15 @@ std::unique_ptr<Design> bootstrap_design(int n, int numlag) {
 }
 
 // A restricted fit made up for the generator: only its coefficients and
-// residuals matter. One residual is zero.
-std::unique_ptr<RestrictedFit> made_up_fit(int kr) {
-  auto fit = std::make_unique<RestrictedFit>();
+// residuals matter. One residual is zero; the others are not single-precision
+// numbers in double.
+template <RealType Real = float>
+std::unique_ptr<RestrictedFitOf<Real>> made_up_fit(int kr) {
+  auto fit = std::make_unique<RestrictedFitOf<Real>>();
   const float coef[] = {0.5f, -0.25f, 1.5f, 0.0625f};
   for (int j = 0; j < kr; ++j) fit->coef[j] = coef[j];
   for (int t = 0; t < numeric::kMaxObservations; ++t) {
-    fit->resid[t] = t == 2 ? 0.0f : static_cast<float>((t * 13) % 7 - 3) * 0.3f;
+    fit->resid[t] = t == 2 ? Real{0} : static_cast<Real>((t * 13) % 7 - 3) * static_cast<Real>(0.3);
   }
   return fit;
 }
@@ -57,9 +76,11 @@ std::unique_ptr<RestrictedFit> made_up_fit(int kr) {
 // A generated sample built here from the documented order of draws: the
 // pre-sample values (drawn observations, or the sample's own starting
 // values), then for each observation its lags, the fitted value summed in
-// double and one residual draw (ordinary) or one normal deviate (wild).
-std::unique_ptr<Design> replay(const Design& d, const TestSettings& s, const RestrictedFit& fit,
-                               GeneratorState& g) {
+// double and one residual draw (ordinary) or one normal deviate (wild), the
+// error term in Real.
+template <RealType Real>
+std::unique_ptr<Design> replay(const Design& d, const TestSettings& s,
+                               const RestrictedFitOf<Real>& fit, GeneratorStateOf<Real>& g) {
   auto sim = std::make_unique<Design>(d.n, d.numreg, d.numlag, d.numcause);
   if (s.ilagdep == 0) {
     for (int t = 1 - d.numlag; t <= 0; ++t) sim->y(t) = d.y(numeric::irand(g, d.n));
@@ -71,8 +92,8 @@ std::unique_ptr<Design> replay(const Design& d, const TestSettings& s, const Res
     double fitted = 0.0;
     for (int j = 1; j <= d.restricted(); ++j)
       fitted += static_cast<double>(fit.coef[j - 1]) * sim->x(t, j);
-    const float u = s.iwild == 0 ? fit.resid[numeric::irand(g, d.n) - 1]
-                                 : fit.resid[t - 1] * numeric::RNORM(g, g.rnSeed);
+    const Real u = s.iwild == 0 ? fit.resid[numeric::irand(g, d.n) - 1]
+                                : fit.resid[t - 1] * numeric::RNORM(g, g.rnSeed);
     sim->y(t) = fitted + static_cast<double>(u);
   }
   return sim;
@@ -82,22 +103,21 @@ struct DrawCase {
   int numlag;
   int iwild;
   int ilagdep;
+  Precision precision;
 };
 
-class DrawOrderTest : public testing::TestWithParam<DrawCase> {};
-
-TEST_P(DrawOrderTest, EqualsAReplayOfTheDrawsInTheirOrder) {
-  const DrawCase c = GetParam();
+template <RealType Real>
+void expect_replayed_draws(const DrawCase& c) {
   const int n = 12;
   auto d = bootstrap_design(n, c.numlag);
   Splits s(6, 6, 2, c.iwild, c.ilagdep);
-  auto fit = made_up_fit(d->restricted());
-  GeneratorState generators;
+  auto fit = made_up_fit<Real>(d->restricted());
+  GeneratorStateOf<Real> generators;
   numeric::seed_generators(generators, 12345);
-  GeneratorState replayed = generators;
-  const GeneratorState seeded = generators;
+  GeneratorStateOf<Real> replayed = generators;
+  const GeneratorStateOf<Real> seeded = generators;
 
-  auto sample = std::make_unique<GeneratedSample>(n, d->numreg);
+  auto sample = std::make_unique<GeneratedSampleOf<Real>>(n, d->numreg);
   sample->copy_fixed_columns(d->view());
   // Two samples in a row: the second must not depend on the first's leftovers.
   for (int r = 1; r <= 2; ++r) {
@@ -131,22 +151,44 @@ TEST_P(DrawOrderTest, EqualsAReplayOfTheDrawsInTheirOrder) {
   EXPECT_EQ(generators.uState1 != seeded.uState1, c.iwild == 1);
 }
 
+class DrawOrderTest : public testing::TestWithParam<DrawCase> {};
+
+TEST_P(DrawOrderTest, EqualsAReplayOfTheDrawsInTheirOrder) {
+  const DrawCase c = GetParam();
+  if (c.precision == Precision::kSingle) {
+    expect_replayed_draws<RealOf<Precision::kSingle>>(c);
+  } else {
+    expect_replayed_draws<RealOf<Precision::kDouble>>(c);
+  }
+}
+
 std::string draw_case_name(const testing::TestParamInfo<DrawCase>& info) {
   const DrawCase& c = info.param;
   return "Lags" + std::to_string(c.numlag) + (c.iwild == 1 ? "Wild" : "Ordinary") +
-         (c.ilagdep == 1 ? "StartingData" : "DrawnStart");
+         (c.ilagdep == 1 ? "StartingData" : "DrawnStart") +
+         (c.precision == Precision::kSingle ? "Single" : "Double");
 }
 
+constexpr Precision kSingle = Precision::kSingle;
+constexpr Precision kDouble = Precision::kDouble;
 INSTANTIATE_TEST_SUITE_P(Schemes, DrawOrderTest,
-                         testing::Values(DrawCase{2, 1, 0}, DrawCase{2, 0, 1}, DrawCase{2, 0, 0},
-                                         DrawCase{2, 1, 1}, DrawCase{0, 1, 0}, DrawCase{0, 0, 0},
-                                         DrawCase{1, 0, 0}),
+                         testing::Values(DrawCase{2, 1, 0, kSingle}, DrawCase{2, 0, 1, kSingle},
+                                         DrawCase{2, 0, 0, kSingle}, DrawCase{2, 1, 1, kSingle},
+                                         DrawCase{0, 1, 0, kSingle}, DrawCase{0, 0, 0, kSingle},
+                                         DrawCase{1, 0, 0, kSingle}, DrawCase{2, 1, 0, kDouble},
+                                         DrawCase{2, 0, 1, kDouble}, DrawCase{2, 0, 0, kDouble},
+                                         DrawCase{2, 1, 1, kDouble}, DrawCase{0, 1, 0, kDouble},
+                                         DrawCase{0, 0, 0, kDouble}, DrawCase{1, 0, 0, kDouble}),
                          draw_case_name);
 
 // Walking past a generated sample leaves the stream where drawing it does,
 // the saved normal deviate included: odd n leaves one pending across the
 // samples, so consecutive samples start on either half of a pair.
-TEST(SkipSampleTest, LeavesTheStateDrawingLeaves) {
+template <class Real>
+class SkipSampleTest : public testing::Test {};
+TYPED_TEST_SUITE(SkipSampleTest, Precisions, PrecisionName);
+
+TYPED_TEST(SkipSampleTest, LeavesTheStateDrawingLeaves) {
   for (int n : {1, 6, 7}) {
     for (int iwild : {0, 1}) {
       for (int ilagdep : {0, 1}) {
@@ -156,10 +198,10 @@ TEST(SkipSampleTest, LeavesTheStateDrawingLeaves) {
         plan.numlag = 2;
         plan.iwild = iwild;
         plan.ilagdep = ilagdep;
-        GeneratorState drawn;
+        GeneratorStateOf<TypeParam> drawn;
         numeric::seed_generators(drawn, 4321);
-        GeneratorState skipped = drawn;
-        SampleDraws draws(n);
+        GeneratorStateOf<TypeParam> skipped = drawn;
+        SampleDrawsOf<TypeParam> draws(n);
         for (int r = 0; r < 3; ++r) {
           draw_sample(plan, drawn, draws);
           skip_sample(plan, skipped);
@@ -205,62 +247,71 @@ TEST(GenerateSampleTest, WildSampleDrawsTwoIntegersThenOneNormalPerObservation) 
   expect_same_state(generators, by_hand);
 }
 
-TEST(ExceedanceCountsTest, CountsOnlyStrictlyGreaterNumbers) {
-  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+template <class Real>
+class ExceedanceCountsTest : public testing::Test {};
+TYPED_TEST_SUITE(ExceedanceCountsTest, Precisions, PrecisionName);
+
+// Rows and p-values in Real: a p-value is the count over numsim, both in
+// Real and divided in Real (2/3 in double is not 2/3 in single widened).
+TYPED_TEST(ExceedanceCountsTest, CountsOnlyStrictlyGreaterNumbers) {
+  using Real = TypeParam;
+  constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
+  const Real third = Real{1} / Real{3};
   // As for n - k = 11: the horizons 5 and 10 qualify, 20, 40 and 100 do not.
-  Splits s(3, 4, 3);
+  Splits s(3, 5, 3);
   struct Entry {
     int entry;
-    float sample;
-    float generated[3];
-    float pval;
+    Real sample;
+    Real generated[3];
+    Real pval;
   };
-  const float above = std::nextafter(2.0f, 3.0f);
-  const float below = std::nextafter(2.0f, 1.0f);
+  const Real above = std::nextafter(Real{2}, Real{3});
+  const Real below = std::nextafter(Real{2}, Real{1});
   const Entry entries[] = {
-      {1, 1.0f, {2.0f, 1.0f, 3.0f}, 2.0f / 3.0f},  // a tie does not count
-      {2, 0.5f, {kNaN, 0.6f, 0.4f}, 1.0f / 3.0f},  // a generated NaN does not count
+      {1, 1.0f, {2.0f, 1.0f, 3.0f}, Real{2} / Real{3}},  // a tie does not count
+      {2, 0.5f, {kNaN, 0.6f, 0.4f}, third},  // a generated NaN does not count
       {3, kNaN, {1.0f, 2.0f, 3.0f}, kNaN},         // a NaN statistic has no p-value
       {4, 5.0f, {1.0f, 2.0f, 3.0f}, 0.0f},         // exactly 0
       {5, -1.0f, {0.0f, 0.0f, 0.0f}, 1.0f},
-      {13, -0.5f, {-0.25f, -0.75f, -0.5f}, 1.0f / 3.0f},
+      {13, -0.5f, {-0.25f, -0.75f, -0.5f}, third},
       {24, kNaN, {kNaN, kNaN, kNaN}, kNaN},  // horizons that do not qualify
       {25, kNaN, {kNaN, kNaN, kNaN}, kNaN},
       {26, kNaN, {kNaN, kNaN, kNaN}, kNaN},
-      {27, 0.0f, {1.0f, -0.0f, 0.0f}, 1.0f / 3.0f},   // -0 equals 0
-      {29, 2.0f, {above, 2.0f, below}, 1.0f / 3.0f},  // one ulp decides
-      {35, 1.0f, {2.0f, 2.0f, 2.0f}, 1.0f},           // split points 3 and 4
+      {27, 0.0f, {1.0f, -0.0f, 0.0f}, third},   // -0 equals 0
+      {29, 2.0f, {above, 2.0f, below}, third},  // one ulp decides
+      {35, 1.0f, {2.0f, 2.0f, 2.0f}, 1.0f},           // split points 3 to 5
       {36, 1.0f, {0.0f, 1.0f, 0.5f}, 0.0f},
+      {37, 2.0f, {below, 2.0f, above}, third},  // one ulp decides a split point too
   };
-  StatisticsRow sample = make_row();
-  StatisticsRow generated[3] = {make_row(), make_row(), make_row()};
-  for (StatisticsRow* row : {&generated[0], &generated[1], &generated[2]}) {
+  std::vector<Real> sample = real_row<Real>();
+  std::vector<Real> generated[3] = {real_row<Real>(), real_row<Real>(), real_row<Real>()};
+  for (std::vector<Real>* row : {&generated[0], &generated[1], &generated[2]}) {
     // Entries outside the counted set exceed the sample everywhere.
-    std::fill(row->begin(), row->end(), 100.0f);
+    std::fill(row->begin(), row->end(), Real{100});
   }
   for (const Entry& e : entries) {
     sample[e.entry] = e.sample;
     for (int r = 0; r < 3; ++r) generated[r][e.entry] = e.generated[r];
   }
   ExceedanceCounts counts(s.settings);
-  for (const StatisticsRow& row : generated) counts.add(sample.data(), row.data());
-  StatisticsRow pval = make_row();
-  std::fill(pval.begin(), pval.end(), -1.0f);
+  for (const std::vector<Real>& row : generated) counts.add(sample.data(), row.data());
+  std::vector<Real> pval = real_row<Real>();
+  std::fill(pval.begin(), pval.end(), Real{-1});
   counts.write_pvalues(sample.data(), pval.data());
   for (const Entry& e : entries) {
-    const float p = pval[e.entry];
+    const Real p = pval[e.entry];
     if (std::isnan(e.pval)) {
       EXPECT_TRUE(std::isnan(p)) << "entry " << e.entry << ": " << p;
     } else {
-      EXPECT_EQ(bits(p), bits(e.pval)) << "entry " << e.entry << ": " << p;
+      EXPECT_EQ(real_bits(p), real_bits(e.pval)) << "entry " << e.entry << ": " << p;
     }
   }
   // The F-theory p-value, the unused entries and the split points outside
   // the interval are left alone.
-  for (int entry : {28, 30, 31, 32, 34, 37}) EXPECT_EQ(pval[entry], -1.0f) << entry;
+  for (int entry : {28, 30, 31, 32, 34, 38}) EXPECT_EQ(pval[entry], -1) << entry;
   // Entries counted but not listed above: every generated value exceeds 0.
-  EXPECT_EQ(pval[6], 1.0f);
-  EXPECT_EQ(pval[23], 1.0f);
+  EXPECT_EQ(pval[6], 1);
+  EXPECT_EQ(pval[23], 1);
 }
 
 // A tiny sample tested with the wild bootstrap: one split point and one
@@ -382,7 +433,7 @@ TEST(RunBootstrapTest, PValuesCountSamplesRebuiltByHand) {
 }
 
 // Counts taken in parts, as the workers take them, add up to those of one pass.
-TEST(ExceedanceCountsTest, PartsMergedEqualOnePass) {
+TEST(ExceedanceCountsMergeTest, PartsMergedEqualOnePass) {
   Splits s(4, 9, 12);
   StatisticsRow sample = make_row();
   for (int i = 1; i <= split_entry(9); ++i) sample[i] = static_cast<float>(i % 5) * 0.5f;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/regression_design.h"
@@ -110,17 +111,27 @@ struct Splits {
 
 inline std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
-// Every word of two generator states: the same draws have been taken from both.
-inline void expect_same_state(const numeric::GeneratorState& a, const numeric::GeneratorState& b) {
+// The bits of a number of either precision.
+template <numeric::RealType Real>
+auto real_bits(Real value) {
+  using Word = std::conditional_t<std::is_same_v<Real, float>, std::uint32_t, std::uint64_t>;
+  return std::bit_cast<Word>(value);
+}
+
+// Every word of two generator states of one precision: the same draws have
+// been taken from both.
+template <numeric::RealType Real>
+void expect_same_state(const numeric::GeneratorStateOf<Real>& a,
+                       const numeric::GeneratorStateOf<Real>& b) {
   EXPECT_EQ(a.rnSeed, b.rnSeed);
   EXPECT_EQ(a.rnLast, b.rnLast);
   for (int i = 0; i < 97; ++i) EXPECT_EQ(a.rnTable[i], b.rnTable[i]) << "rnTable " << i;
   EXPECT_EQ(a.uState1, b.uState1);
   EXPECT_EQ(a.uState2, b.uState2);
   EXPECT_EQ(a.uState3, b.uState3);
-  for (int i = 0; i < 97; ++i) EXPECT_EQ(bits(a.uTable[i]), bits(b.uTable[i])) << "uTable " << i;
+  for (int i = 0; i < 97; ++i) EXPECT_EQ(real_bits(a.uTable[i]), real_bits(b.uTable[i])) << "uTable " << i;
   EXPECT_EQ(a.normPending, b.normPending);
-  EXPECT_EQ(bits(a.normSaved), bits(b.normSaved));
+  EXPECT_EQ(real_bits(a.normSaved), real_bits(b.normSaved));
 }
 
 // Distance in units in the last place between two finite floats of one sign.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/lane_bound_fixture.h"
 #include "numeric/least_squares.h"
 #include "numeric/sample_storage.h"
 
@@ -487,6 +488,53 @@ TEST(CrossCasesTest, RoundingMattersInThem) {
     EXPECT_TRUE(rounding_matters);
     EXPECT_TRUE(order_matters_in_double);
   }
+}
+
+// ---- bound_lanes ----
+
+const test_support::BoundCase kBoundCases[] = {
+    {"noise", 90, 4, 2, test_support::Data::kNoise, 21},
+    {"restricted model without columns", 50, 2, 0, test_support::Data::kNoise, 22},
+    {"wide scales", 70, 5, 3, test_support::Data::kWideScales, 23},
+    {"unit root", 120, 3, 2, test_support::Data::kUnitRoot, 24},
+    {"39 columns", 120, 39, 37, test_support::Data::kNoise, 25},
+    {"13 columns", 60, 13, 11, test_support::Data::kNoise, 26},
+    {"exact fit", 40, 2, 1, test_support::Data::kExactFit, 27},
+};
+
+// Every group of four split points and the in-sample F of every case, in
+// this build and in the portable one, bit for bit, ends that decide
+// nothing included.
+template <class Real>
+void expect_bounds_of_portable_build(const KernelTableOf<Real>& table,
+                                     const KernelTableOf<Real>& portable) {
+  int bounded = 0;
+  for (const test_support::BoundCase& c : kBoundCases) {
+    SCOPED_TRACE(c.name);
+    const SampleStorage sample = test_support::make_sample(c);
+    for (const std::array<int, kLanes>& taus : test_support::lane_groups(c)) {
+      const test_support::LaneBoundFixture<Real> f(c, sample, taus);
+      Interval expected[kLanes];
+      Interval actual[kLanes];
+      portable.bound_lanes(f.inputs(), expected);
+      table.bound_lanes(f.inputs(), actual);
+      for (int lane = 0; lane < kLanes; ++lane) {
+        SCOPED_TRACE(testing::Message() << "tau = " << taus[static_cast<std::size_t>(lane)]);
+        EXPECT_EQ(bits(actual[lane].lo), bits(expected[lane].lo));
+        EXPECT_EQ(bits(actual[lane].hi), bits(expected[lane].hi));
+        bounded += expected[lane].bounded() ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(bounded, 0);
+}
+
+TEST_P(KernelTableTest, BoundLanesEqualThoseOfThePortableBuild) {
+  expect_bounds_of_portable_build(table(), kPortableKernels);
+}
+
+TEST_P(KernelTableTest, BoundLanesInDoubleEqualThoseOfThePortableBuild) {
+  expect_bounds_of_portable_build(double_table(), kPortableDoubleKernels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, KernelTableTest, testing::ValuesIn(kBuilds),
