@@ -2,6 +2,8 @@
 #include "api/causality_run.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <utility>
 
 #include "api/summary_report.h"
@@ -9,6 +11,7 @@
 #include "engine/split_weights.h"
 #include "engine/thread_pool.h"
 #include "numeric/dimensions.h"
+#include "numeric/random.h"
 
 namespace api {
 namespace {
@@ -20,11 +23,11 @@ constexpr std::size_t kNameLength = 8;
 
 // Only the entries of the sample's statistics: the runner's rows are sized
 // for the largest design and keep an earlier sample's values elsewhere.
-engine::StatisticsRow own_entries(const engine::StatisticsRow& row, int taumin, int taumax) {
-  engine::StatisticsRow own(row.begin(), row.begin() + engine::split_entry(taumax) + 1);
-  own[0] = engine::kNotFormed;
+engine::ResultRow own_entries(const engine::ResultRow& row, int taumin, int taumax) {
+  engine::ResultRow own(row.begin(), row.begin() + engine::split_entry(taumax) + 1);
+  own[0] = engine::not_formed<double>();
   std::fill(own.begin() + engine::kLastSummaryEntry + 1, own.begin() + engine::split_entry(taumin),
-            engine::kNotFormed);
+            engine::not_formed<double>());
   return own;
 }
 
@@ -63,6 +66,59 @@ TestDesign with_report_names(TestDesign design) {
 }
 
 }  // namespace
+
+// What a test does that depends on its precision: the runs of the samples
+// and the walks past generated samples on its one random stream.
+class CausalityRun::Tester {
+ public:
+  virtual ~Tester() = default;
+  // Tests the samples of `designs` as `scheme` says, their first
+  // observations in the run's data in `first`.
+  virtual void run(std::span<const engine::RegressionDesign> designs,
+                   std::span<const std::int32_t> first, const engine::TestScheme& scheme,
+                   engine::RunEvents& events) = 0;
+  // Walks the stream past exactly the draws of `count` generated samples of
+  // `design`, none tested.
+  virtual void skip_samples(const engine::RegressionDesign& design,
+                            const engine::TestScheme& scheme, long count) = 0;
+};
+
+template <numeric::RealType Real>
+class CausalityRun::TesterOf final : public Tester {
+ public:
+  TesterOf(int threads, engine::DesignSize largest, const TestOptions& options,
+           const RunControl& control)
+      : runner_(threads, largest, control.executor) {
+    numeric::seed_generators(generators_, options.iseed);
+    runner_.use_kernels(numeric::run_kernel_table<Real>(options.kernels));
+    runner_.set_cancel_token(control.cancel);
+    runner_.set_remote_testers(control.remote.of<Real>());
+  }
+
+  void run(std::span<const engine::RegressionDesign> designs, std::span<const std::int32_t> first,
+           const engine::TestScheme& scheme, engine::RunEvents& events) override {
+    weight_.assign(static_cast<std::size_t>(scheme.taumax) + 1, Real(0));
+    engine::fill_split_weights<Real>(scheme.taumin, scheme.taumax, weight_);
+    const engine::TestSettingsOf<Real> settings{scheme, weight_.data()};
+    tests_.clear();
+    for (std::size_t i = 0; i < designs.size(); ++i)
+      tests_.push_back({designs[i], settings, first[i]});
+    runner_.run(tests_, generators_, events);
+  }
+
+  void skip_samples(const engine::RegressionDesign& design, const engine::TestScheme& scheme,
+                    long count) override {
+    // The draws depend on the scheme alone, not on the weights.
+    const engine::DrawPlan plan(design, scheme);
+    for (long r = 0; r < count; ++r) engine::skip_sample(plan, generators_);
+  }
+
+ private:
+  engine::SampleRunnerOf<Real> runner_;
+  numeric::GeneratorStateOf<Real> generators_;
+  std::vector<Real> weight_;  // of the split points of the samples under way
+  std::vector<engine::SampleTestOf<Real>> tests_;
+};
 
 // The runner's events as the observer sees them, with the report text that
 // surrounds each sample's printout: a window's heading, and its summary.
@@ -123,13 +179,13 @@ CausalityRun::CausalityRun(TestDesign design, const TestOptions& options, const 
   full_ = split_points(design_.n());
   require(full_.taumax >= full_.taumin,
           "the sample leaves no split point: n must be at least 2 (numreg + mindf)");
-  numeric::seed_generators(generators_, options_.iseed);
   const int threads = options_.threads > 0 ? options_.threads : engine::available_cpus();
   const engine::DesignSize largest{design_.n(), design_.numreg(), full_.taumax - full_.taumin + 1};
-  runner_ = std::make_unique<engine::SampleRunner>(threads, largest, control.executor);
-  runner_->use_kernels(numeric::kernel_table(options_.kernels));
-  runner_->set_cancel_token(control.cancel);
-  runner_->set_remote_testers(control.remote);
+  if (options_.precision == numeric::Precision::kSingle) {
+    tester_ = std::make_unique<TesterOf<float>>(threads, largest, options_, control);
+  } else {
+    tester_ = std::make_unique<TesterOf<double>>(threads, largest, options_, control);
+  }
 }
 
 CausalityRun::~CausalityRun() = default;
@@ -138,8 +194,6 @@ CausalityRun::Settings CausalityRun::split_points(int length) const {
   Settings s;
   s.taumin = design_.numreg() + options_.mindf;
   s.taumax = length - options_.mindf - design_.numreg();
-  s.weight.assign(static_cast<std::size_t>(std::max(s.taumax, 0)) + 1, 0.0f);
-  if (s.taumax >= s.taumin) engine::fill_split_weights(s.taumin, s.taumax, s.weight);
   return s;
 }
 
@@ -156,11 +210,10 @@ engine::RegressionDesign CausalityRun::sample(int first, int n) const {
   return d;
 }
 
-engine::TestSettings CausalityRun::settings(const Settings& split) const {
-  engine::TestSettings s;
+engine::TestScheme CausalityRun::scheme(const Settings& split) const {
+  engine::TestScheme s;
   s.taumin = split.taumin;
   s.taumax = split.taumax;
-  s.weight = split.weight.data();
   s.numsim = options_.numsim;
   s.iwild = options_.iwild;
   s.ilagdep = options_.ilagdep;
@@ -176,20 +229,13 @@ SampleResult CausalityRun::full_sample(Observer& observer) {
   writer_.write(Layout(R"(/, /, /, "Using data read in (after skipping ", I5, " observations:")"),
                 {0});
   tell(observer);
-  const engine::SampleTest full{sample(1, design_.n()), settings(full_)};
+  const engine::RegressionDesign full = sample(1, design_.n());
+  const std::int32_t first = 1;
   std::vector<SampleResult> results;
   Events events(*this, observer, 0, design_.n(), results);
   full_sample_drawn_ = true;
-  runner_->run({&full, 1}, generators_, events);
+  tester_->run({&full, 1}, {&first, 1}, scheme(full_), events);
   return results.front();
-}
-
-// Walks the stream past exactly the draws of `count` generated samples of
-// `design`, none tested.
-void CausalityRun::skip_samples(const engine::RegressionDesign& design,
-                                const engine::TestSettings& settings, long count) {
-  const engine::DrawPlan plan(design, settings);
-  for (long r = 0; r < count; ++r) engine::skip_sample(plan, generators_);
 }
 
 std::vector<SampleResult> CausalityRun::windows(int length, Observer& observer, int done) {
@@ -201,21 +247,25 @@ std::vector<SampleResult> CausalityRun::windows(int length, Observer& observer, 
   const int count = design_.n() - length + 1;
   require(done >= 0 && done <= count, "done must be 0 to the number of windows");
   if (!full_sample_drawn_) {
-    skip_samples(sample(1, design_.n()), settings(full_), options_.numsim);
+    tester_->skip_samples(sample(1, design_.n()), scheme(full_), options_.numsim);
     full_sample_drawn_ = true;
   }
-  const engine::TestSettings window_settings = settings(window_);
-  std::vector<engine::SampleTest> tests;
-  tests.reserve(static_cast<std::size_t>(count - done));
+  const engine::TestScheme window_scheme = scheme(window_);
+  std::vector<engine::RegressionDesign> designs;
+  std::vector<std::int32_t> firsts;
+  designs.reserve(static_cast<std::size_t>(count - done));
+  firsts.reserve(static_cast<std::size_t>(count - done));
   for (int iw = done + 1; iw <= count; ++iw) {
-    tests.push_back({sample(iw, length), window_settings, iw});
+    designs.push_back(sample(iw, length));
+    firsts.push_back(iw);
   }
   // Every window draws as the first does.
-  skip_samples(sample(1, length), window_settings, static_cast<long>(done) * options_.numsim);
+  tester_->skip_samples(sample(1, length), window_scheme,
+                        static_cast<long>(done) * options_.numsim);
   std::vector<SampleResult> results;
-  results.reserve(tests.size());
+  results.reserve(designs.size());
   Events events(*this, observer, done + 1, length, results);
-  runner_->run(tests, generators_, events);
+  tester_->run(designs, firsts, window_scheme, events);
   writer_.write(Layout(R"(/, "Tests were done on ", I4, " windows of ", "length ", I4, ".")"),
                 {count, length});
   tell(observer);

@@ -13,7 +13,7 @@
 #include "engine/executor.h"
 #include "engine/remote_testers.h"
 #include "engine/sample_runner.h"
-#include "numeric/random.h"
+#include "numeric/real_type.h"
 #include "report/record_writer.h"
 
 namespace api {
@@ -28,8 +28,9 @@ struct RunControl {
   // Once cancelled, the test stops within about one block of generated
   // samples and throws Cancelled.
   const engine::CancelToken* cancel = nullptr;
-  // Testers in other processes that share the generated samples.
-  engine::RemoteTesters* remote = nullptr;
+  // Testers in other processes that share the generated samples, of the
+  // run's precision; a run of the other precision tests them all itself.
+  engine::RunRemoteTesters remote;
   // Threads shared by the runs of a process: the run borrows up to
   // options.threads - 1 of those idle when it starts, instead of starting
   // threads of its own, and gives them back when it is destroyed. Fewer
@@ -39,8 +40,9 @@ struct RunControl {
 
 // The samples of one design tested in the order of the report, on one
 // random stream seeded by options.iseed: the full sample's generated samples
-// first, then each window's. No file and no global state: tests may run one
-// after another or at once, each on its own threads.
+// first, then each window's. Every statistic is computed in the precision of
+// options.precision. No file and no global state: tests may run one after
+// another or at once, each on its own threads.
 class CausalityRun {
  public:
   // Throws TestError for a design or options that cannot be tested.
@@ -63,25 +65,26 @@ class CausalityRun {
 
  private:
   class Events;
+  // The samples' tests in the run's precision: its runner, its random
+  // stream and the weights of its split points.
+  class Tester;
+  template <numeric::RealType Real>
+  class TesterOf;
   struct Settings {
     int taumin = 0;
     int taumax = 0;
-    std::vector<float> weight;
   };
 
   engine::RegressionDesign sample(int first, int n) const;
-  engine::TestSettings settings(const Settings& split) const;
+  engine::TestScheme scheme(const Settings& split) const;
   Settings split_points(int length) const;
-  void skip_samples(const engine::RegressionDesign& design, const engine::TestSettings& settings,
-                    long count);
   void tell(Observer& observer);
 
   TestDesign design_;
   TestOptions options_;
   Settings full_;
   Settings window_;
-  numeric::GeneratorState generators_;
-  std::unique_ptr<engine::SampleRunner> runner_;
+  std::unique_ptr<Tester> tester_;
   bool full_sample_drawn_ = false;
   std::string text_;  // report text being formed
   report::RecordWriter writer_ = report::RecordWriter::memory(text_);

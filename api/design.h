@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "numeric/kernels.h"
+#include "numeric/real_type.h"
 
 namespace api {
 
@@ -41,6 +42,8 @@ struct TestOptions {
   // The build of the kernels; both give the same bits, and the portable one
   // is there to show it.
   numeric::KernelChoice kernels = numeric::KernelChoice::kBest;
+  // The arithmetic of every statistic, p-value and generated sample.
+  numeric::Precision precision = numeric::Precision::kSingle;
 };
 
 }  // namespace api

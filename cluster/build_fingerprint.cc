@@ -4,15 +4,15 @@
 #include <gnu/libc-version.h>
 
 #include "driver/command_line.h"
-#include "numeric/least_squares.h"
 
 namespace cluster {
 
-BuildFingerprint this_build(const char* sources) {
-  // The engine's fits are held in the type it computes in.
-  using Real = decltype(numeric::OlsResult::ssr);
-  return {driver::kVersion, QUORVANTELIS_COMPILER_ID " " __VERSION__, precision_name<Real>(),
-          gnu_get_libc_version(), sources};
+BuildFingerprint this_build(const char* sources, numeric::Precision precision) {
+  const char* real = precision == numeric::Precision::kDouble
+                         ? precision_name<numeric::RealOf<numeric::Precision::kDouble>>()
+                         : precision_name<numeric::RealOf<numeric::Precision::kSingle>>();
+  return {driver::kVersion, QUORVANTELIS_COMPILER_ID " " __VERSION__, real, gnu_get_libc_version(),
+          sources};
 }
 
 std::string differences(const BuildFingerprint& mine, const BuildFingerprint& rank_0) {

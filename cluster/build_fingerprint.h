@@ -5,15 +5,18 @@
 #include <string>
 #include <type_traits>
 
+#include "numeric/real_type.h"
+
 namespace cluster {
 
 // Builds that agree on every field give the same bits. The kernels a rank
 // chooses at start are not in it: the AVX2 and the portable kernels give the
-// same bits.
+// same bits. The precision is the run's, as the rank's command line asks
+// for it: ranks that compute in different types give different bits.
 struct BuildFingerprint {
   std::string version;
   std::string compiler;   // compiler and its version
-  std::string precision;  // the floating type the engine computes in
+  std::string precision;  // the floating type the run computes in
   std::string glibc;      // the C library whose mathematical functions the engine calls
   std::string sources;    // hash of the program's sources, taken when it was built
 };
@@ -31,7 +34,7 @@ inline constexpr std::array<FingerprintField, 5> kFingerprintFields = {{
     {"sources", &BuildFingerprint::sources},
 }};
 
-// The precision of a build that computes in `Real`, named as its type.
+// The precision of a run that computes in `Real`, named as its type.
 template <typename Real>
 constexpr const char* precision_name() {
   static_assert(std::is_floating_point_v<Real>);
@@ -40,8 +43,12 @@ constexpr const char* precision_name() {
   return "long double";
 }
 
-// This process's fingerprint; `sources` is the hash its program was built with.
-BuildFingerprint this_build(const char* sources);
+// The fingerprint of this process for a run in `precision`: "float" for
+// single, the precision's name in the builds before there was a choice, so
+// that their single-precision ranks still take part; `sources` is the hash
+// its program was built with.
+BuildFingerprint this_build(const char* sources,
+                            numeric::Precision precision = numeric::Precision::kSingle);
 
 // Every field in which `mine` is not `rank_0`, as "compiler A against rank 0's
 // B", joined by ", "; empty when the builds are the same.

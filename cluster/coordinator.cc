@@ -15,18 +15,24 @@ driver::RunStopped broken(int from, const std::string& what) {
 
 }  // namespace
 
-Coordinator::Coordinator(Channel& channel, const std::atomic<int>& stop)
+Coordinator::Coordinator(Channel& channel, numeric::Precision precision,
+                         const std::atomic<int>& stop)
     : channel_(channel),
+      precision_(precision),
       stop_(stop),
       ranks_(static_cast<std::size_t>(channel.size())),
       tallies_(static_cast<std::size_t>(channel.size())) {}
 
-engine::RemoteTesters* Coordinator::connect(const files::SampleData& data,
-                                            engine::DesignSize largest) {
+engine::RunRemoteTesters Coordinator::connect(const files::SampleData& data,
+                                              engine::DesignSize largest) {
   write_start(out_, &data, largest);
   channel_.broadcast(out_);
   connected_ = true;
-  return channel_.size() > 1 ? this : nullptr;
+  if (channel_.size() == 1) return nullptr;
+  if (precision_ == numeric::Precision::kSingle) {
+    return static_cast<engine::RemoteTestersOf<float>*>(this);
+  }
+  return static_cast<engine::RemoteTestersOf<double>*>(this);
 }
 
 Coordinator::Rank& Coordinator::rank_of(int from) {
@@ -40,7 +46,12 @@ int Coordinator::room() {
   return room;
 }
 
-void Coordinator::send(const Block& block) {
+void Coordinator::send(const engine::RemoteBlockOf<float>& block) { send_block(block); }
+
+void Coordinator::send(const engine::RemoteBlockOf<double>& block) { send_block(block); }
+
+template <numeric::RealType Real>
+void Coordinator::send_block(const engine::RemoteBlockOf<Real>& block) {
   // The rank with the most room, so that blocks spread over idle ranks.
   int to = 1;
   for (int r = 2; r < channel_.size(); ++r) {
@@ -55,7 +66,8 @@ void Coordinator::send(const Block& block) {
   ++rank.outstanding;
 }
 
-void Coordinator::send_sample(int to, const Block& block) {
+template <numeric::RealType Real>
+void Coordinator::send_sample(int to, const engine::RemoteBlockOf<Real>& block) {
   ranks_[static_cast<std::size_t>(to)].kept[block.serial % 2] = block.serial;
   Expected& e = expected_[block.serial % 2];
   if (e.serial != block.serial) {
@@ -66,13 +78,13 @@ void Coordinator::send_sample(int to, const Block& block) {
   channel_.send(to, Tag::kSample, out_);
 }
 
-void Coordinator::receive(const std::function<void(const Counts&)>& take) {
+void Coordinator::receive(const Take& take) {
   while (channel_.receive(incoming_)) handle(incoming_, &take);
 }
 
 void Coordinator::wait() { channel_.pause(); }
 
-void Coordinator::handle(const Incoming& message, const std::function<void(const Counts&)>* take) {
+void Coordinator::handle(const Incoming& message, const Take* take) {
   Rank& rank = rank_of(message.from);
   try {
     switch (message.tag) {
@@ -93,8 +105,7 @@ void Coordinator::handle(const Incoming& message, const std::function<void(const
   }
 }
 
-void Coordinator::take_counts(const Incoming& message,
-                              const std::function<void(const Counts&)>& take) {
+void Coordinator::take_counts(const Incoming& message, const Take& take) {
   read_counts(message.bytes, counts_);
   const Expected& e = expected_[counts_.serial % 2];
   Rank& rank = rank_of(message.from);

@@ -9,6 +9,7 @@
 #include "cluster/messages.h"
 #include "driver/cluster_link.h"
 #include "engine/remote_testers.h"
+#include "numeric/real_type.h"
 
 namespace cluster {
 
@@ -16,18 +17,24 @@ namespace cluster {
 // generated samples to the other ranks on demand: each rank says how many
 // blocks it holds at once, and gets another whenever one's counts come back,
 // so a slow rank gets less. A rank is sent a sample's design, fit and own
-// row before its first block of that sample.
-class Coordinator final : public driver::ClusterLink, public engine::RemoteTesters {
+// row before its first block of that sample. The other ranks test in the
+// precision of their command lines, which rank 0's shares: the run is
+// connected to the testers of that precision only.
+class Coordinator final : public driver::ClusterLink,
+                          public engine::RemoteTestersOf<float>,
+                          public engine::RemoteTestersOf<double> {
  public:
   // `stop` is the signal flag: waiting for the other ranks ends when it is raised.
-  Coordinator(Channel& channel, const std::atomic<int>& stop);
+  Coordinator(Channel& channel, numeric::Precision precision, const std::atomic<int>& stop);
 
-  engine::RemoteTesters* connect(const files::SampleData& data,
-                                 engine::DesignSize largest) override;
+  engine::RunRemoteTesters connect(const files::SampleData& data,
+                                   engine::DesignSize largest) override;
 
   int room() override;
-  void send(const Block& block) override;
-  void receive(const std::function<void(const Counts&)>& take) override;
+  void send(const engine::RemoteBlockOf<float>& block) override;
+  void send(const engine::RemoteBlockOf<double>& block) override;
+  using Take = std::function<void(const engine::RemoteCounts&)>;
+  void receive(const Take& take) override;
   void wait() override;
 
   // Ends the other ranks' part of the run, whatever became of the run: told
@@ -57,12 +64,16 @@ class Coordinator final : public driver::ClusterLink, public engine::RemoteTeste
     std::size_t counts = 0;
   };
 
-  void handle(const Incoming& message, const std::function<void(const Counts&)>* take);
-  void take_counts(const Incoming& message, const std::function<void(const Counts&)>& take);
+  void handle(const Incoming& message, const Take* take);
+  void take_counts(const Incoming& message, const Take& take);
   Rank& rank_of(int from);
-  void send_sample(int to, const Block& block);
+  template <numeric::RealType Real>
+  void send_block(const engine::RemoteBlockOf<Real>& block);
+  template <numeric::RealType Real>
+  void send_sample(int to, const engine::RemoteBlockOf<Real>& block);
 
   Channel& channel_;
+  numeric::Precision precision_;
   const std::atomic<int>& stop_;
   bool connected_ = false;
   std::vector<Rank> ranks_;  // index 0 is this rank, unused

@@ -19,8 +19,8 @@
 namespace {
 
 const char* const kUsage =
-    "usage: quorvantelis-mpi [--threads N] [--kernels B] [--resume], as the ranks\n"
-    "       of an MPI job:\n"
+    "usage: quorvantelis-mpi [--threads N] [--kernels B] [--precision P] [--resume],\n"
+    "       as the ranks of an MPI job:\n"
     "         mpirun -np R --bind-to none quorvantelis-mpi [--threads N] [--resume]\n"
     "       quorvantelis-mpi --help | --version\n"
     "\n"
@@ -29,15 +29,18 @@ const char* const kUsage =
     "and console line, byte for byte those of quorvantelis; the other ranks\n"
     "test generated samples that rank 0 hands them, and read and write no file.\n"
     "\n"
-    "  --threads N  run on N threads on each rank (default: every CPU the\n"
-    "               rank may use)\n"
-    "  --kernels B  compute with build B of the SIMD kernels: portable, avx2 or\n"
-    "               avx512 (default: avx2 where the rank's CPU has it); rank 0\n"
-    "               refuses a build its CPU lacks, another rank runs its own\n"
-    "               default instead; every build gives the same bytes\n"
-    "  --resume     continue a stopped run after its last finished window\n"
-    "  --help       show this text\n"
-    "  --version    show the program's version\n"
+    "  --threads N    run on N threads on each rank (default: every CPU the\n"
+    "                 rank may use)\n"
+    "  --kernels B    compute with build B of the SIMD kernels: portable, avx2 or\n"
+    "                 avx512 (default: avx2 where the rank's CPU has it); rank 0\n"
+    "                 refuses a build its CPU lacks, another rank runs its own\n"
+    "                 default instead; every build gives the same bytes\n"
+    "  --precision P  compute in single (the default) or double precision; every\n"
+    "                 rank is given the same, and rank 0 refuses a folder whose\n"
+    "                 quorvantelis.options asks for another\n"
+    "  --resume       continue a stopped run after its last finished window\n"
+    "  --help         show this text\n"
+    "  --version      show the program's version\n"
     "\n"
     "Exit status: as quorvantelis, and 5 when a rank fails, the messages\n"
     "between ranks break, or a rank is a different build from rank 0's.\n";
@@ -58,23 +61,36 @@ void write_tally(const cluster::Coordinator& coordinator) {
   if (!ok) throw report::OutputError(std::string(path) + ": cannot be written");
 }
 
-// 0 when every rank runs rank 0's build, else status 5 on every rank and
-// rank 0's line. Either way every rank took part, so that the job is still
-// whole (`clean`).
-int check_builds(cluster::Channel& channel, bool& clean) {
+// The precision this rank's command line asks for, which every rank's must
+// share; a command line that cannot be read is told by rank 0 once the
+// builds are compared, and meanwhile asks for the default.
+numeric::Precision asked_precision(int argc, char** argv) {
+  try {
+    return driver::parse_command_line(argc, argv, numeric::CpuFeatures{true, true})
+        .precision.value_or(numeric::Precision::kSingle);
+  } catch (const driver::UsageError&) {
+    return numeric::Precision::kSingle;
+  }
+}
+
+// 0 when every rank runs rank 0's build in its precision, else status 5 on
+// every rank and rank 0's line. Either way every rank took part, so that the
+// job is still whole (`clean`).
+int check_builds(cluster::Channel& channel, numeric::Precision precision, bool& clean) {
   return driver::exit_status([&] {
     const cluster::BuildCheck check = cluster::compare_builds(
-        channel, cluster::this_build(cluster::kSourcesHash), driver::stop_signal());
+        channel, cluster::this_build(cluster::kSourcesHash, precision), driver::stop_signal());
     clean = true;
     if (check.same) return 0;
     throw driver::RunStopped{driver::kClusterFailure, check.reason};
   });
 }
 
-int run_rank_0(int argc, char** argv, cluster::Channel& channel, bool& clean) {
+int run_rank_0(int argc, char** argv, numeric::Precision precision, cluster::Channel& channel,
+               bool& clean) {
   // Open MPI sends SIGKILL moments after it passes a signal on as SIGTERM.
   driver::tell_stop_at_once();
-  cluster::Coordinator coordinator(channel, driver::stop_signal());
+  cluster::Coordinator coordinator(channel, precision, driver::stop_signal());
   int status = driver::exit_status([&] {
     driver::RunOptions options = driver::parse_command_line(argc, argv);
     options.cluster = &coordinator;
@@ -96,7 +112,14 @@ int run_rank_0(int argc, char** argv, cluster::Channel& channel, bool& clean) {
   return status != 0 ? status : ending;
 }
 
-int run_other_rank(int argc, char** argv, cluster::Channel& channel, bool& clean) {
+// Tests the blocks rank 0 hands this rank, in Real.
+template <numeric::RealType Real>
+int serve_blocks(cluster::Channel& channel, int threads) {
+  return cluster::PeerOf<Real>(channel, threads, driver::stop_signal()).serve();
+}
+
+int run_other_rank(int argc, char** argv, numeric::Precision precision, cluster::Channel& channel,
+                   bool& clean) {
   // Rank 0 tells of a command line it cannot take, and then that there is no
   // run. A build of the kernels that rank 0's CPU runs and this one's lacks
   // gives way here to this CPU's default: every build gives the same bits.
@@ -106,8 +129,11 @@ int run_other_rank(int argc, char** argv, cluster::Channel& channel, bool& clean
   } catch (const driver::UsageError&) {
   }
   numeric::choose_kernels(options.kernels);
-  const int status = driver::exit_status(
-      [&] { return cluster::Peer(channel, options.threads, driver::stop_signal()).serve(); });
+  const int status = driver::exit_status([&] {
+    return precision == numeric::Precision::kSingle
+               ? serve_blocks<float>(channel, options.threads)
+               : serve_blocks<double>(channel, options.threads);
+  });
   clean = status == 0;
   return status;
 }
@@ -126,10 +152,11 @@ int main(int argc, char** argv) {
   int status;
   {
     cluster::Channel channel;
-    status = check_builds(channel, clean);
+    const numeric::Precision precision = asked_precision(argc, argv);
+    status = check_builds(channel, precision, clean);
     if (status == 0) {
-      status = channel.rank() == 0 ? run_rank_0(argc, argv, channel, clean)
-                                   : run_other_rank(argc, argv, channel, clean);
+      status = channel.rank() == 0 ? run_rank_0(argc, argv, precision, channel, clean)
+                                   : run_other_rank(argc, argv, precision, channel, clean);
     }
   }
   // After a signal or a failure the job is coming down: MPI_Finalize would

@@ -90,9 +90,10 @@ Start read_start(std::span<const char> bytes) {
   return start;
 }
 
-void write_sample(std::vector<char>& out, const engine::RemoteTesters::Block& block) {
+template <numeric::RealType Real>
+void write_sample(std::vector<char>& out, const engine::RemoteBlockOf<Real>& block) {
   const engine::RegressionDesign& d = block.test->design;
-  const engine::TestSettings& s = block.test->settings;
+  const engine::TestSettingsOf<Real>& s = block.test->settings;
   MessageWriter w(out);
   w.put<std::int64_t>(block.serial);
   w.put<std::int64_t>(block.test->first - 1);
@@ -107,17 +108,18 @@ void write_sample(std::vector<char>& out, const engine::RemoteTesters::Block& bl
   w.put_all(std::span(block.row, static_cast<std::size_t>(engine::split_entry(s.taumax) + 1)));
 }
 
+template <numeric::RealType Real>
 void read_sample(std::span<const char> bytes, const numeric::SampleStorage& data,
-                 engine::DesignSize largest, RemoteSample& sample) {
+                 engine::DesignSize largest, RemoteSampleOf<Real>& sample) {
   MessageReader r(bytes);
-  engine::BlockSample& b = sample.block;
+  engine::BlockSampleOf<Real>& b = sample.block;
   b.serial = static_cast<long>(r.get<std::int64_t>());
   const std::int64_t offset = r.get<std::int64_t>();
   // A fresh design: the slot's last one may have been a design less its
   // aliased columns, whose lags and start values are not this one's.
   b.design = engine::RegressionDesign{};
   engine::RegressionDesign& d = b.design;
-  engine::TestSettings& s = b.settings;
+  engine::TestSettingsOf<Real>& s = b.settings;
   for (std::int32_t* v : {&d.n, &d.numreg, &d.numlag, &d.numcause, &s.taumin, &s.taumax, &s.numsim,
                           &s.iwild, &s.ilagdep}) {
     *v = r.get<std::int32_t>();
@@ -132,7 +134,7 @@ void read_sample(std::span<const char> bytes, const numeric::SampleStorage& data
   d.y = data.y() + offset;
   d.x = data.x() + offset;
   d.ld = data.ld();
-  sample.weight.assign(static_cast<std::size_t>(s.taumax + 1), 0.0f);
+  sample.weight.assign(static_cast<std::size_t>(s.taumax + 1), Real(0));
   r.get_all(std::span(sample.weight).subspan(static_cast<std::size_t>(s.taumin)));
   s.weight = sample.weight.data();
   std::uint8_t aliased[numeric::kMaxColumns];
@@ -150,23 +152,36 @@ void read_sample(std::span<const char> bytes, const numeric::SampleStorage& data
   b.row = sample.row.data();
 }
 
-void write_work(std::vector<char>& out, const engine::RemoteTesters::Block& block) {
+template <numeric::RealType Real>
+void write_work(std::vector<char>& out, const engine::RemoteBlockOf<Real>& block) {
   MessageWriter w(out);
   w.put<std::int64_t>(block.serial);
   w.put<std::int32_t>(block.count);
   w.put(*block.generators);
 }
 
-Work read_work(std::span<const char> bytes) {
+template <numeric::RealType Real>
+WorkOf<Real> read_work(std::span<const char> bytes) {
   MessageReader r(bytes);
-  Work work;
+  WorkOf<Real> work;
   work.serial = static_cast<long>(r.get<std::int64_t>());
   work.count = r.get<std::int32_t>();
-  work.generators = r.get<numeric::GeneratorState>();
+  work.generators = r.get<numeric::GeneratorStateOf<Real>>();
   r.expect_end();
   require(work.count >= 1, "a block holds no generated sample");
   return work;
 }
+
+// The messages of a sample and its blocks in both precisions.
+#define QUORVANTELIS_SAMPLE_MESSAGES(Real)                                            \
+  template void write_sample(std::vector<char>&, const engine::RemoteBlockOf<Real>&); \
+  template void read_sample(std::span<const char>, const numeric::SampleStorage&,     \
+                            engine::DesignSize, RemoteSampleOf<Real>&);               \
+  template void write_work(std::vector<char>&, const engine::RemoteBlockOf<Real>&);   \
+  template WorkOf<Real> read_work(std::span<const char>);
+QUORVANTELIS_SAMPLE_MESSAGES(float)
+QUORVANTELIS_SAMPLE_MESSAGES(double)
+#undef QUORVANTELIS_SAMPLE_MESSAGES
 
 void write_counts(std::vector<char>& out, long serial, int count,
                   std::span<const std::int32_t> counts) {

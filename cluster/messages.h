@@ -18,6 +18,7 @@
 #include "engine/tested_design.h"
 #include "files/sample_data.h"
 #include "numeric/random.h"
+#include "numeric/real_type.h"
 
 namespace cluster {
 
@@ -120,28 +121,36 @@ Start read_start(std::span<const char> bytes);
 
 // A sample as a rank > 0 keeps it while its blocks come: the design a view
 // of the data, and the settings' weights, the restricted fit and the own
-// row held here.
-struct RemoteSample {
-  engine::BlockSample block;
+// row held here, in the run's precision, Real, which travels as its bytes.
+template <numeric::RealType Real>
+struct RemoteSampleOf {
+  engine::BlockSampleOf<Real> block;
   // The sample's design less the columns aliased in its whole-sample fit.
   engine::TestedDesign tested{numeric::kMaxObservations, numeric::kMaxColumns};
-  std::vector<float> weight;  // weight[tau] for tau = taumin .. taumax
-  engine::RestrictedFit fit;
-  engine::StatisticsRow row = engine::make_row();
+  std::vector<Real> weight;  // weight[tau] for tau = taumin .. taumax
+  engine::RestrictedFitOf<Real> fit;
+  engine::StatisticsRowOf<Real> row = engine::make_row<Real>();
 };
-void write_sample(std::vector<char>& out, const engine::RemoteTesters::Block& block);
+using RemoteSample = RemoteSampleOf<float>;
+template <numeric::RealType Real>
+void write_sample(std::vector<char>& out, const engine::RemoteBlockOf<Real>& block);
 // Throws MessageError for a sample that does not fit in `data` or is larger
 // than `largest`, for which the workspaces were made.
+template <numeric::RealType Real>
 void read_sample(std::span<const char> bytes, const numeric::SampleStorage& data,
-                 engine::DesignSize largest, RemoteSample& sample);
+                 engine::DesignSize largest, RemoteSampleOf<Real>& sample);
 
-struct Work {
+template <numeric::RealType Real>
+struct WorkOf {
   long serial = 0;
   int count = 0;
-  numeric::GeneratorState generators;
+  numeric::GeneratorStateOf<Real> generators;
 };
-void write_work(std::vector<char>& out, const engine::RemoteTesters::Block& block);
-Work read_work(std::span<const char> bytes);
+using Work = WorkOf<float>;
+template <numeric::RealType Real>
+void write_work(std::vector<char>& out, const engine::RemoteBlockOf<Real>& block);
+template <numeric::RealType Real = float>
+WorkOf<Real> read_work(std::span<const char> bytes);
 
 // The counts of a block; read_counts reuses the storage of `counts.values`.
 void write_counts(std::vector<char>& out, long serial, int count,

@@ -10,10 +10,12 @@
 
 namespace cluster {
 
-Peer::Peer(Channel& channel, int threads, const std::atomic<int>& stop)
+template <numeric::RealType Real>
+PeerOf<Real>::PeerOf(Channel& channel, int threads, const std::atomic<int>& stop)
     : channel_(channel), threads_(threads > 0 ? threads : engine::available_cpus()), stop_(stop) {}
 
-int Peer::serve() {
+template <numeric::RealType Real>
+int PeerOf<Real>::serve() {
   {
     std::vector<char> bytes;
     channel_.broadcast(bytes);
@@ -48,7 +50,8 @@ int Peer::serve() {
   return 0;
 }
 
-void Peer::start_testing(const Start& start) {
+template <numeric::RealType Real>
+void PeerOf<Real>::start_testing(const Start& start) {
   data_ = start.data;
   largest_ = start.largest;
   try {
@@ -66,14 +69,16 @@ void Peer::start_testing(const Start& start) {
   }
 }
 
-void Peer::fail(int status, const std::string& reason) {
+template <numeric::RealType Real>
+void PeerOf<Real>::fail(int status, const std::string& reason) {
   failed_ = true;
   tester_.reset();
   write_failure(out_, {status, reason});
   channel_.send(0, Tag::kFailed, out_);
 }
 
-void Peer::handle(const Incoming& message) {
+template <numeric::RealType Real>
+void PeerOf<Real>::handle(const Incoming& message) {
   if (message.tag == Tag::kStop) {
     stopped_ = true;
     return;
@@ -97,26 +102,32 @@ void Peer::handle(const Incoming& message) {
   }
 }
 
-void Peer::take_work(const Incoming& message) {
-  const Work work = read_work(message.bytes);
-  const RemoteSample& sample = kept_sample(work.serial);
+template <numeric::RealType Real>
+void PeerOf<Real>::take_work(const Incoming& message) {
+  const WorkOf<Real> work = read_work<Real>(message.bytes);
+  const RemoteSampleOf<Real>& sample = kept_sample(work.serial);
   if (!tester_->has_room()) throw MessageError("a block beyond the blocks this rank holds");
   tester_->submit(sample.block, work.count, work.generators, work.serial);
 }
 
-const RemoteSample& Peer::kept_sample(long serial) const {
-  const RemoteSample& sample = kept_[serial % 2];
+template <numeric::RealType Real>
+const RemoteSampleOf<Real>& PeerOf<Real>::kept_sample(long serial) const {
+  const RemoteSampleOf<Real>& sample = kept_[serial % 2];
   if (sample.block.serial != serial)
     throw MessageError("a block of a sample this rank was not sent");
   return sample;
 }
 
-void Peer::send_counts() {
-  tester_->take_finished([this](long serial, const engine::BlockSample&, int count,
+template <numeric::RealType Real>
+void PeerOf<Real>::send_counts() {
+  tester_->take_finished([this](long serial, const engine::BlockSampleOf<Real>&, int count,
                                 const engine::ExceedanceCounts& counts) {
     write_counts(out_, serial, count, counts.values());
     channel_.send(0, Tag::kCounts, out_);
   });
 }
+
+template class PeerOf<float>;
+template class PeerOf<double>;
 
 }  // namespace cluster

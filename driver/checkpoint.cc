@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 #include "files/input_file.h"
+#include "files/precision_name.h"
 #include "report/output_file.h"
 
 namespace driver {
@@ -40,6 +42,12 @@ std::string checkpoint_text(const Checkpoint& c) {
       << "findings " << c.findings.size();
   for (std::int64_t v : c.findings) out << ' ' << v;
   out << '\n';
+  // A single-precision record is the record of every earlier build, so
+  // that they resume each other's runs; a build that knows no precision
+  // refuses a double-precision one.
+  if (c.precision != numeric::Precision::kSingle) {
+    out << "precision " << files::precision_name(c.precision) << '\n';
+  }
   const std::string lines = out.str();
   return lines + "digest " + std::to_string(report::digest_bytes(report::kEmptyDigest, lines)) +
          '\n';
@@ -50,6 +58,17 @@ std::string checkpoint_text(const Checkpoint& c) {
 bool expect_key(std::istream& in, const char* key) {
   std::string word;
   return static_cast<bool>(in >> word) && word == key;
+}
+
+// The line "precision NAME", or single precision when the record ends
+// without it.
+bool parse_precision(std::istream& in, numeric::Precision& precision) {
+  std::string word;
+  if (!(in >> word)) return true;
+  if (word != "precision" || !(in >> word)) return false;
+  const std::optional<numeric::Precision> named = files::precision_named(word);
+  if (named) precision = *named;
+  return named.has_value();
 }
 
 bool parse_fields(std::istream& in, Checkpoint& c) {
@@ -66,6 +85,7 @@ bool parse_fields(std::istream& in, Checkpoint& c) {
   for (std::int64_t& v : c.findings) {
     if (!(in >> v)) return false;
   }
+  if (!parse_precision(in, c.precision)) return false;
   return c.sequence >= 1 && c.windows_done >= 0 && c.report.bytes >= 0 &&
          c.window_file.bytes >= 0 && c.results.bytes >= 0 && c.pauses >= 0;
 }

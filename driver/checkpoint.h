@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/input_file.h"
+#include "numeric/real_type.h"
 
 namespace driver {
 
@@ -39,6 +40,8 @@ struct Checkpoint {
   int pauses = 0;
   // What the finished samples' own fits showed, as the run tallies it.
   std::vector<std::int64_t> findings;
+  // What the finished samples were computed in, which the rest must be too.
+  numeric::Precision precision = numeric::Precision::kSingle;
   // Counts the records a run and its resumes write, so that the later of the
   // file's two records is known; and the slot a loaded record came from.
   std::int64_t sequence = 0;

@@ -12,9 +12,9 @@ namespace driver {
 // sample's generated samples. Only the process that writes the outputs has one.
 class ClusterLink {
  public:
-  // The testers of the other processes; nullptr when there are none.
-  virtual engine::RemoteTesters* connect(const files::SampleData& data,
-                                         engine::DesignSize largest) = 0;
+  // The testers of the other processes; none when there are none.
+  virtual engine::RunRemoteTesters connect(const files::SampleData& data,
+                                           engine::DesignSize largest) = 0;
 
  protected:
   ~ClusterLink() = default;

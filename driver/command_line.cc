@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/precision_name.h"
+
 namespace driver {
 namespace {
 
@@ -48,10 +50,15 @@ numeric::KernelChoice parse_kernels(std::string_view text, const numeric::CpuFea
   throw UsageError("--kernels takes portable, avx2 or avx512, not '" + std::string(text) + "'");
 }
 
+numeric::Precision parse_precision(std::string_view text) {
+  if (const auto precision = files::precision_named(text)) return *precision;
+  throw UsageError("--precision takes single or double, not '" + std::string(text) + "'");
+}
+
 }  // namespace
 
 const char* const kUsage =
-    "usage: quorvantelis [--threads N] [--kernels B] [--resume]\n"
+    "usage: quorvantelis [--threads N] [--kernels B] [--precision P] [--resume]\n"
     "       quorvantelis --help | --version\n"
     "\n"
     "Tests Granger causality as quorvantelis.inp asks, on quorvantelis_data.csv,\n"
@@ -59,13 +66,15 @@ const char* const kUsage =
     "quorvantelis_window_pvalues.csv (a row of p-values per rolling window) and\n"
     "quorvantelis_results.csv (every statistic and p-value, a row each).\n"
     "\n"
-    "  --threads N  run on N threads (default: every CPU the process may use)\n"
-    "  --kernels B  compute with build B of the SIMD kernels: portable, avx2 or\n"
-    "               avx512 (default: avx2 where the CPU has it, else portable);\n"
-    "               every build gives the same bytes\n"
-    "  --resume     continue a stopped run after its last finished window\n"
-    "  --help       show this text\n"
-    "  --version    show the program's version\n"
+    "  --threads N    run on N threads (default: every CPU the process may use)\n"
+    "  --kernels B    compute with build B of the SIMD kernels: portable, avx2 or\n"
+    "                 avx512 (default: avx2 where the CPU has it, else portable);\n"
+    "                 every build gives the same bytes\n"
+    "  --precision P  compute in single or double precision (default: as the\n"
+    "                 folder's quorvantelis.options says, else single)\n"
+    "  --resume       continue a stopped run after its last finished window\n"
+    "  --help         show this text\n"
+    "  --version      show the program's version\n"
     "\n"
     "Exit status: 0 finished, 1 stopped by a parameter check, 2 input or usage\n"
     "error, 3 output that cannot be written, 4 out of memory, 128+N signal N.\n";
@@ -85,6 +94,10 @@ RunOptions parse_command_line(int argc, const char* const* argv, const numeric::
       options.kernels = parse_kernels(argv[++i], cpu);
     } else if (arg.starts_with("--kernels=")) {
       options.kernels = parse_kernels(arg.substr(10), cpu);
+    } else if (arg == "--precision" && has_value) {
+      options.precision = parse_precision(argv[++i]);
+    } else if (arg.starts_with("--precision=")) {
+      options.precision = parse_precision(arg.substr(12));
     } else if (arg == "--resume") {
       options.action = RunOptions::Action::kResume;
     } else if (arg == "--help") {
@@ -95,6 +108,8 @@ RunOptions parse_command_line(int argc, const char* const* argv, const numeric::
       throw UsageError("--threads needs a number of threads");
     } else if (arg == "--kernels") {
       throw UsageError("--kernels needs a build: portable, avx2 or avx512");
+    } else if (arg == "--precision") {
+      throw UsageError("--precision needs single or double");
     } else {
       throw UsageError("unknown argument '" + std::string(arg) + "' (see quorvantelis --help)");
     }

@@ -1,4 +1,4 @@
-// The command line: the number of threads and a diagnostic choice of kernels.
+// The command line: the number of threads, a diagnostic choice of kernels and the precision.
 #pragma once
 
 #include <stdexcept>
@@ -13,11 +13,11 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads `--threads N` (N >= 1), `--resume`, `--help`, `--version` and
-// `--kernels B`, which runs build B of the SIMD kernels (portable, avx2 or
-// avx512) instead of the default build for `cpu`, for checking that every
-// build gives the same bytes; a build that `cpu` cannot run is refused.
-// Without arguments the defaults hold.
+// Reads `--threads N` (N >= 1), `--resume`, `--help`, `--version`,
+// `--precision P` (single or double) and `--kernels B`, which runs build B
+// of the SIMD kernels (portable, avx2 or avx512) instead of the default
+// build for `cpu`, for checking that every build gives the same bytes; a
+// build that `cpu` cannot run is refused. Without arguments the defaults hold.
 RunOptions parse_command_line(int argc, const char* const* argv,
                               const numeric::CpuFeatures& cpu = numeric::this_cpu());
 

@@ -2,10 +2,12 @@
 #include "driver/exit_status.h"
 
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <string>
 #include <system_error>
 
+#include "api/errors.h"
 #include "driver/command_line.h"
 #include "driver/parameters.h"
 #include "driver/process_setup.h"
@@ -42,6 +44,9 @@ int exit_status(const std::function<int()>& run) {
     return fail(error.what(), kInputError);
   } catch (const report::OutputError& error) {
     return fail(error.what(), kOutputError);
+  } catch (const api::TestError& error) {
+    // The design and options come from the parameters, whose checks come first.
+    return fail(error.what(), kParameterError);
   } catch (const std::bad_alloc&) {
     return fail("out of memory", kOutOfMemory);
   } catch (const engine::ThreadStartError& error) {
@@ -53,6 +58,11 @@ int exit_status(const std::function<int()>& run) {
     const std::string message =
         std::string("out of memory: cannot start a thread (") + error.what() + ")";
     return fail(message.c_str(), kOutOfMemory);
+  } catch (const std::exception& error) {
+    const std::string message = std::string("internal error: ") + error.what();
+    return fail(message.c_str(), kInternalError);
+  } catch (...) {
+    return fail("internal error: an exception of no known kind", kInternalError);
   }
 }
 

@@ -60,7 +60,7 @@ bool horizon_unformed(const engine::OwnFitFindings& f, int length) {
 
 void append_result_rows(std::string& out, int window, int first, int last,
                         const engine::SplitTestResult& result, int taumin, int taumax,
-                        std::span<const std::string> names) {
+                        std::span<const std::string> names, numeric::Precision precision) {
   const engine::OwnFitFindings& f = result.findings;
   const int nsplit = taumax - taumin + 1;
   const SampleNotes notes(f, nsplit, names);
@@ -75,7 +75,7 @@ void append_result_rows(std::string& out, int window, int first, int last,
     row.value = result.stat[entry];
     row.p_bootstrap = result.pval[entry];
     row.note = note(std::move(why));
-    out += files::result_row_text(row);
+    out += files::result_row_text(row, precision);
   };
   row.p_theory = result.pval[engine::kUsualFTheoryEntry];
   add("usual_F", engine::kUsualFEntry, notes.usual);
@@ -94,10 +94,10 @@ void append_result_rows(std::string& out, int window, int first, int last,
   }
   if (notes.formed < nsplit) {
     row.statistic = files::kSplitsFormedStatistic;
-    row.value = static_cast<float>(notes.formed);
-    row.p_bootstrap = std::numeric_limits<float>::quiet_NaN();
+    row.value = notes.formed;
+    row.p_bootstrap = std::numeric_limits<double>::quiet_NaN();
     row.note = note("");
-    out += files::result_row_text(row);
+    out += files::result_row_text(row, precision);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/regression_design.h"
+#include "numeric/real_type.h"
 
 namespace driver {
 
@@ -16,9 +17,11 @@ namespace driver {
 // first and last are its periods. A row's note says why its value is
 // missing or was formed from less than the design: the columns aliased in
 // the sample, named from `names` ([j] for column j), a split point or a
-// horizon whose fits have an aliased column, the split points formed.
+// horizon whose fits have an aliased column, the split points formed. The
+// values are written as numbers of the run's `precision`.
 void append_result_rows(std::string& out, int window, int first, int last,
                         const engine::SplitTestResult& result, int taumin, int taumax,
-                        std::span<const std::string> names);
+                        std::span<const std::string> names,
+                        numeric::Precision precision = numeric::Precision::kSingle);
 
 }  // namespace driver

@@ -24,10 +24,13 @@
 #include "driver/parameters.h"
 #include "driver/process_setup.h"
 #include "driver/results_rows.h"
+#include "driver/run_precision.h"
+#include "driver/test_options.h"
 #include "driver/window_rows.h"
 #include "files/data_file.h"
 #include "files/folder_lock.h"
 #include "files/input_warnings.h"
+#include "files/precision_name.h"
 #include "files/results_table.h"
 #include "files/sample_data.h"
 #include "files/window_file.h"
@@ -55,8 +58,13 @@ void write_time_and_date(RecordWriter& report, const char* time_layout) {
                {Value(date.substr(4, 2)), Value(date.substr(6, 2)), Value(date.substr(0, 4))});
 }
 
-void write_header(RecordWriter& report) {
+// Single precision, in which the program has always computed, has no line
+// of its own, so that its reports stay as they were.
+void write_header(RecordWriter& report, numeric::Precision precision) {
   report.write(Layout(R"("Version ", I2, "-", I2, "-", I4)"), {5, 4, 2016});
+  if (precision == numeric::Precision::kDouble) {
+    report.write(Layout(R"("Arithmetic: double precision")"), {});
+  }
   write_time_and_date(report, R"("Run Started at: (HHMM:SS:hh) ", A4, ":", A5)");
   report.write(Layout("/"), {});
 }
@@ -114,20 +122,20 @@ auto read_prefix(const char* name, std::int64_t length, Read&& read) {
 }
 
 // The windows whose rows the first `length` bytes of the window file hold.
-int windows_in_window_file(std::int64_t length) {
-  return read_prefix(kWindowFileName, length, [](InputFile& input) {
-    return static_cast<int>(files::read_window_file(input).rows.size());
+int windows_in_window_file(std::int64_t length, numeric::Precision precision) {
+  return read_prefix(kWindowFileName, length, [&](InputFile& input) {
+    return static_cast<int>(files::read_window_file(input, precision).rows.size());
   });
 }
 
 // The windows after the full sample whose rows the first `length` bytes of
 // the results table hold, counted in their order from 1; -1 when they are
 // not the full sample and then windows 1, 2, ... in turn.
-int windows_in_results(std::int64_t length) {
-  return read_prefix(files::kResultsFileName, length, [](InputFile& input) {
+int windows_in_results(std::int64_t length, numeric::Precision precision) {
+  return read_prefix(files::kResultsFileName, length, [&](InputFile& input) {
     int last = 0;
     bool full_sample = false;
-    for (const files::ResultRow& row : files::read_results(input)) {
+    for (const files::ResultRow& row : files::read_results(input, precision)) {
       full_sample = full_sample || row.window == 0;
       if (row.window != last && row.window != last + 1) return -1;
       last = row.window;
@@ -150,25 +158,14 @@ api::TestDesign test_design(const SampleData& data, const RunParameters& p) {
   return d;
 }
 
-api::TestOptions test_options(const RunParameters& p, int threads, numeric::KernelChoice kernels) {
-  api::TestOptions o;
-  o.numsim = p.numsim;
-  o.iwild = p.iwild;
-  o.mindf = p.mindf;
-  o.iseed = p.iseed;
-  o.ilagdep = p.ilagdep;
-  o.threads = threads;
-  o.kernels = kernels;
-  return o;
-}
-
 constexpr const char* kNotTheSameFile =
     ": not the file of the stopped run; --resume needs the same inputs";
 
 // One run of the program, new or resumed.
 class ProgramRun {
  public:
-  explicit ProgramRun(const RunOptions& options) : options_(options) {}
+  ProgramRun(const RunOptions& options, numeric::Precision precision)
+      : options_(options), precision_(precision) {}
 
   int go() {
     note_place();
@@ -210,7 +207,7 @@ class ProgramRun {
     report::check_writable(kWindowFileName);
     report::check_writable(files::kResultsFileName);
     report_.emplace(RecordWriter::file(*report_file_));
-    write_header(*report_);
+    write_header(*report_, precision_);
     read_inputs(*report_);
     check_for_stop();
     note_place();
@@ -240,6 +237,7 @@ class ProgramRun {
   // checkpoint, the stream walked past the samples already tested.
   void resume() {
     const Checkpoint checkpoint = usable_checkpoint();
+    expect_same_precision(checkpoint);
     if (!FitFindingsTally::from_numbers(checkpoint.findings, findings_)) {
       throw InputError(std::string(kCheckpointFileName) +
                        ": not a checkpoint this program can use");
@@ -301,11 +299,21 @@ class ProgramRun {
     return "";
   }
 
+  // The windows already finished were computed in the checkpoint's
+  // precision, and the rest must be too.
+  void expect_same_precision(const Checkpoint& c) const {
+    if (c.precision == precision_) return;
+    const std::string name = files::precision_name(c.precision);
+    throw InputError(std::string(kCheckpointFileName) + ": the stopped run computes in " + name +
+                     " precision, not in " + files::precision_name(precision_) +
+                     ": resume it with --precision " + name);
+  }
+
   // The windows the checkpoint calls finished are those the window file and
   // the results table hold, before anything of them is cut.
-  static void expect_finished_windows(const Checkpoint& c) {
-    const int in_window_file = windows_in_window_file(c.window_file.bytes);
-    const int in_results = windows_in_results(c.results.bytes);
+  void expect_finished_windows(const Checkpoint& c) const {
+    const int in_window_file = windows_in_window_file(c.window_file.bytes, precision_);
+    const int in_results = windows_in_results(c.results.bytes, precision_);
     if (in_window_file != c.windows_done || in_results != c.windows_done) {
       throw InputError(std::string(kCheckpointFileName) + ": says " +
                        std::to_string(c.windows_done) + " windows are finished, but " +
@@ -370,7 +378,8 @@ class ProgramRun {
     if (options_.cluster != nullptr) {
       control.remote = options_.cluster->connect(*data_, {p_.n, p_.numreg, p_.nsplit});
     }
-    test_.emplace(test_design(*data_, p_), test_options(p_, threads, options_.kernels), control);
+    test_.emplace(test_design(*data_, p_), test_options(p_, options_, precision_, threads),
+                  control);
   }
 
   // The threads the test borrows besides the calling thread, which the
@@ -461,7 +470,7 @@ class ProgramRun {
   void write_results(const api::SampleResult& sample) {
     rows_.clear();
     append_result_rows(rows_, sample.window, sample.first, sample.last, sample.test, sample.taumin,
-                       sample.taumax, names());
+                       sample.taumax, names(), precision_);
     results_file_->write(rows_);
     results_file_->flush();
   }
@@ -489,6 +498,7 @@ class ProgramRun {
     c.results = {results_file_->bytes(), results_file_->digest()};
     c.pauses = pauses();
     c.findings = findings_.to_numbers();
+    c.precision = precision_;
     checkpoint_.save(c, durable);
   }
 
@@ -583,6 +593,7 @@ class ProgramRun {
   }
 
   const RunOptions& options_;
+  const numeric::Precision precision_;
   RunParameters p_;
   InputWarnings warnings_;
   FitFindingsTally findings_;
@@ -616,7 +627,9 @@ int run_program(const RunOptions& options) {
   // Held for the whole run, before any file is touched: a second run in the
   // folder stops at once and leaves this one's outputs alone.
   const files::FolderLock lock(".");
-  return ProgramRun(options).go();
+  // Read before any file is touched, as the command line is: a mistake in
+  // it leaves the folder as it was.
+  return ProgramRun(options, run_precision(options)).go();
 }
 
 }  // namespace driver

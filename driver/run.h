@@ -1,9 +1,11 @@
 // The run from start to stop.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "numeric/kernels.h"
+#include "numeric/real_type.h"
 
 namespace driver {
 class ClusterLink;
@@ -12,13 +14,15 @@ class ClusterLink;
 namespace driver {
 
 // What the command line asks for. The threads and the kernels never change a
-// byte of the outputs.
+// byte of the outputs; the precision does.
 struct RunOptions {
   enum class Action { kRun, kResume, kHelp, kVersion };
   int threads = 0;  // 0: every CPU the process may run on
   numeric::KernelChoice kernels = numeric::KernelChoice::kBest;
   Action action = Action::kRun;
   ClusterLink* cluster = nullptr;  // the other processes of a distributed run
+  // None: the folder's options file says, or single (driver/run_precision.h).
+  std::optional<numeric::Precision> precision = std::nullopt;
 };
 
 inline constexpr const char* kReportFileName = "quorvantelis.out";

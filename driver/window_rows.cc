@@ -31,9 +31,10 @@ void write_window_row(report::RecordWriter& window_file, const api::SampleResult
   row.start = window.first;
   row.end = window.last;
   row.pvalues.clear();
-  for (int entry : kFileEntries) row.pvalues.push_back(window.test.pval[entry]);
+  for (int entry : kFileEntries)
+    row.pvalues.push_back(static_cast<double>(window.test.pval[entry]));
   for (int tau = window.taumin; tau <= window.taumax; ++tau) {
-    row.pvalues.push_back(window.test.pval[engine::split_entry(tau)]);
+    row.pvalues.push_back(static_cast<double>(window.test.pval[engine::split_entry(tau)]));
   }
   files::write_window_row(window_file, row);
 }

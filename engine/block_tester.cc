@@ -6,22 +6,24 @@
 
 namespace engine {
 
-struct BlockTester::Worker {
+template <numeric::RealType Real>
+struct BlockTesterOf<Real>::Worker {
   explicit Worker(DesignSize size) : stats(size), sample(size.n, size.k) {}
-  SplitStatsWorkspace stats;
-  GeneratedSample sample;
-  StatisticsRow row = make_row();
-  StatisticsRow exact_row = kCheckComparisons ? make_row() : StatisticsRow();
+  SplitStatsWorkspaceOf<Real> stats;
+  GeneratedSampleOf<Real> sample;
+  StatisticsRowOf<Real> row = make_row<Real>();
+  StatisticsRowOf<Real> exact_row = kCheckComparisons ? make_row<Real>() : StatisticsRowOf<Real>();
   long fixed_columns_of = -1;  // the sample whose fixed columns `sample` holds
 };
 
-struct BlockTester::Block {
-  BlockSample sample;
+template <numeric::RealType Real>
+struct BlockTesterOf<Real>::Block {
+  BlockSampleOf<Real> sample;
   DrawPlan plan;
   int count = 0;
   long tag = 0;
-  std::vector<SampleDraws> draws;
-  ExceedanceCounts counts{TestSettings{}};
+  std::vector<SampleDrawsOf<Real>> draws;
+  ExceedanceCounts counts{TestScheme{}};
 };
 
 namespace {
@@ -37,7 +39,8 @@ std::vector<std::unique_ptr<Worker>> make_workers(int threads, DesignSize larges
 
 }  // namespace
 
-BlockTester::BlockTester(int threads, DesignSize largest, int capacity)
+template <numeric::RealType Real>
+BlockTesterOf<Real>::BlockTesterOf(int threads, DesignSize largest, int capacity)
     : largest_(largest),
       workers_(make_workers<Worker>(threads, largest)),
       pool_(
@@ -50,24 +53,31 @@ BlockTester::BlockTester(int threads, DesignSize largest, int capacity)
   taking_.reserve(blocks_.size());
 }
 
-BlockTester::~BlockTester() { pool_.drain(); }
+template <numeric::RealType Real>
+BlockTesterOf<Real>::~BlockTesterOf() {
+  pool_.drain();
+}
 
-bool BlockTester::has_room() {
+template <numeric::RealType Real>
+bool BlockTesterOf<Real>::has_room() {
   std::lock_guard<std::mutex> lock(mutex_);
   return !free_.empty();
 }
 
-bool BlockTester::nothing_under_way() {
+template <numeric::RealType Real>
+bool BlockTesterOf<Real>::nothing_under_way() {
   std::lock_guard<std::mutex> lock(mutex_);
   return free_.size() == blocks_.size();
 }
 
-BlockTester::Worker& BlockTester::worker(int index) {
+template <numeric::RealType Real>
+auto BlockTesterOf<Real>::worker(int index) -> Worker& {
   return *workers_[static_cast<std::size_t>(index)];
 }
 
-void BlockTester::submit(const BlockSample& sample, int count, numeric::GeneratorState generators,
-                         long tag) {
+template <numeric::RealType Real>
+void BlockTesterOf<Real>::submit(const BlockSampleOf<Real>& sample, int count,
+                                 numeric::GeneratorStateOf<Real> generators, long tag) {
   int index;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -81,7 +91,7 @@ void BlockTester::submit(const BlockSample& sample, int count, numeric::Generato
   block.tag = tag;
   // Grows to the largest block once; later blocks reuse the draws.
   if (block.draws.size() < static_cast<std::size_t>(count)) {
-    block.draws.resize(static_cast<std::size_t>(count), SampleDraws(largest_.n));
+    block.draws.resize(static_cast<std::size_t>(count), SampleDrawsOf<Real>(largest_.n));
   }
   for (int i = 0; i < count; ++i) {
     draw_sample(block.plan, generators, block.draws[static_cast<std::size_t>(i)]);
@@ -89,10 +99,11 @@ void BlockTester::submit(const BlockSample& sample, int count, numeric::Generato
   pool_.submit(index);
 }
 
-void BlockTester::run_block(int worker_index, int block_index) {
+template <numeric::RealType Real>
+void BlockTesterOf<Real>::run_block(int worker_index, int block_index) {
   Worker& w = worker(worker_index);
   Block& block = *blocks_[static_cast<std::size_t>(block_index)];
-  const BlockSample& s = block.sample;
+  const BlockSampleOf<Real>& s = block.sample;
   if (w.fixed_columns_of != s.serial) {
     w.sample.copy_fixed_columns(s.design);
     w.fixed_columns_of = s.serial;
@@ -112,8 +123,10 @@ void BlockTester::run_block(int worker_index, int block_index) {
   finished_.push_back(block_index);
 }
 
-void BlockTester::take_finished(
-    const std::function<void(long, const BlockSample&, int, const ExceedanceCounts&)>& take) {
+template <numeric::RealType Real>
+void BlockTesterOf<Real>::take_finished(
+    const std::function<void(long, const BlockSampleOf<Real>&, int, const ExceedanceCounts&)>&
+        take) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     taking_.swap(finished_);
@@ -126,5 +139,8 @@ void BlockTester::take_finished(
   }
   taking_.clear();
 }
+
+template class BlockTesterOf<float>;
+template class BlockTesterOf<double>;
 
 }  // namespace engine

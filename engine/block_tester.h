@@ -12,30 +12,35 @@
 #include "engine/split_stats.h"
 #include "engine/thread_pool.h"
 #include "numeric/random.h"
+#include "numeric/real_type.h"
 
 namespace engine {
 
 // A sample whose generated samples come in blocks: its design, how it is
 // tested, its restricted fit and its own row, all kept by the caller while
-// any of its blocks is under way. `serial` tells samples apart.
-struct BlockSample {
+// any of its blocks is under way, in the run's precision. `serial` tells
+// samples apart.
+template <numeric::RealType Real>
+struct BlockSampleOf {
   long serial = -1;
   RegressionDesign design;
-  TestSettings settings;
-  const RestrictedFit* fit = nullptr;
-  const float* row = nullptr;
+  TestSettingsOf<Real> settings;
+  const RestrictedFitOf<Real>* fit = nullptr;
+  const Real* row = nullptr;
 };
+using BlockSample = BlockSampleOf<float>;
 
 // Tests blocks on a pool of threads started once, each with its own
 // workspace. The calling thread draws each block's generated samples from
 // the generator state it came with, in the order of the stream, and runs
 // blocks itself in help(). A block's counts are those that testing its
 // samples in one sequence would give.
-class BlockTester {
+template <numeric::RealType Real>
+class BlockTesterOf {
  public:
   // `capacity` blocks may be under way at once; `largest` bounds every design.
-  BlockTester(int threads, DesignSize largest, int capacity);
-  ~BlockTester();
+  BlockTesterOf(int threads, DesignSize largest, int capacity);
+  ~BlockTesterOf();
 
   int threads() const { return pool_.threads(); }
   bool has_room();
@@ -43,12 +48,13 @@ class BlockTester {
 
   // Draws `count` generated samples of `sample` from `generators` and queues
   // their tests; `tag` comes back with their counts. Needs has_room().
-  void submit(const BlockSample& sample, int count, numeric::GeneratorState generators, long tag);
+  void submit(const BlockSampleOf<Real>& sample, int count,
+              numeric::GeneratorStateOf<Real> generators, long tag);
 
   // Hands each finished block's tag, sample serial and counts to `take`, in the order they
   // finished.
-  void take_finished(const std::function<void(long tag, const BlockSample& sample, int count,
-                                              const ExceedanceCounts& counts)>& take);
+  void take_finished(const std::function<void(long tag, const BlockSampleOf<Real>& sample,
+                                              int count, const ExceedanceCounts& counts)>& take);
 
   // Runs a queued block here, or waits until a running one ends; returns at
   // once when nothing is queued or running.
@@ -69,5 +75,6 @@ class BlockTester {
   std::vector<int> taking_;  // finished blocks being handed out
   ThreadPool pool_;
 };
+using BlockTester = BlockTesterOf<float>;
 
 }  // namespace engine

@@ -79,7 +79,7 @@ void build_sample(const RegressionDesign& d, const DrawPlan& plan, const Restric
 }
 
 template <numeric::RealType Real>
-void generate_sample(const RegressionDesign& design, const TestSettings& settings,
+void generate_sample(const RegressionDesign& design, const TestScheme& settings,
                      const RestrictedFitOf<Real>& fit, numeric::GeneratorStateOf<Real>& generators,
                      GeneratedSampleOf<Real>& sample) {
   const DrawPlan plan(design, settings);
@@ -87,9 +87,9 @@ void generate_sample(const RegressionDesign& design, const TestSettings& setting
   build_sample(design, plan, fit, sample.draws, sample);
 }
 
-ExceedanceCounts::ExceedanceCounts(const TestSettings& settings) { reset(settings); }
+ExceedanceCounts::ExceedanceCounts(const TestScheme& settings) { reset(settings); }
 
-void ExceedanceCounts::reset(const TestSettings& settings) {
+void ExceedanceCounts::reset(const TestScheme& settings) {
   settings_ = settings;
   counts_.assign(static_cast<std::size_t>(split_entry(settings.taumax) + 1), 0);
 }
@@ -136,7 +136,7 @@ void ExceedanceCounts::write_pvalues(const Real* sample_row, Real* pval) const {
   template void build_sample(const RegressionDesign&, const DrawPlan&,                          \
                              const RestrictedFitOf<Real>&, const SampleDrawsOf<Real>&,          \
                              GeneratedSampleOf<Real>&);                                         \
-  template void generate_sample(const RegressionDesign&, const TestSettings&,                   \
+  template void generate_sample(const RegressionDesign&, const TestScheme&,                     \
                                 const RestrictedFitOf<Real>&, numeric::GeneratorStateOf<Real>&, \
                                 GeneratedSampleOf<Real>&);                                      \
   template void ExceedanceCounts::add(const Real*, const Real*);                                \

@@ -21,7 +21,7 @@ struct DrawPlan {
   int ilagdep = 0;
 
   DrawPlan() = default;
-  DrawPlan(const RegressionDesign& design, const TestSettings& settings)
+  DrawPlan(const RegressionDesign& design, const TestScheme& settings)
       : n(design.n),
         numlag(design.presample_lags()),
         iwild(settings.iwild),
@@ -88,7 +88,7 @@ void build_sample(const RegressionDesign& design, const DrawPlan& plan,
 
 // Draws and builds the next generated sample.
 template <numeric::RealType Real>
-void generate_sample(const RegressionDesign& design, const TestSettings& settings,
+void generate_sample(const RegressionDesign& design, const TestScheme& settings,
                      const RestrictedFitOf<Real>& fit, numeric::GeneratorStateOf<Real>& generators,
                      GeneratedSampleOf<Real>& sample);
 
@@ -96,8 +96,8 @@ void generate_sample(const RegressionDesign& design, const TestSettings& setting
 // Counts of several workers add up exactly to those of one.
 class ExceedanceCounts {
  public:
-  explicit ExceedanceCounts(const TestSettings& settings);
-  void reset(const TestSettings& settings);
+  explicit ExceedanceCounts(const TestScheme& settings);
+  void reset(const TestScheme& settings);
   // Rows in the run's Real; a NaN on either side never counts.
   template <numeric::RealType Real>
   void add(const Real* sample_row, const Real* generated_row);
@@ -117,7 +117,7 @@ class ExceedanceCounts {
   template <numeric::RealType Real>
   Real pvalue(const Real* sample_row, int entry) const;
 
-  TestSettings settings_;
+  TestScheme settings_;
   std::vector<std::int32_t> counts_;
 };
 

@@ -9,6 +9,11 @@
 #include "numeric/order_statistics.h"
 
 namespace engine {
+
+// Single-precision runs decide most comparisons from the enclosures; a
+// table that lost them would only make every run slower.
+static_assert(kEncloses<float>);
+
 namespace {
 
 using numeric::kNumQuantiles;
@@ -20,14 +25,18 @@ enum class Decision { kAbove, kNotAbove, kUndecided };
 
 // Whether a statistic within [lo, hi] is strictly greater than `own`. A NaN
 // of the sample's own is never exceeded.
-Decision decide(double lo, double hi, float own) {
+template <numeric::RealType Real>
+Decision decide(double lo, double hi, Real own) {
   if (std::isnan(own)) return Decision::kNotAbove;
   if (lo > static_cast<double>(own)) return Decision::kAbove;
   if (hi <= static_cast<double>(own)) return Decision::kNotAbove;
   return Decision::kUndecided;
 }
 
-float stand_in(Decision d) { return d == Decision::kAbove ? kDecidedAbove : kDecidedNotAbove; }
+template <numeric::RealType Real>
+Real stand_in(Decision d) {
+  return static_cast<Real>(d == Decision::kAbove ? kDecidedAbove : kDecidedNotAbove);
+}
 
 // The next single value towards minus infinity (f finite).
 float next_down(float f) {
@@ -36,18 +45,30 @@ float next_down(float f) {
   return std::bit_cast<float>(f > 0.0f ? bits - 1 : bits + 1);
 }
 
-// The single values next to v on either side (|v| below 2^100), so that
-// an enclosure in double still encloses the single value it bounds.
-float single_below(double v) {
+// The values of Real next to v on either side (|v| below 2^100), so that
+// an enclosure in double still encloses the value of Real it bounds: in
+// single precision the singles around v, in double v itself.
+template <numeric::RealType Real>
+Real real_below(double v);
+template <>
+float real_below<float>(double v) {
   const auto f = static_cast<float>(v);
   return static_cast<double>(f) > v ? next_down(f) : f;
 }
-float single_above(double v) { return -single_below(-v); }
+template <>
+double real_below<double>(double v) {
+  return v;
+}
+template <numeric::RealType Real>
+Real real_above(double v) {
+  return -real_below<Real>(-v);
+}
 
+template <numeric::RealType Real>
 class Comparisons {
  public:
-  Comparisons(const RegressionDesign& d, const TestSettings& s, const float* own,
-              SplitStatsWorkspace& w, ExactSplitPoints& exact, float* row)
+  Comparisons(const RegressionDesign& d, const TestSettingsOf<Real>& s, const Real* own,
+              SplitStatsWorkspaceOf<Real>& w, ExactSplitPointsOf<Real>& exact, Real* row)
       : d_(d), s_(s), own_(own), w_(w), exact_(exact), row_(row), nsplit_(s.nsplit()) {}
 
   void run() {
@@ -75,7 +96,7 @@ class Comparisons {
     const Decision d = decide(b.lo, b.hi, own_[kUsualFEntry]);
     // The enclosures assume fits without aliased columns.
     if (w_.fits.prefix_aliased(d_.n) == 0 && b.bounded() && d != Decision::kUndecided) {
-      row_[kUsualFEntry] = stand_in(d);
+      row_[kUsualFEntry] = stand_in<Real>(d);
       ++w_.comparisons.tally.usual_decided;
     } else {
       usual_f_statistic(d_, w_, row_);
@@ -96,7 +117,7 @@ class Comparisons {
     bool finite = true;
     for (const std::int32_t tau : w_.splits.exact_taus) {
       const int i = index(tau);
-      const float f = w_.splits.split_f[i];
+      const Real f = w_.splits.split_f[i];
       w_.comparisons.split_state[i] = kExact;
       w_.comparisons.low[i] = f;
       w_.comparisons.high[i] = f;
@@ -106,7 +127,7 @@ class Comparisons {
     return finite;
   }
 
-  // Each split point's own comparison, and single bounds of every F(tau);
+  // Each split point's own comparison, and bounds in Real of every F(tau);
   // false when an exact F(tau) is not finite.
   bool split_points() {
     for (int tau = s_.taumin; tau <= s_.taumax; ++tau) {
@@ -117,13 +138,13 @@ class Comparisons {
         list(tau);
         continue;
       }
-      w_.comparisons.low[i] = single_below(b.lo);
-      w_.comparisons.high[i] = single_above(b.hi);
+      w_.comparisons.low[i] = real_below<Real>(b.lo);
+      w_.comparisons.high[i] = real_above<Real>(b.hi);
       const Decision d = decide(b.lo, b.hi, own_[split_entry(tau)]);
       if (d == Decision::kUndecided) {
         list(tau);
       } else {
-        row_[split_entry(tau)] = stand_in(d);
+        row_[split_entry(tau)] = stand_in<Real>(d);
         ++w_.comparisons.tally.split_decided;
       }
     }
@@ -140,7 +161,7 @@ class Comparisons {
     std::sort(w_.comparisons.sorted_high.begin(), w_.comparisons.sorted_high.begin() + nsplit_);
   }
 
-  void quantile_bounds(float* lo, float* hi) {
+  void quantile_bounds(Real* lo, Real* hi) {
     sort_bounds();
     numeric::sorted_quantiles(w_.comparisons.sorted_low.data(), nsplit_, lo);
     numeric::sorted_quantiles(w_.comparisons.sorted_high.data(), nsplit_, hi);
@@ -153,11 +174,11 @@ class Comparisons {
   // upper of them are at or below a v whose interpolation is at most own.
   // A few steps of one unit in the last place find such a v.
   Decision counted_decision(int j) const {
-    const float own = own_[quantile_entry(j)];
+    const Real own = own_[quantile_entry(j)];
     if (std::isnan(own)) return Decision::kNotAbove;
-    const numeric::QuantileRanks r = numeric::quantile_ranks(nsplit_, j);
-    const float inf = std::numeric_limits<float>::infinity();
-    float up = own;
+    const numeric::QuantileRanks r = numeric::quantile_ranks<Real>(nsplit_, j);
+    const Real inf = std::numeric_limits<Real>::infinity();
+    Real up = own;
     for (int step = 0; step < kSteps && !(numeric::quantile_of_equal_values(up, nsplit_, j) > own);
          ++step) {
       up = std::nextafter(up, inf);
@@ -166,7 +187,7 @@ class Comparisons {
         count_at_least(w_.comparisons.low.data(), up) >= nsplit_ - r.lower + 1) {
       return Decision::kAbove;
     }
-    float down = own;
+    Real down = own;
     for (int step = 0;
          step < kSteps && !(numeric::quantile_of_equal_values(down, nsplit_, j) <= own); ++step) {
       down = std::nextafter(down, -inf);
@@ -180,12 +201,12 @@ class Comparisons {
 
   static constexpr int kSteps = 4;
 
-  int count_at_least(const float* v, float bound) const {
+  int count_at_least(const Real* v, Real bound) const {
     int count = 0;
     for (int i = 0; i < nsplit_; ++i) count += v[i] >= bound ? 1 : 0;
     return count;
   }
-  int count_at_most(const float* v, float bound) const {
+  int count_at_most(const Real* v, Real bound) const {
     int count = 0;
     for (int i = 0; i < nsplit_; ++i) count += v[i] <= bound ? 1 : 0;
     return count;
@@ -199,7 +220,7 @@ class Comparisons {
       if (d == Decision::kUndecided) {
         undecided[count++] = j;
       } else {
-        row_[quantile_entry(j)] = stand_in(d);
+        row_[quantile_entry(j)] = stand_in<Real>(d);
         ++w_.comparisons.tally.order_decided;
       }
     }
@@ -213,8 +234,8 @@ class Comparisons {
   // upper ends' above are computed exactly, after which both ends give the
   // order statistic itself.
   void refine_order_statistics(const int* counted, int counted_count) {
-    float lo[kNumQuantiles];
-    float hi[kNumQuantiles];
+    Real lo[kNumQuantiles];
+    Real hi[kNumQuantiles];
     quantile_bounds(lo, hi);
     int undecided[kNumQuantiles];
     int count = 0;
@@ -224,15 +245,15 @@ class Comparisons {
       if (d == Decision::kUndecided) {
         undecided[count++] = j;
       } else {
-        row_[quantile_entry(j)] = stand_in(d);
+        row_[quantile_entry(j)] = stand_in<Real>(d);
         ++w_.comparisons.tally.order_decided;
       }
     }
     if (count == 0) return;
-    float from[kNumQuantiles];
-    float to[kNumQuantiles];
+    Real from[kNumQuantiles];
+    Real to[kNumQuantiles];
     for (int c = 0; c < count; ++c) {
-      const numeric::QuantileRanks r = numeric::quantile_ranks(nsplit_, undecided[c]);
+      const numeric::QuantileRanks r = numeric::quantile_ranks<Real>(nsplit_, undecided[c]);
       from[c] = w_.comparisons.sorted_low[r.lower - 1];
       to[c] = w_.comparisons.sorted_high[r.upper - 1];
     }
@@ -262,31 +283,31 @@ class Comparisons {
   // The weighted mean as order_statistics_and_mean sums it, of the values
   // given for each split point.
   template <class Value>
-  float weighted_sum(Value&& value) const {
-    float sum = 0.0f;
+  Real weighted_sum(Value&& value) const {
+    Real sum = 0;
     for (int tau = s_.taumin; tau <= s_.taumax; ++tau)
       sum += s_.weight[tau] * value(tau, s_.weight[tau]);
     return sum;
   }
 
   void mean() {
-    const float lo = weighted_sum([this](int tau, float w) {
-      return w >= 0.0f ? w_.comparisons.low[index(tau)] : w_.comparisons.high[index(tau)];
+    const Real lo = weighted_sum([this](int tau, Real w) {
+      return w >= Real(0) ? w_.comparisons.low[index(tau)] : w_.comparisons.high[index(tau)];
     });
-    const float hi = weighted_sum([this](int tau, float w) {
-      return w >= 0.0f ? w_.comparisons.high[index(tau)] : w_.comparisons.low[index(tau)];
+    const Real hi = weighted_sum([this](int tau, Real w) {
+      return w >= Real(0) ? w_.comparisons.high[index(tau)] : w_.comparisons.low[index(tau)];
     });
     ++w_.comparisons.tally.mean;
     const Decision d = decide(lo, hi, own_[kMeanEntry]);
     if (d != Decision::kUndecided) {
-      row_[kMeanEntry] = stand_in(d);
+      row_[kMeanEntry] = stand_in<Real>(d);
       ++w_.comparisons.tally.mean_decided;
       return;
     }
     list_the_rest();
     compute_listed();
     row_[kMeanEntry] =
-        weighted_sum([this](int tau, float) { return w_.splits.split_f[index(tau)]; });
+        weighted_sum([this](int tau, Real) { return w_.splits.split_f[index(tau)]; });
   }
 
   void list_the_rest() {
@@ -313,31 +334,61 @@ class Comparisons {
   }
 
   const RegressionDesign& d_;
-  const TestSettings& s_;
-  const float* own_;
-  SplitStatsWorkspace& w_;
-  ExactSplitPoints& exact_;
-  float* row_;
+  const TestSettingsOf<Real>& s_;
+  const Real* own_;
+  SplitStatsWorkspaceOf<Real>& w_;
+  ExactSplitPointsOf<Real>& exact_;
+  Real* row_;
   int nsplit_;
 };
 
 }  // namespace
 
-void LocalSplitPoints::compute(SplitStatsWorkspace& work, float* row) {
-  split_statistics(design_, settings_, work, 0, split_groups(work), work.splits.group, row);
+template <numeric::RealType Real>
+void LocalSplitPointsOf<Real>::compute(SplitStatsWorkspaceOf<Real>& work, Real* row) {
+  split_statistics(design_, scheme_, work, 0, split_groups(work), work.splits.group, row);
 }
 
-void certified_comparisons(const RegressionDesign& design, const TestSettings& settings,
-                           const float* own_row, SplitStatsWorkspace& work, ExactSplitPoints& exact,
-                           float* row) {
-  Comparisons(design, settings, own_row, work, exact, row).run();
+template <numeric::RealType Real>
+void certified_comparisons(const RegressionDesign& design, const TestSettingsOf<Real>& settings,
+                           const Real* own_row, SplitStatsWorkspaceOf<Real>& work,
+                           std::type_identity_t<ExactSplitPointsOf<Real>>& exact, Real* row) {
+  Comparisons<Real>(design, settings, own_row, work, exact, row).run();
 }
 
-void comparison_row(const RegressionDesign& design, const TestSettings& settings,
-                    const float* own_row, SplitStatsWorkspace& work, float* row) {
-  sample_fits(design, settings, work, row, SplitBounds::kCertified);
-  LocalSplitPoints exact(design, settings);
-  certified_comparisons(design, settings, own_row, work, exact, row);
+template <numeric::RealType Real>
+void compared_statistics(const RegressionDesign& design, const TestSettingsOf<Real>& settings,
+                         const Real* own_row, SplitStatsWorkspaceOf<Real>& work,
+                         std::type_identity_t<ExactSplitPointsOf<Real>>& exact, Real* row) {
+  if constexpr (kEncloses<Real>) {
+    certified_comparisons(design, settings, own_row, work, exact, row);
+  } else {
+    list_formed_split_points(settings, work, row);
+    if (!work.splits.exact_taus.empty()) exact.compute(work, row);
+    order_statistics_and_mean(settings, work, row);
+  }
 }
+
+template <numeric::RealType Real>
+void comparison_row(const RegressionDesign& design, const TestSettingsOf<Real>& settings,
+                    const Real* own_row, SplitStatsWorkspaceOf<Real>& work, Real* row) {
+  sample_fits(design, settings, work, row, kComparisonBounds<Real>);
+  LocalSplitPointsOf<Real> exact(design, settings);
+  compared_statistics(design, settings, own_row, work, exact, row);
+}
+
+#define QUORVANTELIS_CERTIFIED_COMPARISONS(Real)                                                  \
+  template class LocalSplitPointsOf<Real>;                                                        \
+  template void certified_comparisons(const RegressionDesign&, const TestSettingsOf<Real>&,       \
+                                      const Real*, SplitStatsWorkspaceOf<Real>&,                  \
+                                      ExactSplitPointsOf<Real>&, Real*);                          \
+  template void compared_statistics(const RegressionDesign&, const TestSettingsOf<Real>&,         \
+                                    const Real*, SplitStatsWorkspaceOf<Real>&,                    \
+                                    ExactSplitPointsOf<Real>&, Real*);                            \
+  template void comparison_row(const RegressionDesign&, const TestSettingsOf<Real>&, const Real*, \
+                               SplitStatsWorkspaceOf<Real>&, Real*);
+QUORVANTELIS_CERTIFIED_COMPARISONS(float)
+QUORVANTELIS_CERTIFIED_COMPARISONS(double)
+#undef QUORVANTELIS_CERTIFIED_COMPARISONS
 
 }  // namespace engine

@@ -3,34 +3,41 @@
 #pragma once
 
 #include <limits>
+#include <type_traits>
 
 #include "engine/regression_design.h"
+#include "engine/sample_enclosures.h"
 #include "engine/split_stats.h"
+#include "numeric/real_type.h"
 
 namespace engine {
 
 // Computes F(tau) exactly for the split points listed in
 // work.splits.exact_taus (ascending), into the row and work.splits.split_f,
 // as split_statistics does.
-class ExactSplitPoints {
+template <numeric::RealType Real>
+class ExactSplitPointsOf {
  public:
-  virtual void compute(SplitStatsWorkspace& work, float* row) = 0;
+  virtual void compute(SplitStatsWorkspaceOf<Real>& work, Real* row) = 0;
 
  protected:
-  ~ExactSplitPoints() = default;
+  ~ExactSplitPointsOf() = default;
 };
+using ExactSplitPoints = ExactSplitPointsOf<float>;
 
 // split_statistics on the calling thread.
-class LocalSplitPoints final : public ExactSplitPoints {
+template <numeric::RealType Real>
+class LocalSplitPointsOf final : public ExactSplitPointsOf<Real> {
  public:
-  LocalSplitPoints(const RegressionDesign& design, const TestSettings& settings)
-      : design_(design), settings_(settings) {}
-  void compute(SplitStatsWorkspace& work, float* row) override;
+  LocalSplitPointsOf(const RegressionDesign& design, const TestScheme& scheme)
+      : design_(design), scheme_(scheme) {}
+  void compute(SplitStatsWorkspaceOf<Real>& work, Real* row) override;
 
  private:
   const RegressionDesign& design_;
-  const TestSettings& settings_;
+  const TestScheme& scheme_;
 };
+using LocalSplitPoints = LocalSplitPointsOf<float>;
 
 // Stand-ins for statistics whose comparison the enclosures decided: one
 // greater than any value of the sample's own row that is not NaN, one
@@ -54,12 +61,28 @@ inline constexpr float kDecidedNotAbove = -std::numeric_limits<float>::infinity(
 // ends' above it; with those exact, both ends give it exactly. An undecided
 // mean takes every F(tau) exactly. Where an exact F(tau) is not finite, the
 // order statistics and the mean are those of the exact values.
-void certified_comparisons(const RegressionDesign& design, const TestSettings& settings,
-                           const float* own_row, SplitStatsWorkspace& work, ExactSplitPoints& exact,
-                           float* row);
+template <numeric::RealType Real>
+void certified_comparisons(const RegressionDesign& design, const TestSettingsOf<Real>& settings,
+                           const Real* own_row, SplitStatsWorkspaceOf<Real>& work,
+                           std::type_identity_t<ExactSplitPointsOf<Real>>& exact, Real* row);
+
+// What sample_fits prepares for the comparisons of a generated sample: the
+// enclosures where the kernels of Real give them.
+template <numeric::RealType Real>
+inline constexpr SplitBounds kComparisonBounds =
+    kEncloses<Real> ? SplitBounds::kCertified : SplitBounds::kNone;
+
+// The rest of a generated sample's row for its comparisons with own_row,
+// after sample_fits with kComparisonBounds<Real>: certified_comparisons
+// where the kernels enclose, otherwise the exact statistics, F(tau) by `exact`.
+template <numeric::RealType Real>
+void compared_statistics(const RegressionDesign& design, const TestSettingsOf<Real>& settings,
+                         const Real* own_row, SplitStatsWorkspaceOf<Real>& work,
+                         std::type_identity_t<ExactSplitPointsOf<Real>>& exact, Real* row);
 
 // sample_statistics for a row that only serves the comparisons with own_row.
-void comparison_row(const RegressionDesign& design, const TestSettings& settings,
-                    const float* own_row, SplitStatsWorkspace& work, float* row);
+template <numeric::RealType Real>
+void comparison_row(const RegressionDesign& design, const TestSettingsOf<Real>& settings,
+                    const Real* own_row, SplitStatsWorkspaceOf<Real>& work, Real* row);
 
 }  // namespace engine

@@ -26,7 +26,7 @@ void add_to(ComparisonTally& total, const ComparisonTally& t) {
   total.usual_decided += t.usual_decided;
 }
 
-std::string statistic_name(const TestSettings& s, int entry) {
+std::string statistic_name(const TestScheme& s, int entry) {
   if (entry == kMeanEntry) return "the weighted mean";
   if (entry == kUsualFEntry) return "the in-sample F";
   if (entry >= quantile_entry(0) && entry < quantile_entry(numeric::kNumQuantiles)) {
@@ -38,17 +38,16 @@ std::string statistic_name(const TestSettings& s, int entry) {
   return "entry " + std::to_string(entry);
 }
 
-[[noreturn]] void report_difference(const TestSettings& s, GeneratedLabel label, int entry,
-                                    float exact, float certified, float own,
+[[noreturn]] void report_difference(const TestScheme& s, GeneratedLabel label, int entry,
+                                    double exact, double certified, double own,
                                     const std::string& what) {
   static std::atomic<bool> reported{false};
   if (!reported.exchange(true)) {
     std::fprintf(stderr,
                  "quorvantelis: comparison check: sample %ld, generated sample %d, %s: exact %.9g, "
                  "certified %.9g, the sample's own %.9g: %s\n",
-                 label.sample + 1, label.replication, statistic_name(s, entry).c_str(),
-                 static_cast<double>(exact), static_cast<double>(certified),
-                 static_cast<double>(own), what.c_str());
+                 label.sample + 1, label.replication, statistic_name(s, entry).c_str(), exact,
+                 certified, own, what.c_str());
     std::fflush(stderr);
   }
   std::_Exit(kComparisonDiffers);
@@ -56,9 +55,10 @@ std::string statistic_name(const TestSettings& s, int entry) {
 
 }  // namespace
 
-void check_comparisons(const RegressionDesign& design, const TestSettings& settings,
-                       const float* own_row, const float* certified_row, SplitStatsWorkspace& work,
-                       float* exact_row, GeneratedLabel label) {
+template <numeric::RealType Real>
+void check_comparisons(const RegressionDesign& design, const TestSettingsOf<Real>& settings,
+                       const Real* own_row, const Real* certified_row,
+                       SplitStatsWorkspaceOf<Real>& work, Real* exact_row, GeneratedLabel label) {
   {
     std::lock_guard<std::mutex> lock(tally_mutex);
     add_to(process_tally, work.comparisons.tally);
@@ -81,7 +81,7 @@ void check_comparisons(const RegressionDesign& design, const TestSettings& setti
     check(entry);
     // A split point whose fits have an aliased column has no F(tau), and
     // its enclosure, of fits that mean nothing, is not used.
-    if (!work.fits.split_formed(settings, tau)) continue;
+    if (!kEncloses<Real> || !work.fits.split_formed(settings, tau)) continue;
     const numeric::Interval b = work.enclosures.split_bounds[tau - settings.taumin];
     const auto f = static_cast<double>(exact_row[entry]);
     if (b.bounded() && !(b.lo <= f && f <= b.hi)) {
@@ -93,6 +93,13 @@ void check_comparisons(const RegressionDesign& design, const TestSettings& setti
     }
   }
 }
+
+template void check_comparisons(const RegressionDesign&, const TestSettingsOf<float>&, const float*,
+                                const float*, SplitStatsWorkspaceOf<float>&, float*,
+                                GeneratedLabel);
+template void check_comparisons(const RegressionDesign&, const TestSettingsOf<double>&,
+                                const double*, const double*, SplitStatsWorkspaceOf<double>&,
+                                double*, GeneratedLabel);
 
 ComparisonTally checked_comparisons() {
   std::lock_guard<std::mutex> lock(tally_mutex);

@@ -27,13 +27,14 @@ struct GeneratedLabel {
 // Computes the generated sample's exact row into exact_row (with `work`,
 // whose enclosures it keeps) and compares each of its bootstrapped
 // statistics with own_row as the certified row does; also each exact
-// F(tau) with its enclosure. At the first difference it writes one line
+// F(tau) with its enclosure, where the kernels enclose. At the first difference it writes one line
 // naming the sample, the statistic, both values and the sample's own, and
 // ends the process with kComparisonDiffers. Adds the workspace's tally to
 // the process's and clears it.
-void check_comparisons(const RegressionDesign& design, const TestSettings& settings,
-                       const float* own_row, const float* certified_row, SplitStatsWorkspace& work,
-                       float* exact_row, GeneratedLabel label);
+template <numeric::RealType Real>
+void check_comparisons(const RegressionDesign& design, const TestSettingsOf<Real>& settings,
+                       const Real* own_row, const Real* certified_row,
+                       SplitStatsWorkspaceOf<Real>& work, Real* exact_row, GeneratedLabel label);
 
 // The process's tally so far: for the split points, the order statistics,
 // the mean and the in-sample F, the comparisons checked and those the

@@ -18,7 +18,8 @@ int first_forecast_origin(int n, int k) {
 
 namespace {
 
-bool horizon_formed(const RegressionDesign& d, const ExpandingFits& fits, int h) {
+template <numeric::RealType Real>
+bool horizon_formed(const RegressionDesign& d, const ExpandingFitsOf<Real>& fits, int h) {
   if (!horizon_qualifies(h, d.n, d.numreg) || d.numcause == 0) return false;
   const std::uint8_t* first = fits.aliased + (d.n - kHorizonLength[h]);
   return std::all_of(first, fits.aliased + d.n, [](std::uint8_t a) { return a == 0; });
@@ -26,8 +27,9 @@ bool horizon_formed(const RegressionDesign& d, const ExpandingFits& fits, int h)
 
 }  // namespace
 
-void MSEF(const RegressionDesign& design, const ExpandingFits& fits, float* forecast_u,
-          float* forecast_r, float* row) {
+template <numeric::RealType Real>
+void MSEF(const RegressionDesign& design, const ExpandingFitsOf<Real>& fits, Real* forecast_u,
+          Real* forecast_r, Real* row) {
   const double* y = design.y;
   const double* x = design.x;
   const int n = design.n;
@@ -43,18 +45,22 @@ void MSEF(const RegressionDesign& design, const ExpandingFits& fits, float* fore
   }
   for (int h = 0; h < kNumHorizons; ++h) {
     if (!horizon_formed(design, fits, h)) {
-      row[kHorizonEntry[h]] = std::numeric_limits<float>::quiet_NaN();
+      row[kHorizonEntry[h]] = std::numeric_limits<Real>::quiet_NaN();
       continue;
     }
     const int p = kHorizonLength[h];
-    float sse_u = 0.0f;
-    float sse_r = 0.0f;
+    Real sse_u = 0;
+    Real sse_r = 0;
     for (int t = n - p; t < n; ++t) {
       sse_u += forecast_u[t] * forecast_u[t];
       sse_r += forecast_r[t] * forecast_r[t];
     }
-    row[kHorizonEntry[h]] = static_cast<float>(p) * ((sse_r - sse_u) / sse_u);
+    row[kHorizonEntry[h]] = static_cast<Real>(p) * ((sse_r - sse_u) / sse_u);
   }
 }
+
+template void MSEF(const RegressionDesign&, const ExpandingFitsOf<float>&, float*, float*, float*);
+template void MSEF(const RegressionDesign&, const ExpandingFitsOf<double>&, double*, double*,
+                   double*);
 
 }  // namespace engine

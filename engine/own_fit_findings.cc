@@ -14,17 +14,22 @@ namespace {
 // taken for such noise, which leaves the F statistics 0/0 or noise over
 // noise; ordinary data stay orders of magnitude above it. It is sum y^2,
 // not the centred sum, that sets the noise: a y far from zero that varies
-// little is fitted no better.
+// little is fitted no better. The same ratio serves a fit in double
+// precision: its normal equations, solved in double, leave an exact fit
+// residuals well above double rounding unless X is well conditioned, and
+// data measured to better than 2^-18 of their size are rare.
 constexpr double kRoundingNoiseRatio = 0x1p-36;
 
-bool is_exact_fit(const RegressionDesign& d, RegressionPrintoutWorkspace& work) {
+template <numeric::RealType Real>
+bool is_exact_fit(const RegressionDesign& d, RegressionPrintoutWorkspaceOf<Real>& work) {
   numeric::OLS(d.y, d.x, d.ld, d.n, d.numreg, work.fit, work.ols, numeric::OlsOutputs::kResiduals);
   double squares = 0.0;
   for (int t = 0; t < d.n; ++t) squares += d.y[t] * d.y[t];
   return static_cast<double>(work.fit.ssr) <= kRoundingNoiseRatio * squares;
 }
 
-void find_unformed_splits(const TestSettings& s, SplitFits& fits, OwnFitFindings& found) {
+template <numeric::RealType Real>
+void find_unformed_splits(const TestScheme& s, SplitFitsOf<Real>& fits, OwnFitFindings& found) {
   for (int tau = s.taumin; tau <= s.taumax; ++tau) {
     if (fits.split_formed(s, tau)) continue;
     if (found.unformed_taus.empty())
@@ -34,7 +39,8 @@ void find_unformed_splits(const TestSettings& s, SplitFits& fits, OwnFitFindings
 }
 
 // Horizons that qualify but whose forecasts come from a fit with an aliased column.
-std::uint32_t unformed_horizons(const RegressionDesign& d, SplitFits& fits) {
+template <numeric::RealType Real>
+std::uint32_t unformed_horizons(const RegressionDesign& d, SplitFitsOf<Real>& fits) {
   std::uint32_t horizons = 0;
   for (int h = 0; h < kNumHorizons; ++h) {
     if (!horizon_qualifies(h, d.n, d.numreg)) continue;
@@ -47,8 +53,10 @@ std::uint32_t unformed_horizons(const RegressionDesign& d, SplitFits& fits) {
 
 }  // namespace
 
-OwnFitFindings own_fit_findings(const TestedDesign& tested, const TestSettings& settings,
-                                SplitFits& fits, RegressionPrintoutWorkspace& printout) {
+template <numeric::RealType Real>
+OwnFitFindings own_fit_findings(const TestedDesign& tested, const TestScheme& settings,
+                                SplitFitsOf<Real>& fits,
+                                RegressionPrintoutWorkspaceOf<Real>& printout) {
   const RegressionDesign& d = tested.design();
   OwnFitFindings found;
   found.aliased_columns = tested.aliased_mask();
@@ -58,5 +66,12 @@ OwnFitFindings own_fit_findings(const TestedDesign& tested, const TestSettings& 
   found.exact_fit = is_exact_fit(d, printout);
   return found;
 }
+
+template OwnFitFindings own_fit_findings(const TestedDesign&, const TestScheme&,
+                                         SplitFitsOf<float>&,
+                                         RegressionPrintoutWorkspaceOf<float>&);
+template OwnFitFindings own_fit_findings(const TestedDesign&, const TestScheme&,
+                                         SplitFitsOf<double>&,
+                                         RegressionPrintoutWorkspaceOf<double>&);
 
 }  // namespace engine

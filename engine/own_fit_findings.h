@@ -16,7 +16,9 @@ namespace engine {
 // those of the sample's own row, from sample_statistics on tested.design();
 // `printout` is scratch. For the sample's own row only: the generated
 // samples must not pay for it.
-OwnFitFindings own_fit_findings(const TestedDesign& tested, const TestSettings& settings,
-                                SplitFits& fits, RegressionPrintoutWorkspace& printout);
+template <numeric::RealType Real>
+OwnFitFindings own_fit_findings(const TestedDesign& tested, const TestScheme& settings,
+                                SplitFitsOf<Real>& fits,
+                                RegressionPrintoutWorkspaceOf<Real>& printout);
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/fitted_models.h"
 #include "engine/statistics_row.h"
 #include "numeric/dimensions.h"
+#include "numeric/real_type.h"
 
 namespace engine {
 
@@ -39,18 +40,24 @@ struct RegressionDesign {
   std::int32_t presample_lags() const { return lag_of != nullptr ? start_lags : numlag; }
 };
 
-// How a sample is tested: the split points with their weights and the
-// bootstrap scheme.
-struct TestSettings {
+// How a sample is tested apart from the weights of its split points: the
+// split points and the bootstrap scheme, which are the same in either precision.
+struct TestScheme {
   std::int32_t taumin = 0;
   std::int32_t taumax = 0;
-  const float* weight = nullptr;  // weight[tau] for tau = taumin .. taumax
   std::int32_t numsim = 0;
   std::int32_t iwild = 0;
   std::int32_t ilagdep = 0;
 
   std::int32_t nsplit() const { return taumax - taumin + 1; }
 };
+
+// The scheme with the split points' weights in the run's precision.
+template <numeric::RealType Real>
+struct TestSettingsOf : TestScheme {
+  const Real* weight = nullptr;  // weight[tau] for tau = taumin .. taumax
+};
+using TestSettings = TestSettingsOf<float>;
 
 // What the sample's own fits showed that makes its statistics suspect. Only
 // the sample itself is examined, never its generated samples.
@@ -70,11 +77,13 @@ struct OwnFitFindings {
   std::uint32_t unformed_horizons = 0;
 };
 
-// What a test of one sample hands back: its statistics and their p-values.
+// What a test of one sample hands back: its statistics and their p-values,
+// in double whatever the run's precision; a single-precision run's values
+// are held exactly.
 struct SplitTestResult {
-  float usualF = 0.0f;
-  StatisticsRow stat = make_row();
-  StatisticsRow pval = make_row();
+  double usualF = 0.0;
+  ResultRow stat = make_row<double>();
+  ResultRow pval = make_row<double>();
   OwnFitFindings findings;
   SampleModels models;
 };

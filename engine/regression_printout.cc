@@ -12,18 +12,19 @@ namespace {
 using report::Layout;
 using report::Value;
 
-// Variance of the dependent variable, from y rounded to single and summed in
-// single precision, as the adjusted R-squared of both models uses it.
-float dependent_variance(const double* y, int n) {
-  float sum = 0.0f;
-  for (int t = 0; t < n; ++t) sum += static_cast<float>(y[t]);
-  float mean = sum / static_cast<float>(n);
-  float squares = 0.0f;
+// Variance of the dependent variable, from y rounded to Real and summed in
+// Real, as the adjusted R-squared of both models uses it.
+template <numeric::RealType Real>
+Real dependent_variance(const double* y, int n) {
+  Real sum = 0;
+  for (int t = 0; t < n; ++t) sum += static_cast<Real>(y[t]);
+  Real mean = sum / static_cast<Real>(n);
+  Real squares = 0;
   for (int t = 0; t < n; ++t) {
-    float d = static_cast<float>(y[t]) - mean;
+    Real d = static_cast<Real>(y[t]) - mean;
     squares += d * d;
   }
-  return squares / static_cast<float>(n - 1);
+  return squares / static_cast<Real>(n - 1);
 }
 
 // The columns a printed model lists: those of the design it was fitted on,
@@ -45,9 +46,10 @@ struct PrintedColumns {
 // The coefficient table, s-squared and adjusted R-squared of one fit with
 // `df` residual degrees of freedom, kept as values in `model` too; `diag`
 // holds the diagonal of the fit's inverse cross products.
+template <numeric::RealType Real>
 void print_model(SampleOutput& output, const char* heading_layout, const PrintedColumns& columns,
-                 const numeric::OlsResult& fit, const float* diag, int listed, int df,
-                 float variance, FittedModel& model) {
+                 const numeric::BasicOlsResult<Real>& fit, const Real* diag, int listed, int df,
+                 Real variance, FittedModel& model) {
   static const Layout kColumnTitles(R"(/, A8, 1X, "  coef      t ratio   sig. level")");
   static const Layout kCoefficient("A8, 1X, F7.4, 3X, F9.3, F11.3");
   static const Layout kAliased(R"(A8, 1X, "aliased")");
@@ -68,7 +70,7 @@ void print_model(SampleOutput& output, const char* heading_layout, const Printed
       report.write(kAliased, {name});
       continue;
     }
-    const numeric::BetaResult sig = numeric::TPROB(fit.tratio[j], df);
+    const numeric::BasicBetaResult<Real> sig = numeric::TPROB(fit.tratio[j], df);
     if (!sig.converged) output.pause(numeric::kNoConvergence);
     report.write(kCoefficient, {name, fit.coef[j], fit.tratio[j], sig.value});
     term.coef = fit.coef[j];
@@ -77,7 +79,7 @@ void print_model(SampleOutput& output, const char* heading_layout, const Printed
     term.sig = sig.value;
     ++j;
   }
-  float adjusted = 1.0f - ((fit.ssr / static_cast<float>(df)) / variance);
+  Real adjusted = Real(1) - ((fit.ssr / static_cast<Real>(df)) / variance);
   report.write(kS2, {fit.s2});
   report.write(kAdjustedR2, {adjusted});
   model.s2 = fit.s2;
@@ -86,9 +88,11 @@ void print_model(SampleOutput& output, const char* heading_layout, const Printed
 
 }  // namespace
 
-ModelSums REGPRINT(const RegressionDesign& design, SampleOutput* output, std::int32_t replication,
-                   RestrictedFit* saved, RegressionPrintoutWorkspace& work,
-                   const TestedDesign* tested) {
+template <numeric::RealType Real>
+ModelSumsOf<Real> REGPRINT(const RegressionDesign& design, SampleOutput* output,
+                           std::int32_t replication,
+                           std::type_identity_t<RestrictedFitOf<Real>>* saved,
+                           RegressionPrintoutWorkspaceOf<Real>& work, const TestedDesign* tested) {
   const PrintedColumns columns{design, tested};
   const int n = design.n;
   const int k = design.numreg;
@@ -97,12 +101,12 @@ ModelSums REGPRINT(const RegressionDesign& design, SampleOutput* output, std::in
       output != nullptr ? numeric::OlsOutputs::kEverything : numeric::OlsOutputs::kResiduals;
   const double* y = design.y;
   const double* x = design.x;
-  ModelSums sums{};
-  float variance = 0.0f;
+  ModelSumsOf<Real> sums{};
+  Real variance = 0;
   numeric::OLS(y, x, design.ld, n, k, work.fit, work.ols, outputs);
   sums.ssr_u = work.fit.ssr;
   if (output != nullptr) {
-    variance = dependent_variance(y, n);
+    variance = dependent_variance<Real>(y, n);
     print_model(*output, R"(/, "Unrestricted Model")", columns, work.fit, work.ols.diag,
                 columns.listed(k, false), n - k, variance, output->models().unrestricted);
   }
@@ -119,5 +123,13 @@ ModelSums REGPRINT(const RegressionDesign& design, SampleOutput* output, std::in
   }
   return sums;
 }
+
+#define QUORVANTELIS_REGRESSION_PRINTOUT(Real)                                              \
+  template ModelSumsOf<Real> REGPRINT(const RegressionDesign&, SampleOutput*, std::int32_t, \
+                                      RestrictedFitOf<Real>*,                               \
+                                      RegressionPrintoutWorkspaceOf<Real>&, const TestedDesign*);
+QUORVANTELIS_REGRESSION_PRINTOUT(float)
+QUORVANTELIS_REGRESSION_PRINTOUT(double)
+#undef QUORVANTELIS_REGRESSION_PRINTOUT
 
 }  // namespace engine

@@ -4,18 +4,21 @@
 #include <vector>
 
 #include "engine/design_size.h"
+#include "numeric/real_type.h"
 
 namespace engine {
 
 // The residuals from which split_stats.cc sums the whole-sample fits'
 // squares for the in-sample F, and the forecast errors MSEF forms, of both
 // models.
-struct ResidualBuffers {
-  explicit ResidualBuffers(DesignSize size)
+template <numeric::RealType Real>
+struct ResidualBuffersOf {
+  explicit ResidualBuffersOf(DesignSize size)
       : resid_u(size.n), resid_r(size.n), forecast_u(size.n), forecast_r(size.n) {}
 
-  std::vector<float> resid_u, resid_r;
-  std::vector<float> forecast_u, forecast_r;
+  std::vector<Real> resid_u, resid_r;
+  std::vector<Real> forecast_u, forecast_r;
 };
+using ResidualBuffers = ResidualBuffersOf<float>;
 
 }  // namespace engine

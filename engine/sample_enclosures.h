@@ -7,8 +7,17 @@
 #include "numeric/cross_sample_bounds.h"
 #include "numeric/kernels.h"
 #include "numeric/least_squares.h"
+#include "numeric/real_type.h"
 
 namespace engine {
+
+// Whether the kernels of a run in Real enclose F(tau), so that most
+// comparisons of a generated sample with the sample's own are decided
+// without its exact statistics; without them every one is exact.
+template <numeric::RealType Real>
+inline constexpr bool kEncloses = requires(const numeric::RunKernelTable<Real>& kernels) {
+  kernels.bound_lanes;
+};
 
 // The whole sample's cross products and norms, a first part's cross
 // products, and the enclosures of the in-sample F and of F(tau) of every

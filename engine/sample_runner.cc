@@ -5,6 +5,7 @@
 #include <atomic>
 #include <exception>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/certified_comparisons.h"
 #include "engine/comparison_check.h"
@@ -16,11 +17,12 @@ namespace engine {
 // A generated sample whose groups of split points its worker shares with
 // threads that would otherwise be idle: each takes the next groups until
 // none is left. open, and the count of helpers, are under the runner's mutex.
-struct SampleRunner::SharedSample {
+template <numeric::RealType Real>
+struct SampleRunnerOf<Real>::SharedSample {
   const RegressionDesign* design = nullptr;
-  const TestSettings* settings = nullptr;
-  SplitStatsWorkspace* work = nullptr;
-  float* row = nullptr;
+  const TestScheme* scheme = nullptr;
+  SplitStatsWorkspaceOf<Real>* work = nullptr;
+  Real* row = nullptr;
   int groups = 0;
   int chunk = 1;
   std::atomic<int> next_group{0};
@@ -33,14 +35,14 @@ struct SampleRunner::SharedSample {
     for (;;) {
       const int first = next_group.fetch_add(chunk);
       if (first >= groups) return;
-      split_statistics(*design, *settings, *work, first, std::min(first + chunk, groups), lanes,
-                       row);
+      split_statistics(*design, *scheme, *work, first, std::min(first + chunk, groups), lanes, row);
     }
   }
 };
 
 // What one worker computes in: its own workspace, generated sample and counts.
-struct SampleRunner::Worker {
+template <numeric::RealType Real>
+struct SampleRunnerOf<Real>::Worker {
   explicit Worker(DesignSize size)
       : stats(size), sample(size.n, size.k), draws(size.n), counts(counts_capacity(size)) {}
 
@@ -51,32 +53,34 @@ struct SampleRunner::Worker {
     return s;
   }
 
-  SplitStatsWorkspace stats;
-  GeneratedSample sample;
-  numeric::GeneratorState generators;  // a block's stream, drawn again here
-  SampleDraws draws;
-  StatisticsRow row = make_row();
+  SplitStatsWorkspaceOf<Real> stats;
+  GeneratedSampleOf<Real> sample;
+  numeric::GeneratorStateOf<Real> generators;  // a block's stream, drawn again here
+  SampleDrawsOf<Real> draws;
+  StatisticsRowOf<Real> row = make_row<Real>();
   ExceedanceCounts counts;
-  StatisticsRow exact_row = kCheckComparisons ? make_row() : StatisticsRow();
+  StatisticsRowOf<Real> exact_row = kCheckComparisons ? make_row<Real>() : StatisticsRowOf<Real>();
   long fixed_columns_of = -1;  // the sample whose fixed columns `sample` holds
   SharedSample shared;
   int index = 0;  // in the runner's workers
 };
 
 // A sample between its own row and its p-values.
-struct SampleRunner::SampleState {
+template <numeric::RealType Real>
+struct SampleRunnerOf<Real>::SampleState {
   explicit SampleState(DesignSize size) : tested(size.n, size.k) {}
   const RegressionDesign& design() const { return tested.design(); }
 
-  const SampleTest* test = nullptr;
+  const SampleTestOf<Real>* test = nullptr;
   TestedDesign tested;  // the sample's design less its aliased columns
   long serial = -1;
   DrawPlan plan;
-  RestrictedFit fit;
-  StatisticsRow row0 = make_row();
+  RestrictedFitOf<Real> fit;
+  StatisticsRowOf<Real> row0 = make_row<Real>();
   SplitTestResult result;
+  StatisticsRowOf<Real> pval = make_row<Real>();  // the bootstrap's p-values, then in `result`
   SampleOutput output;
-  ExceedanceCounts counts{TestSettings{}};
+  ExceedanceCounts counts{TestScheme{}};
   int block_samples = 1;         // generated samples in one of its blocks
   int produced = 0;              // generated samples drawn and handed out
   int done = 0;                  // generated samples tested and counted, under the mutex
@@ -100,13 +104,14 @@ struct SampleRunner::SampleState {
 // before the first one's draws, from which the worker that tests them draws
 // them again, while the calling thread walks on. With one thread the walk's
 // draws are kept instead, since drawing them again would only cost.
-struct SampleRunner::Block {
-  Block(int kept, int n) : draws(static_cast<std::size_t>(kept), SampleDraws(n)) {}
+template <numeric::RealType Real>
+struct SampleRunnerOf<Real>::Block {
+  Block(int kept, int n) : draws(static_cast<std::size_t>(kept), SampleDrawsOf<Real>(n)) {}
   int state = 0;
   int first = 0;  // the replication number of the first, from 1
   int count = 0;
-  numeric::GeneratorState start;
-  std::vector<SampleDraws> draws;  // the kept draws, or none
+  numeric::GeneratorStateOf<Real> start;
+  std::vector<SampleDrawsOf<Real>> draws;  // the kept draws, or none
 };
 
 namespace {
@@ -166,7 +171,8 @@ ThreadPool pool_on(Executor* executor, int threads, int capacity, ThreadPool::Ta
 
 }  // namespace
 
-SampleRunner::SampleRunner(int threads, DesignSize largest, Executor* executor)
+template <numeric::RealType Real>
+SampleRunnerOf<Real>::SampleRunnerOf(int threads, DesignSize largest, Executor* executor)
     : largest_(largest),
       block_count_(blocks_in_flight(threads)),
       remote_block_samples_(samples_per_remote_block(largest)),
@@ -191,16 +197,18 @@ SampleRunner::SampleRunner(int threads, DesignSize largest, Executor* executor)
     lanes_[static_cast<std::size_t>(index)] = std::move(lanes);
   }
   add_workers(1);
-  if (pool_.threads() > 1) own_row_work_ = std::make_unique<SplitStatsWorkspace>(largest);
+  if (pool_.threads() > 1) own_row_work_ = std::make_unique<SplitStatsWorkspaceOf<Real>>(largest);
   free_blocks_.reserve(blocks_.size());
 }
 
-SampleRunner::~SampleRunner() = default;
+template <numeric::RealType Real>
+SampleRunnerOf<Real>::~SampleRunnerOf() = default;
 
 // Workers' storage comes on the calling thread, before any task needs it,
 // so that a shortage of memory is the run's error and not an abort in a
 // thread; a run of few generated samples a sample needs few.
-void SampleRunner::add_workers(int count) {
+template <numeric::RealType Real>
+void SampleRunnerOf<Real>::add_workers(int count) {
   while (static_cast<int>(workers_.size()) < count) {
     auto created = std::make_unique<Worker>(largest_);
     created->stats.use_kernels(*kernels_);
@@ -211,15 +219,17 @@ void SampleRunner::add_workers(int count) {
   }
 }
 
-int SampleRunner::block_samples(DesignSize size) const {
+template <numeric::RealType Real>
+int SampleRunnerOf<Real>::block_samples(DesignSize size) const {
   return kept_draws_ > 0 ? kept_draws_ : samples_per_block(size);
 }
 
 // At most two samples' blocks are in flight at once. A sample's design
 // less its aliased columns has blocks no smaller than the design given.
-int SampleRunner::workers_needed(std::span<const SampleTest> samples) const {
+template <numeric::RealType Real>
+int SampleRunnerOf<Real>::workers_needed(std::span<const SampleTestOf<Real>> samples) const {
   long blocks = 0;
-  for (const SampleTest& test : samples) {
+  for (const SampleTestOf<Real>& test : samples) {
     const int per_block =
         block_samples({test.design.n, test.design.numreg, test.settings.nsplit()});
     blocks = std::max(blocks, 2L * ((test.settings.numsim + per_block - 1) / per_block));
@@ -227,25 +237,28 @@ int SampleRunner::workers_needed(std::span<const SampleTest> samples) const {
   return static_cast<int>(std::clamp(blocks, 1L, static_cast<long>(pool_.threads())));
 }
 
-SampleRunner::Worker& SampleRunner::take_worker() {
+template <numeric::RealType Real>
+auto SampleRunnerOf<Real>::take_worker() -> Worker& {
   std::lock_guard<std::mutex> lock(mutex_);
   const int index = free_workers_.back();
   free_workers_.pop_back();
   return *workers_[static_cast<std::size_t>(index)];
 }
 
-void SampleRunner::set_remote_testers(RemoteTesters* remote) {
+template <numeric::RealType Real>
+void SampleRunnerOf<Real>::set_remote_testers(RemoteTestersOf<Real>* remote) {
   if (remote == nullptr) return;
   remote_ = remote;
   // The next sample's own row is then computed while the remote testers
   // work on the one before, whatever the number of threads here.
   if (!own_row_work_) {
-    own_row_work_ = std::make_unique<SplitStatsWorkspace>(largest_);
+    own_row_work_ = std::make_unique<SplitStatsWorkspaceOf<Real>>(largest_);
     own_row_work_->use_kernels(*kernels_);
   }
 }
 
-void SampleRunner::use_kernels(const numeric::KernelTable& kernels) {
+template <numeric::RealType Real>
+void SampleRunnerOf<Real>::use_kernels(const numeric::RunKernelTable<Real>& kernels) {
   kernels_ = &kernels;
   for (const std::unique_ptr<Worker>& w : workers_) {
     if (w) w->stats.use_kernels(kernels);
@@ -253,12 +266,14 @@ void SampleRunner::use_kernels(const numeric::KernelTable& kernels) {
   if (own_row_work_) own_row_work_->use_kernels(kernels);
 }
 
-bool SampleRunner::stopping() const {
+template <numeric::RealType Real>
+bool SampleRunnerOf<Real>::stopping() const {
   return cancel_token_ != nullptr && cancel_token_->cancelled();
 }
 
 // A thread with nothing queued joins a shared sample that has groups left.
-bool SampleRunner::lend_a_hand(int worker_index) {
+template <numeric::RealType Real>
+bool SampleRunnerOf<Real>::lend_a_hand(int worker_index) {
   // Mostly none is: the idle threads then leave the mutex to the others.
   if (shared_open_.load(std::memory_order_acquire) == 0) return false;
   SharedSample* shared = nullptr;
@@ -282,17 +297,18 @@ bool SampleRunner::lend_a_hand(int worker_index) {
 
 // The exact F(tau) of a generated sample's listed split points, shared
 // with idle threads when they are many.
-class SampleRunner::SharedSplitPoints final : public ExactSplitPoints {
+template <numeric::RealType Real>
+class SampleRunnerOf<Real>::SharedSplitPoints final : public ExactSplitPointsOf<Real> {
  public:
-  SharedSplitPoints(SampleRunner& runner, SharedSample& shared, const RegressionDesign& design,
-                    const TestSettings& settings)
-      : runner_(runner), shared_(shared), design_(design), settings_(settings) {}
+  SharedSplitPoints(SampleRunnerOf& runner, SharedSample& shared, const RegressionDesign& design,
+                    const TestScheme& scheme)
+      : runner_(runner), shared_(shared), design_(design), scheme_(scheme) {}
 
-  void compute(SplitStatsWorkspace& work, float* row) override {
+  void compute(SplitStatsWorkspaceOf<Real>& work, Real* row) override {
     if (split_groups(work) < kSharedGroups) {
-      split_statistics(design_, settings_, work, 0, split_groups(work), work.splits.group, row);
+      split_statistics(design_, scheme_, work, 0, split_groups(work), work.splits.group, row);
     } else {
-      runner_.share_split_points(shared_, design_, settings_, work, row);
+      runner_.share_split_points(shared_, design_, scheme_, work, row);
     }
   }
 
@@ -300,10 +316,10 @@ class SampleRunner::SharedSplitPoints final : public ExactSplitPoints {
   // Fewer groups than this are not worth waking other threads for.
   static constexpr int kSharedGroups = 4;
 
-  SampleRunner& runner_;
+  SampleRunnerOf& runner_;
   SharedSample& shared_;
   const RegressionDesign& design_;
-  const TestSettings& settings_;
+  const TestScheme& scheme_;
 };
 
 // The statistics of one generated sample that its comparisons with the
@@ -311,24 +327,26 @@ class SampleRunner::SharedSplitPoints final : public ExactSplitPoints {
 // split statistics of a long one are shared by split points with threads
 // that run out of tasks (at the end of a run, or when the samples are fewer
 // than the threads).
-void SampleRunner::sample_row(Worker& w, const RegressionDesign& generated, const SampleState& st,
-                              bool first_of_block) {
-  const TestSettings& settings = st.test->settings;
-  sample_fits(generated, settings, w.stats, w.row.data(), SplitBounds::kCertified);
+template <numeric::RealType Real>
+void SampleRunnerOf<Real>::sample_row(Worker& w, const RegressionDesign& generated,
+                                      const SampleState& st, bool first_of_block) {
+  const TestSettingsOf<Real>& settings = st.test->settings;
+  sample_fits(generated, settings, w.stats, w.row.data(), kComparisonBounds<Real>);
   if (first_of_block) wait_for_own_row(st);
   if (st.shareable) {
     SharedSplitPoints exact(*this, w.shared, generated, settings);
-    certified_comparisons(generated, settings, st.row0.data(), w.stats, exact, w.row.data());
+    compared_statistics(generated, settings, st.row0.data(), w.stats, exact, w.row.data());
   } else {
-    LocalSplitPoints exact(generated, settings);
-    certified_comparisons(generated, settings, st.row0.data(), w.stats, exact, w.row.data());
+    LocalSplitPointsOf<Real> exact(generated, settings);
+    compared_statistics(generated, settings, st.row0.data(), w.stats, exact, w.row.data());
   }
 }
 
 // sample_statistics with the split points shared through `shared`.
-void SampleRunner::shared_statistics(SharedSample& shared, const RegressionDesign& design,
-                                     const TestSettings& settings, SplitStatsWorkspace& work,
-                                     float* row) {
+template <numeric::RealType Real>
+void SampleRunnerOf<Real>::shared_statistics(SharedSample& shared, const RegressionDesign& design,
+                                             const TestSettingsOf<Real>& settings,
+                                             SplitStatsWorkspaceOf<Real>& work, Real* row) {
   sample_fits(design, settings, work, row);
   list_formed_split_points(settings, work, row);
   share_split_points(shared, design, settings, work, row);
@@ -337,14 +355,15 @@ void SampleRunner::shared_statistics(SharedSample& shared, const RegressionDesig
 
 // The split points of work.splits.exact_taus, in groups taken by this
 // thread and by those that lend a hand.
-void SampleRunner::share_split_points(SharedSample& shared, const RegressionDesign& design,
-                                      const TestSettings& settings, SplitStatsWorkspace& work,
-                                      float* row) {
+template <numeric::RealType Real>
+void SampleRunnerOf<Real>::share_split_points(SharedSample& shared, const RegressionDesign& design,
+                                              const TestScheme& scheme,
+                                              SplitStatsWorkspaceOf<Real>& work, Real* row) {
   const int groups = split_groups(work);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     shared.design = &design;
-    shared.settings = &settings;
+    shared.scheme = &scheme;
     shared.work = &work;
     shared.row = row;
     shared.groups = groups;
@@ -364,15 +383,17 @@ void SampleRunner::share_split_points(SharedSample& shared, const RegressionDesi
 }
 
 // The draws of generated sample `i` of the block: kept, or drawn again.
-const SampleDraws& SampleRunner::block_draws(Worker& w, const Block& block, const DrawPlan& plan,
-                                             int i) {
+template <numeric::RealType Real>
+const SampleDrawsOf<Real>& SampleRunnerOf<Real>::block_draws(Worker& w, const Block& block,
+                                                             const DrawPlan& plan, int i) {
   if (!block.draws.empty()) return block.draws[static_cast<std::size_t>(i)];
   draw_sample(plan, w.generators, w.draws);
   return w.draws;
 }
 
 // Tasks past the blocks are the own rows of the two samples under way.
-void SampleRunner::run_task(int worker, int task) {
+template <numeric::RealType Real>
+void SampleRunnerOf<Real>::run_task(int worker, int task) {
   if (task < block_count_) {
     run_block(worker, task);
   } else {
@@ -382,7 +403,8 @@ void SampleRunner::run_task(int worker, int task) {
 
 // The own row on a worker. A failure is the calling thread's to report;
 // the workers waiting for the row go on, their counts then unused.
-void SampleRunner::own_row_task(SampleState& st) {
+template <numeric::RealType Real>
+void SampleRunnerOf<Real>::own_row_task(SampleState& st) {
   try {
     compute_own_row(st);
   } catch (...) {
@@ -397,11 +419,12 @@ void SampleRunner::own_row_task(SampleState& st) {
 
 // The rest of the sample's own row, with the in-sample test's printout,
 // and its split tables when they are formed ahead.
-void SampleRunner::compute_own_row(SampleState& st) {
-  const SampleTest& test = *st.test;
-  float* row = st.row0.data();
+template <numeric::RealType Real>
+void SampleRunnerOf<Real>::compute_own_row(SampleState& st) {
+  const SampleTestOf<Real>& test = *st.test;
+  Real* row = st.row0.data();
   const RegressionDesign& design = st.design();
-  SplitStatsWorkspace& work = own_row_work();
+  SplitStatsWorkspaceOf<Real>& work = own_row_work();
   // Shared through a sample of its own: the workers' storage may be in use.
   if (st.shareable) {
     shared_statistics(*own_shared_, design, test.settings, work, row);
@@ -428,16 +451,18 @@ void SampleRunner::compute_own_row(SampleState& st) {
   }
 }
 
-SplitStatsWorkspace& SampleRunner::own_row_work() {
+template <numeric::RealType Real>
+SplitStatsWorkspaceOf<Real>& SampleRunnerOf<Real>::own_row_work() {
   return own_row_work_ != nullptr ? *own_row_work_ : workers_.front()->stats;
 }
 
-void SampleRunner::run_block(int, int block_index) {
+template <numeric::RealType Real>
+void SampleRunnerOf<Real>::run_block(int, int block_index) {
   Worker& w = take_worker();
   Block& block = *blocks_[static_cast<std::size_t>(block_index)];
   SampleState& st = *states_[block.state];
   const RegressionDesign& design = st.design();
-  const TestSettings& settings = st.test->settings;
+  const TestSettingsOf<Real>& settings = st.test->settings;
   if (w.fixed_columns_of != st.serial) {
     w.sample.copy_fixed_columns(design);
     w.fixed_columns_of = st.serial;
@@ -467,16 +492,18 @@ void SampleRunner::run_block(int, int block_index) {
 
 // The first generated samples are tested while the calling thread computes
 // the sample's own row, which their comparisons need.
-void SampleRunner::wait_for_own_row(const SampleState& st) {
+template <numeric::RealType Real>
+void SampleRunnerOf<Real>::wait_for_own_row(const SampleState& st) {
   std::unique_lock<std::mutex> lock(mutex_);
   own_row_ready_.wait(lock, [&st] { return st.row_ready; });
 }
 
 // One call of run: which sample is being printed, prepared and drawn.
-class SampleRunner::Run {
+template <numeric::RealType Real>
+class SampleRunnerOf<Real>::Run {
  public:
-  Run(SampleRunner& runner, std::span<const SampleTest> samples,
-      numeric::GeneratorState& generators, RunEvents& events)
+  Run(SampleRunnerOf& runner, std::span<const SampleTestOf<Real>> samples,
+      numeric::GeneratorStateOf<Real>& generators, RunEvents& events)
       : r_(runner),
         samples_(samples),
         generators_(generators),
@@ -552,14 +579,14 @@ class SampleRunner::Run {
     return r_.free_blocks_.size() == r_.blocks_.size();
   }
 
-  SplitStatsWorkspace& own_row_work() { return r_.own_row_work(); }
+  SplitStatsWorkspaceOf<Real>& own_row_work() { return r_.own_row_work(); }
   int numsim(int s) const { return samples_[static_cast<std::size_t>(s)].settings.numsim; }
 
   // The sample's whole-sample fits and their printout in memory, on the
   // calling thread: enough for the workers to start on its generated samples.
   void prepare(int s) {
     SampleState& st = state(s);
-    const SampleTest& test = samples_[static_cast<std::size_t>(s)];
+    const SampleTestOf<Real>& test = samples_[static_cast<std::size_t>(s)];
     st.test = &test;
     st.serial = r_.next_serial_++;
     st.tested.reduce(test.design);
@@ -615,7 +642,7 @@ class SampleRunner::Run {
   // formed only now, a few at a time.
   void print_some(int s) {
     SampleState& st = state(s);
-    const SampleTest& test = *st.test;
+    const SampleTestOf<Real>& test = *st.test;
     if (!st.printing) {
       events_.begin(s);
       st.output.replay(events_);
@@ -629,7 +656,7 @@ class SampleRunner::Run {
 
   // The next split tables formed from the own row's fits; true once the last is out.
   bool print_some_tables(SampleState& st) {
-    const TestSettings& settings = st.test->settings;
+    const TestScheme& settings = st.test->settings;
     const int last = std::min(st.printed_to + kSplitTablesAtOnce, settings.taumax);
     r_.split_text_.clear();
     print_split_points(split_tables_, st.design(), settings, st.row0.data(), own_row_work(),
@@ -697,7 +724,7 @@ class SampleRunner::Run {
   }
 
   // Takes the next generated sample's draws of the sample being drawn.
-  void draw_next(SampleDraws& draws) { draw_sample(count_next().plan, generators_, draws); }
+  void draw_next(SampleDrawsOf<Real>& draws) { draw_sample(count_next().plan, generators_, draws); }
 
   // Walks the stream past the next generated sample, which is drawn again
   // where it is tested.
@@ -725,7 +752,7 @@ class SampleRunner::Run {
     if (r_.remote_ == nullptr || !any_left_to_draw()) return false;
     SampleState& st = state(drawing_);
     if (!own_row_in(st) || r_.remote_->room() == 0) return false;
-    RemoteTesters::Block block;
+    typename RemoteTestersOf<Real>::Block block;
     block.serial = st.serial;
     block.test = st.test;
     block.tested = &st.tested;
@@ -739,7 +766,7 @@ class SampleRunner::Run {
   }
 
   void take_remote_counts() {
-    r_.remote_->receive([this](const RemoteTesters::Counts& c) {
+    r_.remote_->receive([this](const typename RemoteTestersOf<Real>::Counts& c) {
       SampleState& st = state_of(c.serial);
       std::lock_guard<std::mutex> lock(r_.mutex_);
       st.counts.add(c.counts);
@@ -769,15 +796,23 @@ class SampleRunner::Run {
     return state(s).done == numsim(s);
   }
 
+  // The p-values come in Real and go out in double.
   void end(int s) {
     SampleState& st = state(s);
-    st.counts.write_pvalues(st.row0.data(), st.result.pval.data());
+    st.counts.write_pvalues(st.row0.data(), st.pval.data());
+    const TestScheme& scheme = st.test->settings;
+    for (int i = 1; i <= kLastSummaryEntry; ++i) {
+      if (is_bootstrapped_summary(i)) st.result.pval[i] = st.pval[i];
+    }
+    for (int tau = scheme.taumin; tau <= scheme.taumax; ++tau) {
+      st.result.pval[split_entry(tau)] = st.pval[split_entry(tau)];
+    }
     events_.end(s, st.result);
   }
 
-  SampleRunner& r_;
-  std::span<const SampleTest> samples_;
-  numeric::GeneratorState& generators_;
+  SampleRunnerOf& r_;
+  std::span<const SampleTestOf<Real>> samples_;
+  numeric::GeneratorStateOf<Real>& generators_;
   RunEvents& events_;
   report::RecordWriter split_tables_;
   int prepared_ = 0;
@@ -785,8 +820,9 @@ class SampleRunner::Run {
   int drawing_ = 0;
 };
 
-void SampleRunner::run(std::span<const SampleTest> samples, numeric::GeneratorState& generators,
-                       RunEvents& events) {
+template <numeric::RealType Real>
+void SampleRunnerOf<Real>::run(std::span<const SampleTestOf<Real>> samples,
+                               numeric::GeneratorStateOf<Real>& generators, RunEvents& events) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     free_blocks_.clear();
@@ -802,5 +838,8 @@ void SampleRunner::run(std::span<const SampleTest> samples, numeric::GeneratorSt
     throw;
   }
 }
+
+template class SampleRunnerOf<float>;
+template class SampleRunnerOf<double>;
 
 }  // namespace engine

@@ -19,17 +19,21 @@
 #include "engine/split_stats.h"
 #include "engine/thread_pool.h"
 #include "numeric/random.h"
+#include "numeric/real_type.h"
 
 namespace engine {
 
-// One sample to test: the full sample or a rolling window.
-struct SampleTest {
+// One sample to test: the full sample or a rolling window, with the weights
+// of its split points in the run's precision.
+template <numeric::RealType Real>
+struct SampleTestOf {
   RegressionDesign design;
-  TestSettings settings;
+  TestSettingsOf<Real> settings;
   // The observation of the run's data that is the design's first: testers
   // in other processes hold that data and view the sample in it.
   std::int32_t first = 1;
 };
+using SampleTest = SampleTestOf<float>;
 
 // Thrown by SampleRunner::run when its cancel token was cancelled.
 struct RunCancelled {};
@@ -45,18 +49,20 @@ struct RunCancelled {};
 // workspace and exceedance counts, which add up exactly. So the
 // report, the console and every statistic are the same for any number of
 // threads. While the bootstrap of one sample runs, the next sample's own row
-// is computed and its printout made in memory.
-class SampleRunner {
+// is computed and its printout made in memory. Every statistic, fit and
+// comparison is in Real; the results handed to the events are in double.
+template <numeric::RealType Real>
+class SampleRunnerOf {
  public:
   // threads >= 1 (1: everything on the calling thread); `largest` bounds
   // every design the runner will be given. With an executor, the threads
   // beyond the calling one are those of its threads that are idle now, up
   // to threads - 1, and the executor must outlive the runner; without, the
   // runner starts its own.
-  SampleRunner(int threads, DesignSize largest, Executor* executor = nullptr);
-  ~SampleRunner();
+  SampleRunnerOf(int threads, DesignSize largest, Executor* executor = nullptr);
+  ~SampleRunnerOf();
 
-  void run(std::span<const SampleTest> samples, numeric::GeneratorState& generators,
+  void run(std::span<const SampleTestOf<Real>> samples, numeric::GeneratorStateOf<Real>& generators,
            RunEvents& events);
 
   // A token that, once cancelled, makes run() stop within about one block of
@@ -67,11 +73,11 @@ class SampleRunner {
 
   // Testers in other processes that share every later run's generated
   // samples with the pool; they must outlive the runs.
-  void set_remote_testers(RemoteTesters* remote);
+  void set_remote_testers(RemoteTestersOf<Real>* remote);
 
   // The build of the kernels every later run computes with, in place of the
-  // process's choice; both builds give the same bits.
-  void use_kernels(const numeric::KernelTable& kernels);
+  // process's choice; every build gives the same bits.
+  void use_kernels(const numeric::RunKernelTable<Real>& kernels);
 
  private:
   struct SharedSample;
@@ -84,21 +90,23 @@ class SampleRunner {
   void add_workers(int count);
   // Generated samples in one block of a sample of this size.
   int block_samples(DesignSize size) const;
-  int workers_needed(std::span<const SampleTest> samples) const;
+  int workers_needed(std::span<const SampleTestOf<Real>> samples) const;
   Worker& take_worker();
   void run_task(int worker, int task);
   void run_block(int worker, int block);
   void own_row_task(SampleState& state);
   void compute_own_row(SampleState& state);
-  SplitStatsWorkspace& own_row_work();
-  static const SampleDraws& block_draws(Worker& w, const Block& block, const DrawPlan& plan, int i);
+  SplitStatsWorkspaceOf<Real>& own_row_work();
+  static const SampleDrawsOf<Real>& block_draws(Worker& w, const Block& block, const DrawPlan& plan,
+                                                int i);
   bool lend_a_hand(int worker);
   void sample_row(Worker& w, const RegressionDesign& generated, const SampleState& state,
                   bool first_of_block);
   void shared_statistics(SharedSample& shared, const RegressionDesign& design,
-                         const TestSettings& settings, SplitStatsWorkspace& work, float* row);
+                         const TestSettingsOf<Real>& settings, SplitStatsWorkspaceOf<Real>& work,
+                         Real* row);
   void share_split_points(SharedSample& shared, const RegressionDesign& design,
-                          const TestSettings& settings, SplitStatsWorkspace& work, float* row);
+                          const TestScheme& scheme, SplitStatsWorkspaceOf<Real>& work, Real* row);
   void wait_for_own_row(const SampleState& state);
   bool stopping() const;
 
@@ -116,12 +124,12 @@ class SampleRunner {
   std::vector<std::unique_ptr<numeric::SplitLaneCoefficients>> lanes_;
   std::vector<std::unique_ptr<Block>> blocks_;
   std::unique_ptr<SampleState> states_[2];
-  std::unique_ptr<SplitStatsWorkspace>
+  std::unique_ptr<SplitStatsWorkspaceOf<Real>>
       own_row_work_;  // with more than one thread or remote testers
-  RemoteTesters* remote_ = nullptr;
+  RemoteTestersOf<Real>* remote_ = nullptr;
   long next_serial_ = 0;
   const CancelToken* cancel_token_ = nullptr;
-  const numeric::KernelTable* kernels_ = &numeric::kernels();
+  const numeric::RunKernelTable<Real>* kernels_ = &numeric::run_kernels<Real>();
   std::mutex mutex_;  // the samples' counts, done tallies and own rows, and the free blocks
   std::condition_variable own_row_ready_;
   std::condition_variable helpers_left_;
@@ -130,5 +138,6 @@ class SampleRunner {
   std::string split_text_;           // the split tables being reported, reused
   ThreadPool pool_;
 };
+using SampleRunner = SampleRunnerOf<float>;
 
 }  // namespace engine

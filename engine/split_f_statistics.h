@@ -7,6 +7,7 @@
 
 #include "engine/design_size.h"
 #include "numeric/kernels.h"
+#include "numeric/real_type.h"
 
 namespace engine {
 
@@ -14,8 +15,9 @@ namespace engine {
 // split point, and what the order statistics sort them in. split_stats.cc
 // fills them; the certified comparisons list the split points they need
 // exactly in exact_taus and read split_f.
-struct SplitFStatistics {
-  explicit SplitFStatistics(DesignSize size)
+template <numeric::RealType Real>
+struct SplitFStatisticsOf {
+  explicit SplitFStatisticsOf(DesignSize size)
       : split_f(size.nsplit), sorted(size.nsplit), formed_f(size.nsplit), order(size.nsplit) {
     exact_taus.reserve(static_cast<std::size_t>(size.nsplit));
   }
@@ -24,9 +26,10 @@ struct SplitFStatistics {
   // The coefficients of a group of split points, for split_statistics on
   // the thread that owns the workspace.
   numeric::SplitLaneCoefficients group = {};
-  std::vector<float> split_f, sorted, formed_f;
+  std::vector<Real> split_f, sorted, formed_f;
   std::vector<std::int32_t> order;
   int formed = 0;  // split points at which F(tau) is formed, as listed last
 };
+using SplitFStatistics = SplitFStatisticsOf<float>;
 
 }  // namespace engine

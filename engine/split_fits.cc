@@ -3,7 +3,8 @@
 
 namespace engine {
 
-SplitFits::SplitFits(DesignSize size)
+template <numeric::RealType Real>
+SplitFitsOf<Real>::SplitFitsOf(DesignSize size)
     : stride_(size.k),
       prefix_u_(static_cast<std::size_t>((size.n + 1) * size.k)),
       prefix_r_(static_cast<std::size_t>((size.n + 1) * size.k)),
@@ -11,5 +12,8 @@ SplitFits::SplitFits(DesignSize size)
       suffix_r_(static_cast<std::size_t>(size.nsplit * size.k)),
       prefix_aliased_(static_cast<std::size_t>(size.n + 1)),
       suffix_aliased_(static_cast<std::size_t>(size.nsplit)) {}
+
+template class SplitFitsOf<float>;
+template class SplitFitsOf<double>;
 
 }  // namespace engine

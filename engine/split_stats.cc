@@ -50,8 +50,8 @@ void pack_lane(const numeric::CrossProducts& cp, int k, int lane, numeric::LaneS
 // Solves the waiting fits of both models side by side, then hands the
 // number of lanes solved to `solved`. Lanes nobody waits for repeat lane 0
 // and write to spare storage.
-template <class Solved>
-void solve_pending(FitAccumulation& a, int k, int kr, Solved&& solved) {
+template <numeric::RealType Real, class Solved>
+void solve_pending(FitAccumulationOf<Real>& a, int k, int kr, Solved&& solved) {
   if (a.pending == 0) return;
   for (int lane = a.pending; lane < kLanes; ++lane) {
     for (int i = 0; i < k; ++i) {
@@ -65,7 +65,7 @@ void solve_pending(FitAccumulation& a, int k, int kr, Solved&& solved) {
     a.pending_r[lane] = a.spare_coef[1][lane];
     a.pending_aliased[lane] = &a.spare_aliased[lane];
   }
-  const numeric::KernelTable& kernels = *a.kernels;
+  const numeric::RunKernelTable<Real>& kernels = *a.kernels;
   kernels.solve_lanes(a.systems, k, a.lane_work, a.pending_u);
   if (kr > 0) kernels.solve_lanes(a.systems, kr, a.lane_work, a.pending_r);
   const unsigned aliased = kernels.aliased_lanes(a.systems, k, a.lane_work);
@@ -78,9 +78,9 @@ void nothing_more(int) {}
 
 // Queues the fits of both models on the running cross products, and the
 // check of their columns for aliasing.
-template <class Solved>
-void fit_both_models(FitAccumulation& a, int k, int kr, float* unrestricted, float* restricted,
-                     std::uint8_t* aliased, Solved&& solved) {
+template <numeric::RealType Real, class Solved>
+void fit_both_models(FitAccumulationOf<Real>& a, int k, int kr, Real* unrestricted,
+                     Real* restricted, std::uint8_t* aliased, Solved&& solved) {
   pack_lane(a.running, k, a.pending, a.systems);
   a.pending_u[a.pending] = unrestricted;
   a.pending_r[a.pending] = restricted;
@@ -88,14 +88,16 @@ void fit_both_models(FitAccumulation& a, int k, int kr, float* unrestricted, flo
   if (++a.pending == kLanes) solve_pending(a, k, kr, solved);
 }
 
-void add_observation(const RegressionDesign& d, int t, FitAccumulation& a) {
+template <numeric::RealType Real>
+void add_observation(const RegressionDesign& d, int t, FitAccumulationOf<Real>& a) {
   numeric::gather_row(d.x, d.ld, t - 1, d.numreg, a.row_values);
   const double yt = d.y[t - 1];
   a.kernels->add_row(a.running, a.row_values, yt, d.numreg);
   a.running_yy += yt * yt;
 }
 
-void start_sums(FitAccumulation& a, int k) {
+template <numeric::RealType Real>
+void start_sums(FitAccumulationOf<Real>& a, int k) {
   a.running.clear(k);
   a.running_yy = 0.0;
 }
@@ -103,8 +105,9 @@ void start_sums(FitAccumulation& a, int k) {
 // Fits on observations 1 .. t for every t that is a split point, a forecast
 // origin or the whole sample. The cross products grow one observation at a
 // time in ascending order, which is the order a fresh sum over 1 .. t takes.
-void fit_first_parts(const RegressionDesign& d, const TestSettings& s, FitAccumulation& a,
-                     SplitFits& fits) {
+template <numeric::RealType Real>
+void fit_first_parts(const RegressionDesign& d, const TestScheme& s, FitAccumulationOf<Real>& a,
+                     SplitFitsOf<Real>& fits) {
   const int k = d.numreg;
   const int kr = d.restricted_columns();
   const int first_origin = first_forecast_origin(d.n, k);
@@ -119,7 +122,8 @@ void fit_first_parts(const RegressionDesign& d, const TestSettings& s, FitAccumu
   solve_pending(a, k, kr, nothing_more);
 }
 
-void keep_whole_sample_sums(int k, const FitAccumulation& a, SampleEnclosures& e) {
+template <numeric::RealType Real>
+void keep_whole_sample_sums(int k, const FitAccumulationOf<Real>& a, SampleEnclosures& e) {
   for (int i = 0; i < k; ++i) {
     std::copy(a.running.xx + i * kMaxColumns, a.running.xx + i * kMaxColumns + i + 1,
               e.full.xx + i * kMaxColumns);
@@ -131,9 +135,11 @@ void keep_whole_sample_sums(int k, const FitAccumulation& a, SampleEnclosures& e
 
 // What the enclosures read besides each lane's part and fits: the whole
 // sample's sums and the design's sizes, with the second parts' sums in `second`.
-numeric::LaneBoundInputs bound_inputs(const RegressionDesign& d, const numeric::LaneSystems& second,
-                                      const SampleEnclosures& e) {
-  numeric::LaneBoundInputs in;
+template <numeric::RealType Real>
+numeric::LaneBoundInputsOf<Real> bound_inputs(const RegressionDesign& d,
+                                              const numeric::LaneSystems& second,
+                                              const SampleEnclosures& e) {
+  numeric::LaneBoundInputsOf<Real> in;
   in.second = &second;
   in.full_xx = e.full.xx;
   in.full_xy = e.full.xy;
@@ -151,12 +157,13 @@ numeric::LaneBoundInputs bound_inputs(const RegressionDesign& d, const numeric::
 // It takes the whole workspace rather than the three parts it reads:
 // passing them through the callback of fit_second_parts costs on every
 // generated sample.
-void bound_split_lanes(const RegressionDesign& d, const TestSettings& s, int lanes,
-                       SplitStatsWorkspace& w) {
-  const FitAccumulation& a = w.accumulation;
-  SplitFits& fits = w.fits;
+template <numeric::RealType Real>
+void bound_split_lanes(const RegressionDesign& d, const TestScheme& s, int lanes,
+                       SplitStatsWorkspaceOf<Real>& w) {
+  const FitAccumulationOf<Real>& a = w.accumulation;
+  SplitFitsOf<Real>& fits = w.fits;
   SampleEnclosures& e = w.enclosures;
-  numeric::LaneBoundInputs in = bound_inputs(d, a.systems, e);
+  numeric::LaneBoundInputsOf<Real> in = bound_inputs<Real>(d, a.systems, e);
   for (int lane = 0; lane < kLanes; ++lane) {
     const int from = lane < lanes ? lane : 0;
     const int tau = a.pending_tau[from];
@@ -175,13 +182,16 @@ void bound_split_lanes(const RegressionDesign& d, const TestSettings& s, int lan
 // Fits on observations tau + 1 .. n for every split point tau. The cross
 // products grow from observation n downwards; the order of the sums in the
 // normal equations is free, and this one costs a single pass.
-void fit_second_parts(const RegressionDesign& d, const TestSettings& s, SplitBounds bounds,
-                      SplitStatsWorkspace& w) {
-  FitAccumulation& a = w.accumulation;
+template <numeric::RealType Real>
+void fit_second_parts(const RegressionDesign& d, const TestScheme& s, bool certified,
+                      SplitStatsWorkspaceOf<Real>& w) {
+  FitAccumulationOf<Real>& a = w.accumulation;
   const int k = d.numreg;
   const int kr = d.restricted_columns();
   auto solved = [&](int lanes) {
-    if (bounds == SplitBounds::kCertified) bound_split_lanes(d, s, lanes, w);
+    if constexpr (kEncloses<Real>) {
+      if (certified) bound_split_lanes(d, s, lanes, w);
+    }
   };
   start_sums(a, k);
   for (int t = d.n; t > s.taumin; --t) {
@@ -198,7 +208,9 @@ void fit_second_parts(const RegressionDesign& d, const TestSettings& s, SplitBou
 }
 
 // The sums of squared residuals of the whole-sample fits of both models.
-ModelSums whole_sample_sums(const RegressionDesign& d, SplitFits& fits, ResidualBuffers& r) {
+template <numeric::RealType Real>
+ModelSumsOf<Real> whole_sample_sums(const RegressionDesign& d, SplitFitsOf<Real>& fits,
+                                    ResidualBuffersOf<Real>& r) {
   const int n = d.n;
   numeric::form_residuals(d.y, d.x, d.ld, n, d.numreg, fits.prefix_u(n), r.resid_u.data());
   numeric::form_residuals(d.y, d.x, d.ld, n, d.restricted_columns(), fits.prefix_r(n),
@@ -209,9 +221,10 @@ ModelSums whole_sample_sums(const RegressionDesign& d, SplitFits& fits, Residual
 
 // The enclosure of the in-sample F: the whole sample as a first part
 // under its own fits, with a second part of no rows.
-void bound_usual_f(const RegressionDesign& d, const numeric::KernelTable& kernels, SplitFits& fits,
-                   SampleEnclosures& e) {
-  numeric::LaneBoundInputs in = bound_inputs(d, e.no_rows, e);
+template <numeric::RealType Real>
+void bound_usual_f(const RegressionDesign& d, const numeric::RunKernelTable<Real>& kernels,
+                   SplitFitsOf<Real>& fits, SampleEnclosures& e) {
+  numeric::LaneBoundInputsOf<Real> in = bound_inputs<Real>(d, e.no_rows, e);
   for (int lane = 0; lane < kLanes; ++lane) {
     in.second_yy[lane] = 0.0;
     in.tau[lane] = d.n;
@@ -225,15 +238,16 @@ void bound_usual_f(const RegressionDesign& d, const numeric::KernelTable& kernel
 
 // The coefficients of split points taus[0 .. count-1] in the kernel's
 // lanes; lanes past count repeat the last one and their sums are not used.
-void gather_split_lanes(const RegressionDesign& d, const TestSettings& s, const std::int32_t* taus,
-                        int count, SplitFits& fits, numeric::SplitLaneCoefficients& g) {
+template <numeric::RealType Real>
+void gather_split_lanes(const RegressionDesign& d, const TestScheme& s, const std::int32_t* taus,
+                        int count, SplitFitsOf<Real>& fits, numeric::SplitLaneCoefficients& g) {
   for (int lane = 0; lane < kSplitLanes; ++lane) {
     const int tau = taus[std::min(lane, count - 1)];
     g.tau[lane] = tau;
-    const float* ua = fits.prefix_u(tau);
-    const float* ra = fits.prefix_r(tau);
-    const float* ub = fits.suffix_u(s, tau);
-    const float* rb = fits.suffix_r(s, tau);
+    const Real* ua = fits.prefix_u(tau);
+    const Real* ra = fits.prefix_r(tau);
+    const Real* ub = fits.suffix_u(s, tau);
+    const Real* rb = fits.suffix_r(s, tau);
     for (int j = 0; j < d.numreg; ++j) {
       g.ua[j * kSplitLanes + lane] = static_cast<double>(ua[j]);
       g.ub[j * kSplitLanes + lane] = static_cast<double>(ub[j]);
@@ -247,13 +261,15 @@ void gather_split_lanes(const RegressionDesign& d, const TestSettings& s, const 
 
 // P(F > f) of the usual in-sample F. It is 1 for a negative F, where FPROB,
 // which takes |f|, would give the tail beyond -f.
-numeric::BetaResult usual_f_probability(float f, int df_num, int df_den) {
-  if (df_num == 0) return {kNotFormed, true};
-  if (f < 0.0f) return {1.0f, true};
+template <numeric::RealType Real>
+numeric::BasicBetaResult<Real> usual_f_probability(Real f, int df_num, int df_den) {
+  if (df_num == 0) return {not_formed<Real>(), true};
+  if (f < Real(0)) return {Real(1), true};
   return numeric::FPROB(f, df_num, df_den);
 }
 
-void print_in_sample_test(SampleOutput& output, float usual_f, numeric::BetaResult p) {
+template <numeric::RealType Real>
+void print_in_sample_test(SampleOutput& output, Real usual_f, numeric::BasicBetaResult<Real> p) {
   static const Layout kInSample(
       R"(/, "Usual insample test for null of ", "no Granger causality:", /, "             F =     ", F8.4, /, "             P =     ", F8.4, /, /)");
   if (!p.converged) output.pause(numeric::kNoConvergence);
@@ -262,23 +278,25 @@ void print_in_sample_test(SampleOutput& output, float usual_f, numeric::BetaResu
 
 // The coefficients of a part whose fits have an aliased column mean
 // nothing, and show as NaN.
-const float* shown(const float* coef, bool aliased, const float* nothing) {
+template <numeric::RealType Real>
+const Real* shown(const Real* coef, bool aliased, const Real* nothing) {
   return aliased ? nothing : coef;
 }
 
-void print_split_point(report::RecordWriter& out, const RegressionDesign& d, const TestSettings& s,
-                       int tau, float f, SplitFits& fits) {
+template <numeric::RealType Real>
+void print_split_point(report::RecordWriter& out, const RegressionDesign& d, const TestScheme& s,
+                       int tau, Real f, SplitFitsOf<Real>& fits) {
   static const Layout kHeading(R"(/, 12X, "first sample          second sample")");
   static const Layout kModelRow("A8, 1X, F7.4, 3X, F7.4, 5X, F7.4, 3X, F7.4");
   static const Layout kCausingRow("A8, 1X, F7.4, 15X, F7.4");
   static const Layout kLine(R"("For itau = ", I5, " F statistic =", F20.6)");
-  static const std::vector<float> kNothing(kMaxColumns, std::numeric_limits<float>::quiet_NaN());
+  static const std::vector<Real> kNothing(kMaxColumns, not_formed<Real>());
   const bool first_aliased = fits.prefix_aliased(tau) != 0;
   const bool second_aliased = fits.suffix_aliased(s, tau) != 0;
-  const float* ua = shown(fits.prefix_u(tau), first_aliased, kNothing.data());
-  const float* ra = shown(fits.prefix_r(tau), first_aliased, kNothing.data());
-  const float* ub = shown(fits.suffix_u(s, tau), second_aliased, kNothing.data());
-  const float* rb = shown(fits.suffix_r(s, tau), second_aliased, kNothing.data());
+  const Real* ua = shown<Real>(fits.prefix_u(tau), first_aliased, kNothing.data());
+  const Real* ra = shown<Real>(fits.prefix_r(tau), first_aliased, kNothing.data());
+  const Real* ub = shown<Real>(fits.suffix_u(s, tau), second_aliased, kNothing.data());
+  const Real* rb = shown<Real>(fits.suffix_r(s, tau), second_aliased, kNothing.data());
   out.write(kHeading, {});
   for (int j = 0; j < d.restricted_columns(); ++j) {
     out.write(kModelRow, {Value(d.varname[j + 1]), ua[j], ra[j], ub[j], rb[j]});
@@ -291,36 +309,41 @@ void print_split_point(report::RecordWriter& out, const RegressionDesign& d, con
 
 // FSTAT of the whole-sample sums; with no causing column left the two
 // models are one and F is not formed.
-float usual_f(ModelSums sums, int df_den, int df_num) {
-  if (df_num == 0) return kNotFormed;
+template <numeric::RealType Real>
+Real usual_f(ModelSumsOf<Real> sums, int df_den, int df_num) {
+  if (df_num == 0) return not_formed<Real>();
   return numeric::FSTAT(sums.ssr_r, sums.ssr_u, df_den, df_num);
 }
 
 // The in-sample F of a generated sample whose whole-sample fit has an
 // aliased column, on its columns that are not aliased.
-float reduced_usual_f(const RegressionDesign& generated, TestedDesign& reduced,
-                      RegressionPrintoutWorkspace& printout) {
+template <numeric::RealType Real>
+Real reduced_usual_f(const RegressionDesign& generated, TestedDesign& reduced,
+                     RegressionPrintoutWorkspaceOf<Real>& printout) {
   reduced.reduce(generated);
   const RegressionDesign& d = reduced.design();
   return usual_f(REGPRINT(d, nullptr, 1, nullptr, printout), d.n - d.numreg, d.numcause);
 }
 
-void every_split_point_summary(const TestSettings& s, SplitFStatistics& splits, float* row) {
-  float quantiles[kNumQuantiles];
+template <numeric::RealType Real>
+void every_split_point_summary(const TestSettingsOf<Real>& s, SplitFStatisticsOf<Real>& splits,
+                               Real* row) {
+  Real quantiles[kNumQuantiles];
   numeric::order_statistics(splits.split_f.data(), s.nsplit(), splits.sorted.data(),
                             splits.order.data(), quantiles);
   for (int j = 0; j < kNumQuantiles; ++j) row[quantile_entry(j)] = quantiles[j];
-  float mean = 0.0f;
+  Real mean = 0;
   for (int tau = s.taumin; tau <= s.taumax; ++tau)
     mean += s.weight[tau] * splits.split_f[tau - s.taumin];
   row[kMeanEntry] = mean;
 }
 
-void formed_split_points_summary(const TestSettings& s, SplitFits& fits, SplitFStatistics& splits,
-                                 float* row) {
+template <numeric::RealType Real>
+void formed_split_points_summary(const TestScheme& s, SplitFitsOf<Real>& fits,
+                                 SplitFStatisticsOf<Real>& splits, Real* row) {
   if (splits.formed == 0) {
-    for (int j = 0; j < kNumQuantiles; ++j) row[quantile_entry(j)] = kNotFormed;
-    row[kMeanEntry] = kNotFormed;
+    for (int j = 0; j < kNumQuantiles; ++j) row[quantile_entry(j)] = not_formed<Real>();
+    row[kMeanEntry] = not_formed<Real>();
     return;
   }
   int count = 0;
@@ -328,19 +351,20 @@ void formed_split_points_summary(const TestSettings& s, SplitFits& fits, SplitFS
     if (fits.split_formed(s, tau))
       splits.formed_f[static_cast<std::size_t>(count++)] = splits.split_f[tau - s.taumin];
   }
-  float quantiles[kNumQuantiles];
+  Real quantiles[kNumQuantiles];
   numeric::order_statistics(splits.formed_f.data(), count, splits.sorted.data(),
                             splits.order.data(), quantiles);
   for (int j = 0; j < kNumQuantiles; ++j) row[quantile_entry(j)] = quantiles[j];
-  const float weight = 1.0f / static_cast<float>(count);
-  float mean = 0.0f;
+  const Real weight = Real(1) / static_cast<Real>(count);
+  Real mean = 0;
   for (int i = 0; i < count; ++i) mean += weight * splits.formed_f[static_cast<std::size_t>(i)];
   row[kMeanEntry] = mean;
 }
 
 }  // namespace
 
-SplitStatsWorkspace::SplitStatsWorkspace(DesignSize size)
+template <numeric::RealType Real>
+SplitStatsWorkspaceOf<Real>::SplitStatsWorkspaceOf(DesignSize size)
     : enclosures(size),
       comparisons(size),
       residuals(size),
@@ -348,72 +372,81 @@ SplitStatsWorkspace::SplitStatsWorkspace(DesignSize size)
       reduced(size.n, size.k),
       fits(size) {}
 
-void sample_fits(const RegressionDesign& design, const TestSettings& settings,
-                 SplitStatsWorkspace& work, float* row, SplitBounds bounds) {
+template <numeric::RealType Real>
+void sample_fits(const RegressionDesign& design, const TestScheme& settings,
+                 SplitStatsWorkspaceOf<Real>& work, Real* row, SplitBounds bounds) {
+  // Kernels that do not enclose leave nothing to bound.
+  const bool certified = kEncloses<Real> && bounds == SplitBounds::kCertified;
   fit_first_parts(design, settings, work.accumulation, work.fits);
-  if (bounds == SplitBounds::kCertified)
-    keep_whole_sample_sums(design.numreg, work.accumulation, work.enclosures);
-  fit_second_parts(design, settings, bounds, work);
-  if (bounds == SplitBounds::kCertified) {
-    bound_usual_f(design, *work.accumulation.kernels, work.fits, work.enclosures);
-  } else {
-    usual_f_statistic(design, work, row);
+  if (certified) keep_whole_sample_sums(design.numreg, work.accumulation, work.enclosures);
+  fit_second_parts(design, settings, certified, work);
+  if constexpr (kEncloses<Real>) {
+    if (certified) bound_usual_f(design, *work.accumulation.kernels, work.fits, work.enclosures);
   }
+  if (!certified) usual_f_statistic(design, work, row);
   MSEF(design,
        {work.fits.prefix_u(0), work.fits.prefix_r(0), work.fits.stride(),
         &work.fits.prefix_aliased(0)},
        work.residuals.forecast_u.data(), work.residuals.forecast_r.data(), row);
 }
 
-int list_formed_split_points(const TestSettings& settings, SplitStatsWorkspace& work, float* row) {
+template <numeric::RealType Real>
+int list_formed_split_points(const TestScheme& settings, SplitStatsWorkspaceOf<Real>& work,
+                             Real* row) {
   work.splits.exact_taus.clear();
   for (int tau = settings.taumin; tau <= settings.taumax; ++tau) {
     if (work.fits.split_formed(settings, tau)) {
       work.splits.exact_taus.push_back(tau);
     } else {
-      row[split_entry(tau)] = kNotFormed;
-      work.splits.split_f[tau - settings.taumin] = kNotFormed;
+      row[split_entry(tau)] = not_formed<Real>();
+      work.splits.split_f[tau - settings.taumin] = not_formed<Real>();
     }
   }
   work.splits.formed = static_cast<int>(work.splits.exact_taus.size());
   return work.splits.formed;
 }
 
-void usual_f_statistic(const RegressionDesign& design, SplitStatsWorkspace& work, float* row) {
+template <numeric::RealType Real>
+void usual_f_statistic(const RegressionDesign& design, SplitStatsWorkspaceOf<Real>& work,
+                       Real* row) {
   if (work.fits.prefix_aliased(design.n) != 0) {
     row[kUsualFEntry] = reduced_usual_f(design, work.reduced, work.printout);
     return;
   }
-  const ModelSums sums = whole_sample_sums(design, work.fits, work.residuals);
+  const ModelSumsOf<Real> sums = whole_sample_sums(design, work.fits, work.residuals);
   row[kUsualFEntry] = usual_f(sums, design.n - design.numreg, design.numcause);
 }
 
-int split_groups(const SplitStatsWorkspace& work) {
+template <numeric::RealType Real>
+int split_groups(const SplitStatsWorkspaceOf<Real>& work) {
   return (static_cast<int>(work.splits.exact_taus.size()) + kSplitLanes - 1) / kSplitLanes;
 }
 
-void split_statistics(const RegressionDesign& d, const TestSettings& s, SplitStatsWorkspace& work,
-                      int first_group, int end_group, numeric::SplitLaneCoefficients& lanes,
-                      float* row) {
+template <numeric::RealType Real>
+void split_statistics(const RegressionDesign& d, const TestScheme& s,
+                      SplitStatsWorkspaceOf<Real>& work, int first_group, int end_group,
+                      numeric::SplitLaneCoefficients& lanes, Real* row) {
   const numeric::KernelSample sample{d.y, d.x, d.ld, d.n, d.numreg, d.restricted_columns()};
-  const numeric::KernelTable& kernels = *work.accumulation.kernels;
+  const numeric::RunKernelTable<Real>& kernels = *work.accumulation.kernels;
   const int listed = static_cast<int>(work.splits.exact_taus.size());
-  float ssu[kSplitLanes];
-  float ssr[kSplitLanes];
+  Real ssu[kSplitLanes];
+  Real ssr[kSplitLanes];
   for (int group = first_group; group < end_group; ++group) {
     const std::int32_t* taus = work.splits.exact_taus.data() + group * kSplitLanes;
     const int count = std::min(kSplitLanes, listed - group * kSplitLanes);
     gather_split_lanes(d, s, taus, count, work.fits, lanes);
     kernels.cross_sums(sample, lanes, ssu, ssr);
     for (int lane = 0; lane < count; ++lane) {
-      const float f = numeric::FSTAT(ssr[lane], ssu[lane], d.n - d.numreg, d.numcause);
+      const Real f = numeric::FSTAT(ssr[lane], ssu[lane], d.n - d.numreg, d.numcause);
       row[split_entry(taus[lane])] = f;
       work.splits.split_f[taus[lane] - s.taumin] = f;
     }
   }
 }
 
-void order_statistics_and_mean(const TestSettings& s, SplitStatsWorkspace& w, float* row) {
+template <numeric::RealType Real>
+void order_statistics_and_mean(const TestSettingsOf<Real>& s, SplitStatsWorkspaceOf<Real>& w,
+                               Real* row) {
   if (w.splits.formed == s.nsplit()) {
     every_split_point_summary(s, w.splits, row);
   } else {
@@ -421,36 +454,65 @@ void order_statistics_and_mean(const TestSettings& s, SplitStatsWorkspace& w, fl
   }
 }
 
-void sample_statistics(const RegressionDesign& design, const TestSettings& settings,
-                       SplitStatsWorkspace& work, float* row) {
+template <numeric::RealType Real>
+void sample_statistics(const RegressionDesign& design, const TestSettingsOf<Real>& settings,
+                       SplitStatsWorkspaceOf<Real>& work, Real* row) {
   sample_fits(design, settings, work, row);
   list_formed_split_points(settings, work, row);
   split_statistics(design, settings, work, 0, split_groups(work), work.splits.group, row);
   order_statistics_and_mean(settings, work, row);
 }
 
-void own_fit(const TestedDesign& tested, SampleOutput* output, RestrictedFit& saved,
-             SplitStatsWorkspace& work) {
+template <numeric::RealType Real>
+void own_fit(const TestedDesign& tested, SampleOutput* output, RestrictedFitOf<Real>& saved,
+             SplitStatsWorkspaceOf<Real>& work) {
   REGPRINT(tested.design(), output, 0, &saved, work.printout, &tested);
 }
 
-void finish_own_row(const RegressionDesign& design, SampleOutput* output, float* row,
+template <numeric::RealType Real>
+void finish_own_row(const RegressionDesign& design, SampleOutput* output, Real* row,
                     SplitTestResult& result) {
-  const float in_sample = row[kUsualFEntry];
+  const Real in_sample = row[kUsualFEntry];
   row[kUsualFTheoryEntry] = in_sample;
-  const numeric::BetaResult p =
+  const numeric::BasicBetaResult<Real> p =
       usual_f_probability(in_sample, design.numcause, design.n - design.numreg);
   result.usualF = in_sample;
   result.pval[kUsualFTheoryEntry] = p.value;
   if (output != nullptr) print_in_sample_test(*output, in_sample, p);
 }
 
+template <numeric::RealType Real>
 void print_split_points(report::RecordWriter& report, const RegressionDesign& design,
-                        const TestSettings& settings, const float* row, SplitStatsWorkspace& work,
-                        int first_tau, int last_tau) {
+                        const TestScheme& settings, const Real* row,
+                        SplitStatsWorkspaceOf<Real>& work, int first_tau, int last_tau) {
   for (int tau = first_tau; tau <= last_tau; ++tau) {
     print_split_point(report, design, settings, tau, row[split_entry(tau)], work.fits);
   }
 }
+
+// Every routine in both precisions.
+#define QUORVANTELIS_SPLIT_STATS(Real)                                                           \
+  template struct SplitStatsWorkspaceOf<Real>;                                                   \
+  template void sample_statistics(const RegressionDesign&, const TestSettingsOf<Real>&,          \
+                                  SplitStatsWorkspaceOf<Real>&, Real*);                          \
+  template void own_fit(const TestedDesign&, SampleOutput*, RestrictedFitOf<Real>&,              \
+                        SplitStatsWorkspaceOf<Real>&);                                           \
+  template void finish_own_row(const RegressionDesign&, SampleOutput*, Real*, SplitTestResult&); \
+  template void print_split_points(report::RecordWriter&, const RegressionDesign&,               \
+                                   const TestScheme&, const Real*, SplitStatsWorkspaceOf<Real>&, \
+                                   int, int);                                                    \
+  template void sample_fits(const RegressionDesign&, const TestScheme&,                          \
+                            SplitStatsWorkspaceOf<Real>&, Real*, SplitBounds);                   \
+  template void usual_f_statistic(const RegressionDesign&, SplitStatsWorkspaceOf<Real>&, Real*); \
+  template int list_formed_split_points(const TestScheme&, SplitStatsWorkspaceOf<Real>&, Real*); \
+  template int split_groups(const SplitStatsWorkspaceOf<Real>&);                                 \
+  template void split_statistics(const RegressionDesign&, const TestScheme&,                     \
+                                 SplitStatsWorkspaceOf<Real>&, int, int,                         \
+                                 numeric::SplitLaneCoefficients&, Real*);                        \
+  template void order_statistics_and_mean(const TestSettingsOf<Real>&,                           \
+                                          SplitStatsWorkspaceOf<Real>&, Real*);
+QUORVANTELIS_SPLIT_STATS(float)
+QUORVANTELIS_SPLIT_STATS(double)
+#undef QUORVANTELIS_SPLIT_STATS
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "numeric/dimensions.h"
 #include "numeric/order_statistics.h"
+#include "numeric/real_type.h"
 
 namespace engine {
 
@@ -26,6 +27,10 @@ inline constexpr int kUsualFEntry = 29;
 inline constexpr int kLastSummaryEntry = kUsualFEntry;
 // A statistic its fits cannot form (an aliased column, no split point).
 inline constexpr float kNotFormed = std::numeric_limits<float>::quiet_NaN();
+template <numeric::RealType Real>
+constexpr Real not_formed() {
+  return std::numeric_limits<Real>::quiet_NaN();
+}
 inline constexpr int split_entry(int tau) { return 32 + tau; }
 inline constexpr int kResultEntries = split_entry(numeric::kMaxSplits);
 
@@ -51,8 +56,16 @@ inline constexpr bool is_bootstrapped_summary(int entry) {
   return entry >= 1 && entry <= kLastSummaryEntry && entry != kUsualFTheoryEntry;
 }
 
-// A row of statistics: entry i at row[i].
-using StatisticsRow = std::vector<float>;
-inline StatisticsRow make_row() { return StatisticsRow(kResultEntries + 1, 0.0f); }
+// A row of statistics in Real: entry i at row[i]. A sample's rows are in
+// the run's precision; the rows of results handed out are in double, which
+// holds a single-precision run's values exactly.
+template <numeric::RealType Real>
+using StatisticsRowOf = std::vector<Real>;
+using StatisticsRow = StatisticsRowOf<float>;
+using ResultRow = StatisticsRowOf<double>;
+template <numeric::RealType Real = float>
+StatisticsRowOf<Real> make_row() {
+  return StatisticsRowOf<Real>(kResultEntries + 1, Real(0));
+}
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "files/precision_name.h"
 #include "report/chars_text.h"
 
 namespace files {
@@ -32,8 +33,9 @@ std::vector<std::string_view> split_at_commas(std::string_view line) {
 // Reads the fields of one row, each failure naming its column.
 class RowReader {
  public:
-  RowReader(const InputFile& file, std::vector<std::string_view> fields)
-      : file_(file), fields_(std::move(fields)) {}
+  RowReader(const InputFile& file, std::vector<std::string_view> fields,
+            numeric::Precision precision)
+      : file_(file), fields_(std::move(fields)), precision_(precision) {}
 
   int period_number(int column, int least) const {
     const std::string_view text = fields_[column];
@@ -46,18 +48,12 @@ class RowReader {
     return value;
   }
 
-  float number(int column) const {
-    const std::string_view text = fields_[column];
-    float value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc::result_out_of_range) fail(column, "out of the single-precision range");
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
-      fail(column, "not a number");
-    }
-    return value;
+  double number(int column) const {
+    return precision_ == numeric::Precision::kDouble ? number_of<double>(column)
+                                                     : number_of<float>(column);
   }
 
-  std::optional<float> optional_number(int column) const {
+  std::optional<double> optional_number(int column) const {
     if (fields_[column].empty()) return std::nullopt;
     return number(column);
   }
@@ -83,17 +79,33 @@ class RowReader {
   }
 
  private:
+  template <numeric::RealType Real>
+  double number_of(int column) const {
+    const std::string_view text = fields_[column];
+    Real value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+      fail(column, std::string("out of the ") + precision_name(precision_) + "-precision range");
+    }
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
+      fail(column, "not a number");
+    }
+    return static_cast<double>(value);
+  }
+
   const InputFile& file_;
   std::vector<std::string_view> fields_;
+  numeric::Precision precision_;
 };
 
-ResultRow read_row(const InputFile& file, std::string_view line, int columns) {
+ResultRow read_row(const InputFile& file, std::string_view line, int columns,
+                   numeric::Precision precision) {
   std::vector<std::string_view> fields = split_at_commas(line);
   if (fields.size() != static_cast<std::size_t>(columns)) {
     file.fail(counted(static_cast<int>(fields.size()), "field") + ", not " +
               std::to_string(columns));
   }
-  const RowReader reader(file, std::move(fields));
+  const RowReader reader(file, std::move(fields), precision);
   ResultRow row;
   row.window = reader.period_number(0, 0);
   row.first = reader.period_number(1, 1);
@@ -115,29 +127,39 @@ int header_columns(const InputFile& file, std::string_view line) {
   file.fail("not a results table's header '" + std::string(header) + "': " + quoted_input(line));
 }
 
-}  // namespace
-
-std::string shortest_text(float value) {
+template <numeric::RealType Real>
+std::string shortest_text_of(Real value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
   return report::chars_text(value);
 }
 
-std::string result_row_text(const ResultRow& row) {
+}  // namespace
+
+std::string shortest_text(float value) { return shortest_text_of(value); }
+std::string shortest_text(double value) { return shortest_text_of(value); }
+
+std::string shortest_text(double value, numeric::Precision precision) {
+  return precision == numeric::Precision::kDouble ? shortest_text(value)
+                                                  : shortest_text(static_cast<float>(value));
+}
+
+std::string result_row_text(const ResultRow& row, numeric::Precision precision) {
+  auto number = [&](double value) { return shortest_text(value, precision); };
   std::string text = std::to_string(row.window) + ',' + std::to_string(row.first) + ',' +
-                     std::to_string(row.last) + ',' + row.statistic + ',' +
-                     shortest_text(row.value) + ',' + shortest_text(row.p_bootstrap) + ',';
-  if (row.p_theory) text += shortest_text(*row.p_theory);
+                     std::to_string(row.last) + ',' + row.statistic + ',' + number(row.value) +
+                     ',' + number(row.p_bootstrap) + ',';
+  if (row.p_theory) text += number(*row.p_theory);
   text += ',' + row.note + '\n';
   return text;
 }
 
-std::vector<ResultRow> read_results(InputFile& file) {
+std::vector<ResultRow> read_results(InputFile& file, numeric::Precision precision) {
   std::string line;
   if (!file.next_line(line)) file.fail_at_end("the header");
   const int columns = header_columns(file, line);
   std::vector<ResultRow> rows;
-  while (file.next_line(line)) rows.push_back(read_row(file, line, columns));
+  while (file.next_line(line)) rows.push_back(read_row(file, line, columns, precision));
   return rows;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/input_file.h"
+#include "numeric/real_type.h"
 
 namespace files {
 
@@ -23,27 +24,38 @@ struct ResultRow {
   // MSE_F_5 .. MSE_F_100, F_tau_<tau>; splits_formed counts the split points
   // at which F(tau) is formed, in a sample where some are not (no p-values)
   std::string statistic;
-  float value = 0, p_bootstrap = 0;
-  std::optional<float> p_theory;  // usual_F only
+  // Numbers of the run's precision: a single-precision run's are floats,
+  // held exactly.
+  double value = 0, p_bootstrap = 0;
+  std::optional<double> p_theory;  // usual_F only
   // Why the value is missing or partial, in a few words ("aliased: law",
   // "no split point formed"); empty normally. Never a comma, a quote or a
   // line end.
   std::string note;
 };
 
-// The shortest decimal that reads back as the same single-precision number;
+// The shortest decimal that reads back as the same number of its precision;
 // NaN, Inf and -Inf for the values that are not finite, which pandas and R
 // both read as numbers.
 std::string shortest_text(float value);
+std::string shortest_text(double value);
+// The shortest text of `value` as a number of `precision`: a
+// single-precision run's values, which a double holds exactly, as singles.
+std::string shortest_text(double value, numeric::Precision precision);
 
-// The row as one line of the file, LF-terminated; an empty field when
-// p_theory is missing, and the note last (a row without one ends in ',').
-std::string result_row_text(const ResultRow& row);
+// The row as one line of the file, LF-terminated, its numbers in the
+// shortest text of `precision` (a single-precision row's values are rounded
+// to single first); an empty field when p_theory is missing, and the note
+// last (a row without one ends in ',').
+std::string result_row_text(const ResultRow& row,
+                            numeric::Precision precision = numeric::Precision::kSingle);
 
-// Reads a results file, header checked. A table of an earlier version, whose
+// Reads a results file written in `precision`, header checked, each number
+// read as a number of that precision. A table of an earlier version, whose
 // header and rows end at p_theory, reads with empty notes. Throws InputError
 // naming the file, the line and the column for a file this program did not
 // write.
-std::vector<ResultRow> read_results(InputFile& file);
+std::vector<ResultRow> read_results(InputFile& file,
+                                    numeric::Precision precision = numeric::Precision::kSingle);
 
 }  // namespace files

@@ -70,14 +70,20 @@ int to_int(const InputFile& file, const Field& field, std::string_view text) {
   return value;
 }
 
-float to_pvalue(const InputFile& file, const Field& field) {
-  if (field.text == "NaN") return std::numeric_limits<float>::quiet_NaN();
-  float value = 0.0f;
+template <numeric::RealType Real>
+double to_pvalue(const InputFile& file, const Field& field) {
+  if (field.text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+  Real value = 0;
   const std::string& t = field.text;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
   if (ec != std::errc() || end != t.data() + t.size() || t.empty())
     fail_at(file, field, "not a p-value");
-  return value;
+  return static_cast<double>(value);
+}
+
+double to_pvalue(const InputFile& file, const Field& field, numeric::Precision precision) {
+  return precision == numeric::Precision::kDouble ? to_pvalue<double>(file, field)
+                                                  : to_pvalue<float>(file, field);
 }
 
 // The header: the 32 labels, then a "tau equals" label per split point with
@@ -121,7 +127,7 @@ void write_window_row(report::RecordWriter& out, const WindowRow& row) {
   out.write(kRow, values);
 }
 
-WindowTable read_window_file(InputFile& file) {
+WindowTable read_window_file(InputFile& file, numeric::Precision precision) {
   const std::vector<Field> fields = fields_of(file);
   WindowTable table;
   std::size_t next = read_header(file, fields, table);
@@ -137,7 +143,7 @@ WindowTable read_window_file(InputFile& file) {
     row.start = to_int(file, fields[next + 1], fields[next + 1].text);
     row.end = to_int(file, fields[next + 2], fields[next + 2].text);
     for (std::size_t k = next + 3; k < next + per_row; ++k) {
-      row.pvalues.push_back(to_pvalue(file, fields[k]));
+      row.pvalues.push_back(to_pvalue(file, fields[k], precision));
     }
     table.rows.push_back(std::move(row));
   }

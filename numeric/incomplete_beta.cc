@@ -71,7 +71,7 @@ BasicBetaResult<Real> incomplete_beta(Real a, Real b, Real x, Real y) {
   y = Traits::complement(x, y);
   // x^a (1 - x)^b / B(a, b) as the exponential of one sum, taken left to
   // right.
-  const Real bt = std::exp(b * std::log(y) + a * std::log(x) - Traits::log_gamma(a) +
+  const Real bt = real_exp(b * real_log(y) + a * real_log(x) - Traits::log_gamma(a) +
                            Traits::log_gamma(a + b) - Traits::log_gamma(b));
   // The fraction converges fast below the threshold; above it the symmetric
   // form I_x(a, b) = 1 - I_(1-x)(b, a) is used. Strict, so x on the threshold

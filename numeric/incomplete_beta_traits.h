@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "numeric/incomplete_beta.h"
+#include "numeric/real_math.h"
 
 namespace numeric {
 
@@ -57,12 +58,7 @@ struct IncompleteBetaTraits<double> {
   // change, stays well below what the log-gamma values leave.
   static constexpr double kTolerance = 4.0 * DBL_EPSILON;
 
-  // lgamma_r rather than std::lgamma, which stores the sign in the global
-  // signgam: a write from every thread at once even where the sign is 1.
-  static double log_gamma(double x) {
-    int sign = 0;
-    return ::lgamma_r(x, &sign);
-  }
+  static double log_gamma(double x) { return real_log_gamma(x); }
 
   // I_x(a, b) is the distribution function of Beta(a, b), which is 0 up to
   // x = 0 and 1 from x = 1 (1 - x = 0): an F or t of 0 has probability 1

@@ -16,6 +16,13 @@ const KernelTable& fastest_on(const CpuFeatures& cpu) {
 // Atomic, so that a first use from several threads at once is defined.
 std::atomic<const KernelTable*> chosen{nullptr};
 
+// The double-precision table of the build of `single`.
+const KernelTableOf<double>& double_build_of(const KernelTable& single) {
+  if (&single == &kAvx512Kernels) return kAvx512DoubleKernels;
+  if (&single == &kAvx2Kernels) return kAvx2DoubleKernels;
+  return kPortableDoubleKernels;
+}
+
 }  // namespace
 
 CpuFeatures this_cpu() {
@@ -58,6 +65,23 @@ const KernelTable& kernels() {
     if (!chosen.compare_exchange_strong(expected, table)) table = expected;
   }
   return *table;
+}
+
+template <>
+const KernelTable& run_kernel_table<float>(KernelChoice choice) {
+  return kernel_table(choice);
+}
+template <>
+const KernelTableOf<double>& run_kernel_table<double>(KernelChoice choice) {
+  return double_build_of(kernel_table(choice));
+}
+template <>
+const KernelTable& run_kernels<float>() {
+  return kernels();
+}
+template <>
+const KernelTableOf<double>& run_kernels<double>() {
+  return double_build_of(kernels());
 }
 
 }  // namespace numeric

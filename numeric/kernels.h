@@ -1,11 +1,14 @@
 // The exact SIMD kernels of the hot paths and the table that picks one build of them per run.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
+#include <type_traits>
 
 #include "numeric/cross_sample_bounds.h"
 #include "numeric/dimensions.h"
 #include "numeric/least_squares.h"
+#include "numeric/real_type.h"
 
 namespace numeric {
 
@@ -151,5 +154,26 @@ const KernelTable& kernel_table(KernelChoice choice);
 // once, before any worker starts.
 void choose_kernels(KernelChoice choice);
 const KernelTable& kernels();
+
+// The table a run in Real computes with: in single precision the one that
+// encloses F(tau) too.
+template <RealType Real>
+using RunKernelTable =
+    std::conditional_t<std::same_as<Real, float>, KernelTable, KernelTableOf<double>>;
+
+// kernel_table(choice) and kernels() for a run in Real: in double the
+// double-precision table of the same build.
+template <RealType Real>
+const RunKernelTable<Real>& run_kernel_table(KernelChoice choice);
+template <RealType Real>
+const RunKernelTable<Real>& run_kernels();
+template <>
+const KernelTable& run_kernel_table<float>(KernelChoice choice);
+template <>
+const KernelTableOf<double>& run_kernel_table<double>(KernelChoice choice);
+template <>
+const KernelTable& run_kernels<float>();
+template <>
+const KernelTableOf<double>& run_kernels<double>();
 
 }  // namespace numeric

@@ -1,5 +1,6 @@
 // The random number generators of the bootstrap: irand, UNIF and RNORM.
 #include "numeric/random.h"
+#include "numeric/real_math.h"
 
 #include <cmath>
 
@@ -189,7 +190,7 @@ PolarPoint<Real> polar_point(GeneratorStateOf<Real>& state, std::int32_t& seedWo
 // sqrt(-2 ln r / r), with the logarithm and root of Real's precision.
 template <RealType Real>
 Real polar_factor(const PolarPoint<Real>& p) {
-  const Real logR = std::log(p.r);
+  const Real logR = real_log(p.r);
   return std::sqrt((logR + logR) / (0 - p.r));
 }
 

@@ -19,8 +19,10 @@ int split_point(const std::string& statistic) {
 }
 
 // A p-value of a statistic that was not formed means nothing, whatever the
-// table holds.
-float drawn_p(const files::ResultRow& row) { return std::isnan(row.value) ? NAN : row.p_bootstrap; }
+// table holds. The table is read in single precision, so the cast is exact.
+float drawn_p(const files::ResultRow& row) {
+  return std::isnan(row.value) ? NAN : static_cast<float>(row.p_bootstrap);
+}
 
 // The p-values this program writes are shares of bootstrap draws, or NaN.
 // Any other number means the table was changed by hand or broken: clipped to

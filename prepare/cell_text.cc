@@ -41,17 +41,13 @@ std::optional<double> cell_number(std::string_view text) {
   return value;
 }
 
-void check_numeric_column(const files::SeriesTable& table, int column) {
-  const std::string_view name = trimmed(table.names[column]);
-  for (const files::SeriesRecord& record : table.records) {
-    const std::string& text = record.fields[column];
-    const CellKind kind = cell_kind(text);
-    if (kind == CellKind::kNumber || kind == CellKind::kMissing) continue;
-    throw files::InputError(
-        table.file, record.line,
-        "column " + quoted_text(name) + ": " + quoted_text(text) + " is not a number" +
-            (kind == CellKind::kOutOfRange ? " (outside the double-precision range)" : ""));
-  }
+void fail_not_a_number(const files::SeriesTable& table, int record, int column, CellKind kind) {
+  const files::SeriesRecord& at = table.records[static_cast<std::size_t>(record)];
+  throw files::InputError(
+      table.file, at.line,
+      "column " + quoted_text(trimmed(table.names[column])) + ": " +
+          quoted_text(at.fields[column]) + " is not a number" +
+          (kind == CellKind::kOutOfRange ? " (outside the double-precision range)" : ""));
 }
 
 }  // namespace prepare

@@ -23,8 +23,10 @@ CellKind cell_kind(std::string_view text);
 // another kind.
 std::optional<double> cell_number(std::string_view text);
 
-// Throws InputError naming the file, the line and the column at the first
-// field of column `column` that is neither a number nor missing.
-void check_numeric_column(const files::SeriesTable& table, int column);
+// The InputError for a field of a series that must be a number or missing:
+// record `record` of column `column`, whose field is of `kind`, naming the
+// file, the line and the column.
+[[noreturn]] void fail_not_a_number(const files::SeriesTable& table, int record, int column,
+                                    CellKind kind);
 
 }  // namespace prepare

@@ -1,12 +1,11 @@
 // Parsing the command line.
 #include "prepare/command_line.h"
 
-#include <charconv>
 #include <set>
 #include <string_view>
 
-#include "prepare/prepare_error.h"
-#include "prepare/shown_text.h"
+#include "files/precision_name.h"
+#include "prepare/option_reading.h"
 
 namespace prepare {
 namespace {
@@ -16,117 +15,50 @@ constexpr int kMostInRecord = 99999;
 // More lags than this leave more regressors than the program takes.
 constexpr int kMostLags = 39;
 
-[[noreturn]] void usage_error(const std::string& what) {
-  throw PrepareError(what + " (see quorvantelis-prepare --help)");
+constexpr std::string_view kProgram = "quorvantelis-prepare";
+
+[[noreturn]] void usage_error(const std::string& what) { prepare::usage_error(kProgram, what); }
+
+using Rule = OptionRule<PrepareOptions>;
+
+numeric::Precision precision(const OptionValue& v) {
+  const std::string text = v.text();
+  if (const auto named = files::precision_named(text)) return *named;
+  v.fail(v.option() + " takes single or double, not " + quoted_argument(text));
 }
 
-int whole_number(const std::string& option, std::string_view text, int least, int most) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
-  if (result.ec != std::errc() || result.ptr != end || text.empty() || value < least ||
-      value > most) {
-    usage_error(option + " takes a whole number from " + std::to_string(least) + " to " +
-                std::to_string(most) + ", not " + quoted_text(text));
-  }
-  return value;
-}
-
-std::string text_value(const std::string& option, std::string_view text) {
-  if (text.empty()) usage_error(option + " needs a non-empty value");
-  return std::string(text);
-}
-
-std::vector<std::string> name_list(const std::string& option, std::string_view text) {
-  std::vector<std::string> names;
-  while (true) {
-    const std::size_t comma = text.find(',');
-    const std::string_view name = text.substr(0, comma);
-    if (name.empty()) usage_error(option + " has an empty name in " + quoted_text(text));
-    names.emplace_back(name);
-    if (comma == std::string_view::npos) return names;
-    text.remove_prefix(comma + 1);
-  }
-}
-
-using Apply = void (*)(PrepareOptions&, const std::string& option, std::string_view value);
-
-struct OptionRule {
-  const char* name;
-  bool takes_value;
-  Apply apply;
-};
-
-// Captureless lambdas: the table stays a constant of function pointers.
-const OptionRule kRules[] = {
-    {"--dependent", true,
-     [](PrepareOptions& o, const std::string& opt, std::string_view v) {
-       o.dependent = text_value(opt, v);
-     }},
-    {"--cause", true,
-     [](PrepareOptions& o, const std::string& opt, std::string_view v) {
-       o.causes = name_list(opt, v);
-     }},
-    {"--lags", true,
-     [](PrepareOptions& o, const std::string& opt, std::string_view v) {
-       o.lags = whole_number(opt, v, 0, kMostLags);
-     }},
-    {"--cause-lags", true,
-     [](PrepareOptions& o, const std::string& opt, std::string_view v) {
-       o.cause_lags = whole_number(opt, v, 1, kMostLags);
-     }},
-    {"--exog", true,
-     [](PrepareOptions& o, const std::string& opt, std::string_view v) {
-       o.exog = name_list(opt, v);
-     }},
-    {"--no-constant", false,
-     [](PrepareOptions& o, const std::string&, std::string_view) { o.constant = false; }},
-    {"--date", true,
-     [](PrepareOptions& o, const std::string& opt, std::string_view v) {
-       o.date = text_value(opt, v);
-     }},
-    {"--from", true,
-     [](PrepareOptions& o, const std::string& opt, std::string_view v) {
-       o.from = text_value(opt, v);
-     }},
-    {"--to", true,
-     [](PrepareOptions& o, const std::string& opt, std::string_view v) {
-       o.to = text_value(opt, v);
-     }},
-    {"--window", true,
-     [](PrepareOptions& o, const std::string& opt, std::string_view v) {
-       o.window = whole_number(opt, v, 1, kMostInRecord);
-     }},
+// The options of the preparation alone.
+const Rule kOwnRules[] = {
+    {"--dependent", true, [](PrepareOptions& o, const OptionValue& v) { o.dependent = v.text(); }},
+    {"--cause", true, [](PrepareOptions& o, const OptionValue& v) { o.causes = v.names(); }},
     {"--numsim", true,
-     [](PrepareOptions& o, const std::string& opt, std::string_view v) {
-       o.numsim = whole_number(opt, v, 1, kMostInRecord);
-     }},
-    {"--wild", false,
-     [](PrepareOptions& o, const std::string&, std::string_view) { o.wild = true; }},
-    {"--seed", true,
-     [](PrepareOptions& o, const std::string& opt, std::string_view v) {
-       o.seed = whole_number(opt, v, 1, kMostInRecord);
-     }},
-    {"--mindf", true,
-     [](PrepareOptions& o, const std::string& opt, std::string_view v) {
-       o.mindf = whole_number(opt, v, 0, kMostInRecord);
-     }},
-    {"--lags-from-draws", false,
-     [](PrepareOptions& o, const std::string&, std::string_view) { o.lags_from_draws = true; }},
-    {"--out", true,
-     [](PrepareOptions& o, const std::string& opt, std::string_view v) {
-       o.out = text_value(opt, v);
-     }},
-    {"--force", false,
-     [](PrepareOptions& o, const std::string&, std::string_view) { o.force = true; }},
+     [](PrepareOptions& o, const OptionValue& v) { o.numsim = v.whole_number(1, kMostInRecord); }},
 };
 
-const OptionRule* find_rule(std::string_view name) {
-  for (const OptionRule& rule : kRules) {
-    if (name == rule.name) return &rule;
-  }
-  return nullptr;
-}
+const Rule kSampleRules[] = {
+    {"--lags", true,
+     [](PrepareOptions& o, const OptionValue& v) { o.lags = v.whole_number(0, kMostLags); }},
+    {"--cause-lags", true,
+     [](PrepareOptions& o, const OptionValue& v) { o.cause_lags = v.whole_number(1, kMostLags); }},
+    {"--exog", true, [](PrepareOptions& o, const OptionValue& v) { o.exog = v.names(); }},
+    {"--no-constant", false, [](PrepareOptions& o, const OptionValue&) { o.constant = false; }},
+    {"--date", true, [](PrepareOptions& o, const OptionValue& v) { o.date = v.text(); }},
+    {"--from", true, [](PrepareOptions& o, const OptionValue& v) { o.from = v.text(); }},
+    {"--to", true, [](PrepareOptions& o, const OptionValue& v) { o.to = v.text(); }},
+    {"--window", true,
+     [](PrepareOptions& o, const OptionValue& v) { o.window = v.whole_number(1, kMostInRecord); }},
+    {"--wild", false, [](PrepareOptions& o, const OptionValue&) { o.wild = true; }},
+    {"--seed", true,
+     [](PrepareOptions& o, const OptionValue& v) { o.seed = v.whole_number(1, kMostInRecord); }},
+    {"--mindf", true,
+     [](PrepareOptions& o, const OptionValue& v) { o.mindf = v.whole_number(0, kMostInRecord); }},
+    {"--lags-from-draws", false,
+     [](PrepareOptions& o, const OptionValue&) { o.lags_from_draws = true; }},
+    {"--precision", true,
+     [](PrepareOptions& o, const OptionValue& v) { o.precision = precision(v); }},
+    {"--out", true, [](PrepareOptions& o, const OptionValue& v) { o.out = v.text(); }},
+    {"--force", false, [](PrepareOptions& o, const OptionValue&) { o.force = true; }},
+};
 
 void check_complete(const PrepareOptions& options, const std::set<std::string>& given) {
   if (options.series.empty()) usage_error("no series file given");
@@ -144,7 +76,8 @@ const char* const kUsage =
     "usage: quorvantelis-prepare SERIES.csv --dependent NAME --cause NAME[,NAME...] --lags P\n"
     "         [--cause-lags Q] [--exog NAME[,NAME...]] [--no-constant] [--date COLUMN]\n"
     "         [--from LABEL] [--to LABEL] [--window LENGTH] [--numsim N] [--wild]\n"
-    "         [--seed S] [--mindf M] [--lags-from-draws] [--out DIR] [--force]\n"
+    "         [--seed S] [--mindf M] [--lags-from-draws] [--precision P] [--out DIR]\n"
+    "         [--force]\n"
     "       quorvantelis-prepare --help | --version\n"
     "\n"
     "Builds quorvantelis.inp and quorvantelis_data.csv, the inputs of quorvantelis,\n"
@@ -170,6 +103,8 @@ const char* const kUsage =
     "                     (default 10, less when the sample or window is short)\n"
     "  --lags-from-draws  generated samples start their lags from bootstrap\n"
     "                     draws (default: from the data)\n"
+    "  --precision P      the runs compute in single (the default) or double\n"
+    "                     precision: double writes quorvantelis.options for them\n"
     "  --out DIR          write into DIR (default: the working folder)\n"
     "  --force            overwrite the files already there\n"
     "  --help             show this text\n"
@@ -180,37 +115,13 @@ const char* const kUsage =
 
 const char* const kVersion = QUORVANTELIS_VERSION;
 
+std::span<const OptionRule<PrepareOptions>> sample_option_rules() { return kSampleRules; }
+
 PrepareOptions parse_command_line(int argc, const char* const* argv) {
   PrepareOptions options;
-  std::set<std::string> given;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "--version") {
-      options.action =
-          arg == "--help" ? PrepareOptions::Action::kHelp : PrepareOptions::Action::kVersion;
-      return options;
-    }
-    if (!arg.starts_with("-") || arg == "-") {
-      if (!options.series.empty()) usage_error("a second series file " + quoted_text(arg));
-      options.series = arg;
-      continue;
-    }
-    const std::size_t equals = arg.find('=');
-    const std::string name(arg.substr(0, equals));
-    const OptionRule* rule = find_rule(name);
-    if (rule == nullptr) usage_error("unknown option " + quoted_text(arg));
-    if (!given.insert(name).second) usage_error(name + " is given twice");
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-      if (!rule->takes_value) usage_error(name + " takes no value");
-      value = arg.substr(equals + 1);
-    } else if (rule->takes_value) {
-      if (i + 1 == argc) usage_error(name + " needs a value");
-      value = argv[++i];
-    }
-    rule->apply(options, name, value);
-  }
-  check_complete(options, given);
+  const std::set<std::string> given = read_arguments<PrepareOptions, PrepareOptions>(
+      argc, argv, kOwnRules, kSampleRules, kProgram, options);
+  if (options.action == PrepareOptions::Action::kPrepare) check_complete(options, given);
   return options;
 }
 

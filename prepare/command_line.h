@@ -2,8 +2,12 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "numeric/real_type.h"
+#include "prepare/option_reading.h"
 
 namespace prepare {
 
@@ -33,6 +37,8 @@ struct PrepareOptions {
   int seed = kDefaultSeed;
   std::optional<int> mindf;
   bool lags_from_draws = false;
+  // The precision the runs in the folder compute in (prepare/output_files.h).
+  numeric::Precision precision = numeric::Precision::kSingle;
   std::string out = ".";
   bool force = false;
 
@@ -43,6 +49,11 @@ struct PrepareOptions {
 // Reads the arguments; throws PrepareError naming the option and pointing to
 // --help. --help and --version end the reading.
 PrepareOptions parse_command_line(int argc, const char* const* argv);
+
+// The options that shape the sample, its design and its bootstrap besides
+// the dependent and causing series and numsim, and --out and --force: those
+// that every tool preparing runs of a series file shares.
+std::span<const OptionRule<PrepareOptions>> sample_option_rules();
 
 // The text --help prints.
 extern const char* const kUsage;

@@ -1,12 +1,16 @@
 // Writing the prepared files, all or none.
 #include "prepare/output_files.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "files/data_file.h"
 #include "files/data_file_writer.h"
 #include "files/folder_lock.h"
+#include "files/options_file.h"
 #include "files/parameter_file.h"
 #include "files/periods_file.h"
 #include "prepare/names_file.h"
@@ -52,6 +56,12 @@ void write_all_or_none(const std::vector<Output>& outputs) {
   for (report::StagedFile& file : staged) file.put_in_place();
 }
 
+void remove_if_there(const std::string& path) {
+  if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
+    throw report::OutputError(path + ": cannot be removed: " + std::strerror(errno));
+  }
+}
+
 }  // namespace
 
 std::string output_path(const std::string& dir, const std::string& name) {
@@ -59,16 +69,24 @@ std::string output_path(const std::string& dir, const std::string& name) {
 }
 
 void write_prepared_files(const std::string& dir, const PreparedFiles& prepared, bool force) {
-  const std::vector<Output> outputs = {
+  std::vector<Output> outputs = {
       {output_path(dir, files::kParameterFileName), prepared.parameters},
       {output_path(dir, files::kDataFileName),
        files::data_file_text(prepared.names, prepared.rows)},
       {output_path(dir, files::kPeriodsFileName), files::periods_file_text(prepared.labels)},
-      {output_path(dir, kNamesFileName), prepared.names_file}};
+      {output_path(dir, kNamesFileName), prepared.names_file},
+      {output_path(dir, files::kOptionsFileName), prepared.options.value_or("")}};
   make_folder(dir);
   const files::FolderLock lock(dir);
   check_targets(outputs, force);
+  if (prepared.options) {
+    write_all_or_none(outputs);
+    return;
+  }
+  const Output stale = outputs.back();
+  outputs.pop_back();
   write_all_or_none(outputs);
+  remove_if_there(stale.path);
 }
 
 }  // namespace prepare

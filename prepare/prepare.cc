@@ -1,12 +1,11 @@
 // A preparation from the series to the written files.
 #include "prepare/prepare.h"
 
-#include <algorithm>
 #include <new>
-#include <set>
 
 #include "files/data_file.h"
 #include "files/input_file.h"
+#include "files/options_file.h"
 #include "files/parameter_file.h"
 #include "files/periods_file.h"
 #include "files/series_csv.h"
@@ -16,6 +15,7 @@
 #include "prepare/output_files.h"
 #include "prepare/period_labels.h"
 #include "prepare/prepare_error.h"
+#include "prepare/prepared_sample.h"
 #include "prepare/run_parameters.h"
 #include "prepare/sample_range.h"
 #include "report/output_file.h"
@@ -28,15 +28,6 @@ constexpr int kInputError = 2;
 constexpr int kOutputError = 3;
 constexpr int kOutOfMemory = 4;
 constexpr const char* kPrefix = "quorvantelis-prepare: ";
-
-void check_numeric_columns(const files::SeriesTable& table, const Design& design) {
-  std::set<int> checked;
-  for (const DesignColumn& column : design.columns) {
-    if (column.source >= 0 && checked.insert(column.source).second) {
-      check_numeric_column(table, column.source);
-    }
-  }
-}
 
 // Each value is the text the series file has: no digit is lost on the way.
 std::vector<std::vector<std::string>> data_rows(const files::SeriesTable& table,
@@ -74,13 +65,17 @@ std::string summary_line(const PrepareOptions& options, const files::RunParamete
     line += "; windows of " + std::to_string(p.lengthwindow) + ": " +
             split_points(p.taumin, p.lengthwindow - p.mindf - p.numreg);
   }
+  if (options.precision != numeric::Precision::kSingle) {
+    line += "; " + std::string(files::precision_name(options.precision)) + " precision in " +
+            output_path(options.out, files::kOptionsFileName);
+  }
   return line;
 }
 
-int most_lag(const Design& design) {
-  int most = 0;
-  for (const DesignColumn& column : design.columns) most = std::max(most, column.lag);
-  return most;
+// Runs in single precision need no options file.
+std::optional<std::string> options_file(numeric::Precision precision) {
+  if (precision == numeric::Precision::kSingle) return std::nullopt;
+  return files::options_file_text(precision);
 }
 
 // The summary line, then the names when some were kept apart: the console
@@ -116,21 +111,21 @@ int fail(std::FILE* err, const char* message, int status) {
 }  // namespace
 
 Preparation prepare_table(const files::SeriesTable& table, const PrepareOptions& options) {
-  const Design design = build_design(table, options);
+  Design built = build_design(table, options);
   const int date_column = options.date.empty() ? -1 : find_column(table, options.date, "--date");
-  check_numeric_columns(table, design);
-  const std::vector<std::string> labels = record_labels(table, date_column);
-  const SampleRange range = find_sample(table, design, labels, options);
-  if (date_column >= 0) {
-    check_labels(table, date_column, labels, range.first - most_lag(design), range.last);
-  }
-  const files::RunParameters p = run_parameters(design, range.n(), options);
+  const SeriesPanel panel(table, date_column, design_sources(built));
+  const PreparedSample sample = prepare_sample(panel, std::move(built), options);
+  const Design& design = sample.design;
+  const SampleRange& range = sample.range;
+  const files::RunParameters& p = sample.parameters;
+  const std::vector<std::string>& labels = panel.labels();
   Preparation preparation;
   preparation.files = {files::parameter_file_text(p),
                        column_names(design),
                        data_rows(table, design, range),
                        {labels.begin() + range.first, labels.begin() + range.last + 1},
-                       names_file_text(design)};
+                       names_file_text(design),
+                       options_file(options.precision)};
   preparation.lines = output_lines(options, p, preparation.files.labels, design);
   preparation.warnings = warnings(table, design, date_column);
   return preparation;

@@ -46,13 +46,13 @@ int most_lag(const std::vector<LagSpan>& spans) {
 // values in front of each record.
 class Completeness {
  public:
-  Completeness(const files::SeriesTable& table, std::vector<LagSpan> spans)
-      : records_(static_cast<int>(table.records.size())), spans_(std::move(spans)) {
+  Completeness(const SeriesPanel& panel, std::vector<LagSpan> spans)
+      : records_(static_cast<int>(panel.table().records.size())), spans_(std::move(spans)) {
     for (const LagSpan& span : spans_) {
       std::vector<int>& before = missing_before_[span.source];
       before.assign(records_ + 1, 0);
       for (int r = 0; r < records_; ++r) {
-        const bool missing = cell_kind(table.records[r].fields[span.source]) == CellKind::kMissing;
+        const bool missing = panel.kind(r, span.source) == CellKind::kMissing;
         before[r + 1] = before[r] + (missing ? 1 : 0);
       }
     }
@@ -155,12 +155,14 @@ void check_order(const SampleRange& range, const std::vector<std::string>& label
 
 // The first missing value among the records the periods need, in the order
 // of the file.
-void check_no_missing(const files::SeriesTable& table, const std::vector<LagSpan>& spans,
-                      const SampleRange& range, const std::vector<std::string>& labels) {
+void check_no_missing(const SeriesPanel& panel, const std::vector<LagSpan>& spans,
+                      const SampleRange& range) {
+  const files::SeriesTable& table = panel.table();
+  const std::vector<std::string>& labels = panel.labels();
   for (int r = range.first - most_lag(spans); r <= range.last; ++r) {
     for (const LagSpan& span : spans) {
       if (r < range.first - span.most_lag || r > range.last - span.least_lag) continue;
-      if (cell_kind(table.records[r].fields[span.source]) != CellKind::kMissing) continue;
+      if (panel.kind(r, span.source) != CellKind::kMissing) continue;
       throw files::InputError(table.file, table.records[r].line,
                               "column " + quoted_column(table, span.source) +
                                   ": a missing value inside the sample (" +
@@ -181,15 +183,17 @@ std::vector<std::string> record_labels(const files::SeriesTable& table, int date
   return labels;
 }
 
-SampleRange find_sample(const files::SeriesTable& table, const Design& design,
-                        const std::vector<std::string>& labels, const PrepareOptions& options) {
+SampleRange find_sample(const SeriesPanel& panel, const Design& design,
+                        const PrepareOptions& options) {
+  const files::SeriesTable& table = panel.table();
+  const std::vector<std::string>& labels = panel.labels();
   const std::vector<LagSpan> spans = lag_spans(design);
-  const Completeness completeness(table, spans);
+  const Completeness completeness(panel, spans);
   SampleRange range;
   range.first = first_period(completeness, spans, labels, options, table);
   range.last = last_period(completeness, labels, options, table);
   check_order(range, labels, options);
-  check_no_missing(table, spans, range, labels);
+  check_no_missing(panel, spans, range);
   return range;
 }
 

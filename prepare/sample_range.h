@@ -7,6 +7,7 @@
 #include "files/series_csv.h"
 #include "prepare/command_line.h"
 #include "prepare/design.h"
+#include "prepare/series_panel.h"
 
 namespace prepare {
 
@@ -27,7 +28,8 @@ std::vector<std::string> record_labels(const files::SeriesTable& table, int date
 // InputError naming the line and the column. Throws PrepareError naming
 // --from or --to for a label no record has, or one that leaves no period or
 // no room for the lags.
-SampleRange find_sample(const files::SeriesTable& table, const Design& design,
-                        const std::vector<std::string>& labels, const PrepareOptions& options);
+// The cells come from `panel`, which must have read every column of the design.
+SampleRange find_sample(const SeriesPanel& panel, const Design& design,
+                        const PrepareOptions& options);
 
 }  // namespace prepare

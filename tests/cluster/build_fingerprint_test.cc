@@ -53,6 +53,23 @@ TEST(BuildFingerprintTest, PrecisionIsTheEngineFloatingType) {
   EXPECT_EQ(here.version, QUORVANTELIS_VERSION);
 }
 
+// The run's precision is in the fingerprint, under the name a build of
+// single precision alone gave it, so that ranks asked for different
+// precisions refuse each other and single-precision ranks of such a build
+// still take part.
+TEST(BuildFingerprintTest, PrecisionIsTheRunsRealType) {
+  const BuildFingerprint single = this_build("5e1f", numeric::Precision::kSingle);
+  const BuildFingerprint in_double = this_build("5e1f", numeric::Precision::kDouble);
+  EXPECT_EQ(single.precision, "float");
+  EXPECT_EQ(in_double.precision, "double");
+  EXPECT_EQ(differences(single, this_build("5e1f")), "");
+  EXPECT_EQ(differences(in_double, single), "precision double against rank 0's float");
+  EXPECT_EQ(differences(single, in_double), "precision float against rank 0's double");
+  std::vector<char> bytes;
+  write_fingerprint(bytes, in_double);
+  EXPECT_EQ(differences(single, read_fingerprint(bytes)), "precision float against rank 0's double");
+}
+
 TEST(BuildFingerprintTest, MessageCarriesEveryFieldAndRefusesAMalformedOne) {
   std::vector<char> bytes;
   BuildFingerprint sent = kRank0;

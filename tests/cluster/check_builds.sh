@@ -80,8 +80,49 @@ status=$(cat "$dir.status")
 grep -q '^0,1,52,usual_F,' "$dir/quorvantelis_results.csv" 2>/dev/null ||
   fail "the foreign build alone wrote no results"
 
+# Ranks of one build given different precisions would compute in different
+# types: the job stops as for builds that differ, naming the precisions.
+precision_cases=("precision_rank_1|1 $mpi : -np 1 $mpi --precision double|precision double against rank 0's float"
+                 "precision_rank_0|1 $mpi --precision double : -np 2 $mpi --precision single|precision float against rank 0's double")
+for job in "${precision_cases[@]}"; do
+  IFS='|' read -r name job_ranks told_precision <<<"$job"
+  dir="$work/$name"
+  make_case "$dir"
+  before=$(listing "$dir")
+  run_job "$dir" $job_ranks
+  status=$(cat "$dir.status")
+  [[ $status == 5 ]] || fail "$name: the job ended with status $status, not 5"
+  expected="quorvantelis: rank 1 is a different build: $told_precision"
+  [[ "$(cat "$dir.stderr")" == "$expected" ]] ||
+    fail "$name: standard error is not '$expected': $(head -c 600 "$dir.stderr")"
+  [[ ! -s "$dir.stdout" ]] || fail "$name: standard output: $(head -c 300 "$dir.stdout")"
+  [[ "$(listing "$dir")" == "$before" ]] || fail "$name: the folder changed: $(listing "$dir")"
+done
+
+# The ranks compare the precisions of their command lines, so rank 0 refuses
+# an options file that asks for another one, touching nothing; given to every
+# rank, the precision holds.
+dir="$work/options_file"
+make_case "$dir"
+echo "--precision double" >"$dir/quorvantelis.options"
+before=$(listing "$dir")
+run_job "$dir" 2 "$mpi"
+status=$(cat "$dir.status")
+[[ $status == 2 ]] || fail "options_file: the job ended with status $status, not 2"
+expected="quorvantelis: quorvantelis.options: line 1: quorvantelis-mpi takes the precision from "
+expected+="the command line of every rank, not from this file: give them --precision double"
+[[ "$(cat "$dir.stderr")" == "$expected" ]] ||
+  fail "options_file: standard error is not the refusal: $(head -c 600 "$dir.stderr")"
+[[ "$(listing "$dir")" == "$before" ]] || fail "options_file: the folder changed: $(listing "$dir")"
+run_job "$dir" 2 "$mpi" --precision double
+status=$(cat "$dir.status")
+[[ $status == 0 ]] ||
+  fail "options_file: --precision double ended with status $status: $(head -c 600 "$dir.stderr")"
+[[ "$(sed -n 2p "$dir/quorvantelis.out")" == $'Arithmetic: double precision\r' ]] ||
+  fail "options_file: the report does not say double precision: $(head -c 200 "$dir/quorvantelis.out")"
+
 if [[ $failures -gt 0 ]]; then
   echo "$failures failures"
   exit 1
 fi
-echo "builds: every mixed job stopped with status 5 and its folder untouched"
+echo "builds: every mixed job stopped with status 5, or 2 for an options file, its folder untouched"

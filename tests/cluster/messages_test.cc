@@ -9,6 +9,7 @@
 
 #include "engine/bootstrap.h"
 #include "engine/sample_runner.h"
+#include "support/precisions.h"
 
 namespace cluster {
 namespace {
@@ -23,19 +24,21 @@ files::SampleData make_data() {
   return data;
 }
 
-// A window of 8 rows from row 3 of the data, with its fit and own row.
-struct Window {
+// A window of 8 rows from row 3 of the data, with its fit and own row in
+// Real; in double, none of their values is a single-precision one.
+template <class Real>
+struct WindowOf {
   files::SampleData data = make_data();
-  std::vector<float> weight = {0, 0, 0, 0.25f, 0.5f, 0.25f};  // taumin 3 .. taumax 5
-  engine::RestrictedFit fit{};
-  engine::StatisticsRow row = engine::make_row();
-  engine::SampleTest test;
+  std::vector<Real> weight = {0, 0, 0, Real(0.25) / 3, Real(0.5) / 3, Real(0.25) / 3};  // taumin 3 .. taumax 5
+  engine::RestrictedFitOf<Real> fit{};
+  engine::StatisticsRowOf<Real> row = engine::make_row<Real>();
+  engine::SampleTestOf<Real> test;
   engine::TestedDesign tested{12, 3};
   const std::string names[4] = {"y", "y_1", "const", "x_1"};
-  numeric::GeneratorState generators;
-  engine::RemoteTesters::Block block;
+  numeric::GeneratorStateOf<Real> generators;
+  engine::RemoteBlockOf<Real> block;
 
-  Window() {
+  WindowOf() {
     test.design.y = data.y() + 2;
     test.first = 3;
     test.design.x = data.storage.x() + 2;
@@ -44,10 +47,10 @@ struct Window {
     test.design.numreg = 3;
     test.design.numlag = 1;
     test.design.numcause = 1;
-    test.settings = {3, 5, weight.data(), 99, 1, 0};
-    for (int j = 0; j < numeric::kMaxColumns; ++j) fit.coef[j] = 0.125f * static_cast<float>(j);
-    for (int t = 0; t < 8; ++t) fit.resid[t] = -1.5f * static_cast<float>(t);
-    for (int i = 0; i <= engine::split_entry(5); ++i) row[static_cast<std::size_t>(i)] = 0.75f * static_cast<float>(i);
+    test.settings = {{3, 5, 99, 1, 0}, weight.data()};
+    for (int j = 0; j < numeric::kMaxColumns; ++j) fit.coef[j] = Real(0.125) * static_cast<Real>(j) / 3;
+    for (int t = 0; t < 8; ++t) fit.resid[t] = Real(-1.5) * static_cast<Real>(t) / 7;
+    for (int i = 0; i <= engine::split_entry(5); ++i) row[static_cast<std::size_t>(i)] = Real(0.75) * static_cast<Real>(i) / 11;
     numeric::seed_generators(generators, 4242);
     test.design.varname = names;
     const std::uint8_t none[3] = {};
@@ -55,6 +58,12 @@ struct Window {
     block = {7, &test, &tested, &fit, row.data(), 16, &generators};
   }
 };
+using Window = WindowOf<float>;
+
+template <class Real>
+bool same_bytes(const Real* a, const Real* b, int count) {
+  return std::memcmp(a, b, static_cast<std::size_t>(count) * sizeof(Real)) == 0;
+}
 
 constexpr engine::DesignSize kLargest{12, 3, 10};
 
@@ -75,8 +84,12 @@ TEST(MessagesTest, StartCarriesTheDataAndTheLargestDesign) {
   EXPECT_FALSE(read_start(bytes).go);
 }
 
-TEST(MessagesTest, SampleIsTheSameWindowOfTheDataWithItsFitAndRow) {
-  const Window w;
+template <class Real>
+class MessagesInPrecisionTest : public testing::Test {};
+TYPED_TEST_SUITE(MessagesInPrecisionTest, test_support::Precisions, test_support::PrecisionName);
+
+TYPED_TEST(MessagesInPrecisionTest, SampleIsTheSameWindowOfTheDataWithItsFitAndRow) {
+  const WindowOf<TypeParam> w;
   std::vector<char> bytes;
   write_sample(bytes, w.block);
   const Start start = read_start([&] {
@@ -84,23 +97,26 @@ TEST(MessagesTest, SampleIsTheSameWindowOfTheDataWithItsFitAndRow) {
     write_start(s, &w.data, kLargest);
     return s;
   }());
-  RemoteSample sample;
+  RemoteSampleOf<TypeParam> sample;
   read_sample(bytes, start.data, kLargest, sample);
-  const engine::BlockSample& b = sample.block;
+  const engine::BlockSampleOf<TypeParam>& b = sample.block;
   EXPECT_EQ(b.serial, 7);
   EXPECT_EQ(b.design.y, start.data.y() + 2);
   EXPECT_EQ(b.design.x, start.data.x() + 2);
   EXPECT_EQ(b.design.ld, 12);
   EXPECT_EQ(b.design.n, 8);
+  EXPECT_EQ(b.design.numreg, 3);
   EXPECT_EQ(b.design.numlag, 1);
+  EXPECT_EQ(b.design.numcause, 1);
   EXPECT_EQ(b.settings.taumin, 3);
   EXPECT_EQ(b.settings.taumax, 5);
+  EXPECT_EQ(b.settings.numsim, 99);
   EXPECT_EQ(b.settings.iwild, 1);
   EXPECT_EQ(b.settings.ilagdep, 0);
-  for (int tau = 3; tau <= 5; ++tau) EXPECT_EQ(b.settings.weight[tau], w.weight[static_cast<std::size_t>(tau)]);
-  EXPECT_EQ(std::memcmp(b.fit->coef, w.fit.coef, sizeof w.fit.coef), 0);
-  EXPECT_EQ(std::memcmp(b.fit->resid, w.fit.resid, 8 * sizeof(float)), 0);
-  EXPECT_EQ(std::memcmp(b.row, w.row.data(), (engine::split_entry(5) + 1) * sizeof(float)), 0);
+  EXPECT_TRUE(same_bytes(b.settings.weight + 3, w.weight.data() + 3, 3));
+  EXPECT_TRUE(same_bytes(b.fit->coef, w.fit.coef, numeric::kMaxColumns));
+  EXPECT_TRUE(same_bytes(b.fit->resid, w.fit.resid, 8));
+  EXPECT_TRUE(same_bytes(b.row, w.row.data(), engine::split_entry(5) + 1));
 }
 
 // A column aliased in the sample's whole-sample fit is left out of the
@@ -131,26 +147,59 @@ TEST(MessagesTest, SampleCarriesItsAliasedColumns) {
   EXPECT_THROW(read_sample(bytes, w.data.storage, kLargest, sample), MessageError);
 }
 
-// The generator state sent with a block gives, drawn from elsewhere, the
-// draws the sender would have taken, a normal deviate held over included.
-TEST(MessagesTest, WorkCarriesTheGeneratorsMidStream) {
-  Window w;
+// The generator state sent with a block is the sender's, every field, and
+// gives, drawn from elsewhere, the draws the sender would have taken, a
+// normal deviate held over included.
+TYPED_TEST(MessagesInPrecisionTest, WorkCarriesTheGeneratorsMidStream) {
+  WindowOf<TypeParam> w;
   const engine::DrawPlan plan(w.test.design, w.test.settings);
-  engine::SampleDraws draws(8), sent_draws(8);
+  engine::SampleDrawsOf<TypeParam> draws(8), sent_draws(8);
   // Deviates drawn until the second of a pair is held over.
   for (int i = 0; i < 7 || !w.generators.normPending; ++i) {
     numeric::RNORM(w.generators, w.generators.rnSeed);
   }
   std::vector<char> bytes;
   write_work(bytes, w.block);
-  Work work = read_work(bytes);
+  WorkOf<TypeParam> work = read_work<TypeParam>(bytes);
   EXPECT_EQ(work.serial, 7);
   EXPECT_EQ(work.count, 16);
+  const numeric::GeneratorStateOf<TypeParam>& sent = w.generators;
+  const numeric::GeneratorStateOf<TypeParam>& got = work.generators;
+  EXPECT_EQ(got.rnSeed, sent.rnSeed);
+  EXPECT_EQ(got.rnLast, sent.rnLast);
+  EXPECT_TRUE(same_bytes(got.rnTable, sent.rnTable, 97));
+  EXPECT_EQ(got.rnModulus, sent.rnModulus);
+  EXPECT_EQ(got.rnMultiplier, sent.rnMultiplier);
+  EXPECT_EQ(got.rnIncrement, sent.rnIncrement);
+  EXPECT_EQ(got.uState1, sent.uState1);
+  EXPECT_EQ(got.uState2, sent.uState2);
+  EXPECT_EQ(got.uState3, sent.uState3);
+  EXPECT_TRUE(same_bytes(got.uTable, sent.uTable, 97));
+  EXPECT_TRUE(got.normPending);
+  EXPECT_TRUE(same_bytes(&got.normSaved, &sent.normSaved, 1));
   for (int r = 0; r < 3; ++r) {
     engine::draw_sample(plan, w.generators, draws);
     engine::draw_sample(plan, work.generators, sent_draws);
-    EXPECT_EQ(std::memcmp(draws.normal.data(), sent_draws.normal.data(), 8 * sizeof(float)), 0);
+    EXPECT_TRUE(same_bytes(draws.normal.data(), sent_draws.normal.data(), 8));
   }
+}
+
+// A message's size is that of its precision's numbers: a rank of the other
+// precision would read it as cut short or as too long.
+TEST(MessagesTest, SampleAndWorkOfOnePrecisionAreRefusedInTheOther) {
+  const WindowOf<float> single;
+  const WindowOf<double> twofold;
+  std::vector<char> single_sample, double_sample, single_work, double_work;
+  write_sample(single_sample, single.block);
+  write_sample(double_sample, twofold.block);
+  write_work(single_work, single.block);
+  write_work(double_work, twofold.block);
+  RemoteSampleOf<float> as_single;
+  RemoteSampleOf<double> as_double;
+  EXPECT_THROW(read_sample(double_sample, single.data.storage, kLargest, as_single), MessageError);
+  EXPECT_THROW(read_sample(single_sample, twofold.data.storage, kLargest, as_double), MessageError);
+  EXPECT_THROW(read_work<float>(double_work), MessageError);
+  EXPECT_THROW(read_work<double>(single_work), MessageError);
 }
 
 TEST(MessagesTest, CountsComeBackWhole) {

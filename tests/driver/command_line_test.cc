@@ -1,5 +1,5 @@
-// The command line: the number of threads, the diagnostic kernel choice and the arguments refused,
-// on CPUs of every kind whatever this one has.
+// The command line: the number of threads, the diagnostic kernel choice, the precision and the
+// arguments refused, on CPUs of every kind whatever this one has.
 #include "driver/command_line.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@ namespace {
 
 using numeric::CpuFeatures;
 using numeric::KernelChoice;
+using numeric::Precision;
 
 const CpuFeatures kEveryBuild{true, true};
 const CpuFeatures kAvx2Only{true, false};
@@ -43,6 +44,7 @@ TEST_P(ParseCommandLine, ReadsTheOptionsOrRefusesTheArguments) {
     const RunOptions o = parse_command_line(argc, argv.data(), c.cpu);
     EXPECT_EQ(o.threads, c.options->threads);
     EXPECT_EQ(o.kernels, c.options->kernels);
+    EXPECT_EQ(o.precision, c.options->precision);
     return;
   }
   try {
@@ -56,6 +58,12 @@ TEST_P(ParseCommandLine, ReadsTheOptionsOrRefusesTheArguments) {
 }
 
 RunOptions threads(int n, KernelChoice kernels = KernelChoice::kBest) { return {n, kernels}; }
+
+RunOptions precision(Precision p, int n = 0) {
+  RunOptions o = threads(n);
+  o.precision = p;
+  return o;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ParseCommandLine,
@@ -101,7 +109,19 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"kernels_other_build", {"--kernels", "sse4"}, std::nullopt,
                         "--kernels takes portable, avx2 or avx512, not 'sse4'"},
         CommandLineCase{"kernels_equals_nothing", {"--kernels="}, std::nullopt, "not ''"},
-        CommandLineCase{"kernels_without_value", {"--kernels"}, std::nullopt, "--kernels"}),
+        CommandLineCase{"kernels_without_value", {"--kernels"}, std::nullopt, "--kernels"},
+        CommandLineCase{"precision_double", {"--precision", "double"}, precision(Precision::kDouble), ""},
+        CommandLineCase{"precision_single", {"--precision", "single"}, precision(Precision::kSingle), ""},
+        CommandLineCase{"precision_equals_double_and_threads", {"--threads", "2", "--precision=double"},
+                        precision(Precision::kDouble, 2), ""},
+        CommandLineCase{"precision_last_given_holds", {"--precision", "double", "--precision", "single"},
+                        precision(Precision::kSingle), ""},
+        CommandLineCase{"precision_other_word", {"--precision", "quad"}, std::nullopt,
+                        "--precision takes single or double, not 'quad'"},
+        CommandLineCase{"precision_capitalised", {"--precision=Double"}, std::nullopt, "not 'Double'"},
+        CommandLineCase{"precision_equals_nothing", {"--precision="}, std::nullopt, "not ''"},
+        CommandLineCase{"precision_without_value", {"--precision"}, std::nullopt,
+                        "--precision needs single or double"}),
     [](const testing::TestParamInfo<CommandLineCase>& param) { return param.param.label; });
 
 }  // namespace

@@ -228,6 +228,55 @@ TEST(StopAndResume, AfterTheFileSizeLimit) {
   EXPECT_EQ(resumed.results, expected.results);
 }
 
+// A run's precision is in its checkpoint: a resume in another precision is
+// refused with one line and touches nothing; one in the same precision, here
+// as the folder's options file gives it, ends with the files of a run that
+// was never stopped.
+TEST(StopAndResume, OnlyInTheStoppedRunsPrecision) {
+  struct Case {
+    const char* stopped;  // the stopped run's precision option
+    const char* other;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--precision double", "--precision single",
+       "quorvantelis: quorvantelis.checkpoint: the stopped run computes in double precision, not "
+       "in single: resume it with --precision double\n"},
+      {"--precision single", "--precision double",
+       "quorvantelis: quorvantelis.checkpoint: the stopped run computes in single precision, not "
+       "in double: resume it with --precision single\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stopped);
+    RunFolder reference(kWindows);
+    const Outcome expected = reference.run(c.stopped);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    RunFolder folder(kWindows);
+    const std::size_t blocks = expected.report.size() * 2 / 3 / 512;
+    const Outcome full = folder.run_shell("(trap '' XFSZ; ulimit -f " + std::to_string(blocks) +
+                                          "; exec \"$Q\" " + c.stopped +
+                                          " </dev/null >stdout 2>stderr)");
+    ASSERT_EQ(full.status, 3) << full.err;
+    const Outcome before = folder.run_shell("true");
+    const std::string refusals[] = {std::string("--resume ") + c.other,
+                                    std::string(c.other) + " --resume --threads 2"};
+    for (const std::string& arguments : refusals) {
+      const Outcome o = folder.run(arguments);
+      EXPECT_EQ(o.status, 2) << arguments;
+      EXPECT_EQ(o.err, c.message) << arguments;
+      EXPECT_EQ(o.report, before.report);
+      EXPECT_EQ(o.window, before.window);
+      EXPECT_EQ(o.results, before.results);
+    }
+    folder.write("quorvantelis.options", std::string(c.stopped) + "\n");
+    const Outcome resumed = folder.run("--resume");
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(mask_clock(resumed.report), mask_clock(expected.report));
+    EXPECT_EQ(resumed.window, expected.window);
+    EXPECT_EQ(resumed.results, expected.results);
+  }
+}
+
 struct RefusedResume {
   std::string label;
   std::string after_stop;  // a shell command run in the stopped run's folder

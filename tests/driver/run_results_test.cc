@@ -1,8 +1,10 @@
-// The results table of a run gives back every number of the report's summaries.
+// The results table of a run gives back every number of the report's summaries, in the run's
+// precision.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,14 +50,22 @@ const char* const kOrderLabels[] = {
     "     60%    ", "     65%    ", "     70%    ", "     75%    ", "     80%    ", "     85%    ",
     "     90%    ", "     95%    ", "     max    "};
 
+// A number of the table as the report holds it.
+using AsReported = std::function<report::Value(double)>;
+
+// A single-precision run's numbers, read as pandas or R read them.
+const AsReported kSingleAsRead = [](double v) { return as_read(static_cast<float>(v)); };
+// A double-precision run's numbers, as the table reads back.
+const AsReported kDoubleAsRead = [](double v) { return v; };
+
 // The report's line for a row of the table.
-std::string report_line(const files::ResultRow& row) {
-  const float value = as_read(row.value);
-  const float p = as_read(row.p_bootstrap);
+std::string report_line(const files::ResultRow& row, const AsReported& as_reported) {
+  const report::Value value = as_reported(row.value);
+  const report::Value p = as_reported(row.p_bootstrap);
   const std::string& s = row.statistic;
   if (s == "usual_F") {
     return format(R"~("usual F test", F15.8, F10.4, "    (using F dist theory: ", F10.4, ")")~",
-                  {value, p, as_read(*row.p_theory)});
+                  {value, p, as_reported(*row.p_theory)});
   }
   if (s == "F_tau_mean") return format(R"("    mean    ", F15.8, F10.4)", {value, p});
   if (s == "F_tau_min") return format("A, F15.8, F10.4", {std::string_view(kOrderLabels[0]), value, p});
@@ -72,37 +82,56 @@ std::string report_line(const files::ResultRow& row) {
   return format("3X, I5, 4X, F15.8, F10.4", {std::stoi(s.substr(6)), value, p});
 }
 
+// Runs `p` with `arguments` and finds every row of its results table, read
+// in `precision`, in the report's summary of its sample.
+void expect_table_gives_back_the_summaries(const Params& p, const std::string& arguments,
+                                           numeric::Precision precision,
+                                           const AsReported& as_reported) {
+  RunFolder folder(p);
+  const Outcome o = folder.run(arguments);
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::vector<std::set<std::string>> blocks = summary_blocks(o.report);
+  files::InputFile file((folder / files::kResultsFileName).string());
+  const std::vector<files::ResultRow> rows = files::read_results(file, precision);
+  const int windows = p.lengthwindow > p.n ? 0 : p.n - p.lengthwindow + 1;
+  ASSERT_EQ(blocks.size(), static_cast<std::size_t>(windows + 1));
+  std::vector<int> per_block(blocks.size(), 0);
+  for (const files::ResultRow& row : rows) {
+    ASSERT_GE(row.window, 0);
+    ASSERT_LT(row.window, static_cast<int>(blocks.size()));
+    EXPECT_EQ(row.first, row.window == 0 ? 1 : row.window);
+    EXPECT_EQ(row.last, row.window == 0 ? p.n : row.window + p.lengthwindow - 1);
+    EXPECT_EQ(row.p_theory.has_value(), row.statistic == "usual_F") << row.statistic;
+    const std::string line = report_line(row, as_reported);
+    EXPECT_EQ(blocks[static_cast<std::size_t>(row.window)].count(line), 1u)
+        << "window " << row.window << ": " << line;
+    ++per_block[static_cast<std::size_t>(row.window)];
+  }
+  // A row for the usual F, the mean, 21 order statistics, five MSE-F and
+  // each split point (taumin = numreg + mindf = 8).
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const int length = b == 0 ? p.n : p.lengthwindow;
+    EXPECT_EQ(per_block[b], 28 + (length - 8) - 8 + 1) << "block " << b;
+  }
+}
+
+const Params kCases[] = {Params{.n = 60, .numsim = 40, .lengthwindow = 45},
+                         Params{.n = 40, .numsim = 30, .iwild = 1, .lengthwindow = 999}};
+
 TEST(ResultsTable, GivesBackEveryNumberOfTheReportsSummaries) {
-  const Params cases[] = {Params{.n = 60, .numsim = 40, .lengthwindow = 45},
-                          Params{.n = 40, .numsim = 30, .iwild = 1, .lengthwindow = 999}};
-  for (const Params& p : cases) {
+  for (const Params& p : kCases) {
     SCOPED_TRACE(p.lengthwindow);
-    RunFolder folder(p);
-    const Outcome o = folder.run();
-    ASSERT_EQ(o.status, 0) << o.err;
-    const std::vector<std::set<std::string>> blocks = summary_blocks(o.report);
-    files::InputFile file((folder / files::kResultsFileName).string());
-    const std::vector<files::ResultRow> rows = files::read_results(file);
-    const int windows = p.lengthwindow > p.n ? 0 : p.n - p.lengthwindow + 1;
-    ASSERT_EQ(blocks.size(), static_cast<std::size_t>(windows + 1));
-    std::vector<int> per_block(blocks.size(), 0);
-    for (const files::ResultRow& row : rows) {
-      ASSERT_GE(row.window, 0);
-      ASSERT_LT(row.window, static_cast<int>(blocks.size()));
-      EXPECT_EQ(row.first, row.window == 0 ? 1 : row.window);
-      EXPECT_EQ(row.last, row.window == 0 ? p.n : row.window + p.lengthwindow - 1);
-      EXPECT_EQ(row.p_theory.has_value(), row.statistic == "usual_F") << row.statistic;
-      const std::string line = report_line(row);
-      EXPECT_EQ(blocks[static_cast<std::size_t>(row.window)].count(line), 1u)
-          << "window " << row.window << ": " << line;
-      ++per_block[static_cast<std::size_t>(row.window)];
-    }
-    // A row for the usual F, the mean, 21 order statistics, five MSE-F and
-    // each split point (taumin = numreg + mindf = 8).
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-      const int length = b == 0 ? p.n : p.lengthwindow;
-      EXPECT_EQ(per_block[b], 28 + (length - 8) - 8 + 1) << "block " << b;
-    }
+    expect_table_gives_back_the_summaries(p, "", numeric::Precision::kSingle, kSingleAsRead);
+  }
+}
+
+// Read as doubles, a double-precision run's numbers are the report's exact
+// values: the report's fields of them, not of their floats.
+TEST(ResultsTable, OfADoublePrecisionRunGivesBackTheReportsExactValues) {
+  for (const Params& p : kCases) {
+    SCOPED_TRACE(p.lengthwindow);
+    expect_table_gives_back_the_summaries(p, "--precision double", numeric::Precision::kDouble,
+                                          kDoubleAsRead);
   }
 }
 

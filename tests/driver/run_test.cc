@@ -597,7 +597,8 @@ TEST(Run, WindowRowOf101SplitPointsRunsOntoASecondLine) {
 
 TEST(Run, RefusedArgumentsEndWithOneLineOnStandardErrorBeforeAnyFile) {
   for (const char* arguments : {"--threads 0", "--threads -1", "--threads x", "--threads",
-                                "--kernels fast", "--bogus", "-h"}) {
+                                "--kernels fast", "--precision quad", "--precision", "--bogus",
+                                "-h"}) {
     SCOPED_TRACE(arguments);
     const Outcome o = run(records(Params{}), default_data(), arguments);
     EXPECT_EQ(o.status, 2);
@@ -616,7 +617,7 @@ TEST(Run, HelpAndVersionTouchNoFile) {
     const char* arguments;
     std::string starts;
   };
-  const Case cases[] = {{"--help", "usage: quorvantelis [--threads N] [--kernels B] [--resume]\n"},
+  const Case cases[] = {{"--help", "usage: quorvantelis [--threads N] [--kernels B] [--precision P] [--resume]\n"},
                         {"--version", "quorvantelis " QUORVANTELIS_VERSION "\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -664,6 +665,79 @@ TEST(Run, SuspiciousInputIsToldOnStandardError) {
             "quorvantelis: warning: quorvantelis.inp: line 5: 1 parameter record is blank in "
             "columns 1 to 5 and read as 0 (a blank line shifts every record after it)\n"
             "quorvantelis: quorvantelis.inp: line 5: numsim must be at least 1, not 0\n");
+}
+
+// Double precision says so in a line of its own after the version line,
+// asked for on the command line or by the folder's options file; single
+// precision, the default, adds no line and leaves the report as it was.
+TEST(Run, HeaderTellsADoublePrecisionRun) {
+  struct Case {
+    const char* arguments;
+    const char* options_file;  // nullptr: none
+    bool double_precision;
+  };
+  const Case cases[] = {
+      {"", nullptr, false},
+      {"--precision single", nullptr, false},
+      {"--precision double", nullptr, true},
+      {"--precision=double --threads 2", nullptr, true},
+      {"", "--precision double\n", true},
+      {"", "# single, as always\n--precision single\n", false},
+      {"--precision single", "--precision double\n", false},
+  };
+  const Params p{.n = 40, .numsim = 20, .lengthwindow = 999};
+  const Outcome plain = run(p);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.arguments) + " " + (c.options_file ? c.options_file : ""));
+    RunFolder folder(p);
+    if (c.options_file != nullptr) folder.write("quorvantelis.options", c.options_file);
+    const Outcome o = folder.run(c.arguments);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const std::vector<std::string> lines = lines_of(mask_clock(o.report));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Version  5- 4-2016");
+    if (c.double_precision) {
+      EXPECT_EQ(lines[1], "Arithmetic: double precision");
+      EXPECT_EQ(lines[2], kStartedLine);
+    } else {
+      EXPECT_EQ(lines[1], kStartedLine);
+      EXPECT_EQ(mask_clock(o.report), mask_clock(plain.report));
+      EXPECT_EQ(o.results, plain.results);
+    }
+    EXPECT_EQ(o.report.find("Arithmetic") != std::string::npos, c.double_precision);
+  }
+}
+
+// An options file the run cannot take is refused as a wrong argument is:
+// one line naming its line, status 2, and the folder as it was.
+TEST(Run, OptionsFileItCannotTakeEndsWithOneLineBeforeAnyFile) {
+  const std::string cases[][2] = {
+      {"--precision quad\n",
+       "quorvantelis: quorvantelis.options: line 1: --precision takes single or double, not "
+       "'quad'\n"},
+      {"\n--threads 4\n",
+       "quorvantelis: quorvantelis.options: line 2: only --precision is taken here, not "
+       "'--threads 4'\n"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    RunFolder folder(Params{});
+    folder.write("quorvantelis.options", text);
+    folder.write("quorvantelis.out", "an earlier report\n");
+    folder.write("quorvantelis_results.csv", "an earlier table\n");
+    const Outcome o = folder.run();
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, message);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.report, "an earlier report\n");
+    EXPECT_EQ(o.results, "an earlier table\n");
+    EXPECT_EQ(o.window, kMissing);
+    // The command line's precision is taken without the file.
+    const Outcome given = folder.run("--precision single");
+    EXPECT_EQ(given.status, 0) << given.err;
+  }
 }
 
 }  // namespace

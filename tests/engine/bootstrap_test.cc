@@ -342,7 +342,7 @@ TEST(RunBootstrapTest, WritesAProgressLineEveryThousandSamples) {
             " working on simulation  2000 out of  2500\n");
   // Every p-value is a whole number of samples out of 2500.
   for (int i : {1, 2, 3, 13, 23, 29, split_entry(6)}) {
-    const float p = many->result.pval[i];
+    const auto p = static_cast<float>(many->result.pval[i]);
     const float count = std::round(p * 2500.0f);
     EXPECT_EQ(bits(p), bits(count / 2500.0f)) << "entry " << i << ": " << p;
   }
@@ -363,7 +363,8 @@ TEST(RunBootstrapTest, PValuesCountSamplesRebuiltByHand) {
   StatisticsRow sample_row = make_row();
   SplitTestResult result;
   SPLITSTATS(d->view(), s.settings, 0, nullptr, fit.get(), *work, sample_row.data(), &result);
-  std::fill(result.pval.begin(), result.pval.end(), -1.0f);
+  StatisticsRow pval = make_row();
+  std::fill(pval.begin(), pval.end(), -1.0f);
 
   // The bootstrap as a worker runs it: each generated sample drawn, built
   // and tested in the one workspace, its statistics counted.
@@ -381,7 +382,7 @@ TEST(RunBootstrapTest, PValuesCountSamplesRebuiltByHand) {
     sample_statistics(generated, s.settings, *work, generated_row.data());
     counts.add(sample_row.data(), generated_row.data());
   }
-  counts.write_pvalues(sample_row.data(), result.pval.data());
+  counts.write_pvalues(sample_row.data(), pval.data());
 
   // The counted entries: the summaries but the F-theory one, and the split points.
   std::vector<int> counted;
@@ -402,16 +403,16 @@ TEST(RunBootstrapTest, PValuesCountSamplesRebuiltByHand) {
   expect_same_state(generators, by_hand);
   // n - k = 20: the horizons 5 and 10 qualify.
   for (int i : counted) {
-    const float p = result.pval[i];
+    const float p = pval[i];
     if (i >= 24 && i <= 26) {
       EXPECT_TRUE(std::isnan(p)) << "entry " << i;
     } else {
       EXPECT_EQ(bits(p), bits(static_cast<float>(count[i]) / 40.0f)) << "entry " << i;
     }
   }
-  EXPECT_EQ(result.pval[28], -1.0f);
-  EXPECT_EQ(result.pval[split_entry(7)], -1.0f);
-  EXPECT_EQ(result.pval[split_entry(17)], -1.0f);
+  EXPECT_EQ(pval[28], -1.0f);
+  EXPECT_EQ(pval[split_entry(7)], -1.0f);
+  EXPECT_EQ(pval[split_entry(17)], -1.0f);
 
   // The whole test of the sample gives the same p-values from the same
   // stream and leaves the stream where the samples rebuilt here left it.
@@ -423,7 +424,7 @@ TEST(RunBootstrapTest, PValuesCountSamplesRebuiltByHand) {
   SPLITTEST(d->view(), s.settings, tested, report, console, whole);
   expect_same_state(tested, by_hand);
   for (int i : counted) {
-    const float p = whole.pval[i];
+    const double p = whole.pval[i];
     if (i >= 24 && i <= 26) {
       EXPECT_TRUE(std::isnan(p)) << "entry " << i;
     } else {

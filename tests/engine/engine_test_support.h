@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "numeric/dimensions.h"
 #include "numeric/least_squares.h"
 #include "numeric/random.h"
+#include "numeric/real_type.h"
 #include "numeric/sample_storage.h"
 #include "report/record_writer.h"
 
@@ -89,17 +91,18 @@ struct Design {
   }
 };
 
-// Split points taumin .. taumax with equal weights summing to one, as the
-// driver sets them up.
-struct Splits {
-  std::vector<float> weight;
-  TestSettings settings;
+// Split points taumin .. taumax with equal weights in Real summing to one,
+// as the driver sets them up.
+template <numeric::RealType Real>
+struct SplitsOf {
+  std::vector<Real> weight;
+  TestSettingsOf<Real> settings;
 
-  Splits(int taumin, int taumax, int numsim = 0, int iwild = 0, int ilagdep = 0)
-      : weight(taumax + 1, 0.0f) {
-    float ones = 0.0f;
-    for (int tau = taumin; tau <= taumax; ++tau) ones += 1.0f;
-    for (int tau = taumin; tau <= taumax; ++tau) weight[tau] = 1.0f / ones;
+  SplitsOf(int taumin, int taumax, int numsim = 0, int iwild = 0, int ilagdep = 0)
+      : weight(taumax + 1, Real(0)) {
+    Real ones = 0;
+    for (int tau = taumin; tau <= taumax; ++tau) ones += Real(1);
+    for (int tau = taumin; tau <= taumax; ++tau) weight[tau] = Real(1) / ones;
     settings.taumin = taumin;
     settings.taumax = taumax;
     settings.weight = weight.data();
@@ -108,8 +111,16 @@ struct Splits {
     settings.ilagdep = ilagdep;
   }
 };
+using Splits = SplitsOf<float>;
 
 inline std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+// The bits of the single value that a result's double holds, which it must
+// hold exactly.
+inline std::uint32_t bits(double d) {
+  const auto f = static_cast<float>(d);
+  EXPECT_TRUE(std::isnan(d) || static_cast<double>(f) == d) << d << " is not a single value";
+  return bits(f);
+}
 
 // The bits of a number of either precision.
 template <numeric::RealType Real>
@@ -139,52 +150,59 @@ inline std::int64_t ulps(float a, float b) {
   return std::abs(static_cast<std::int64_t>(bits(a)) - static_cast<std::int64_t>(bits(b)));
 }
 
-// The coefficients of a fresh OLS of y on the first m columns over the
-// observations first .. last, fitted on a renumbered copy of those rows.
-inline std::vector<float> fit_rows(const Design& d, int first, int last, int m) {
+// The coefficients of a fresh OLS in Real of y on the first m columns over
+// the observations first .. last, fitted on a renumbered copy of those rows.
+template <numeric::RealType Real = float>
+std::vector<Real> fit_rows(const Design& d, int first, int last, int m) {
   auto part = d.rows(first, last);
-  auto result = std::make_unique<numeric::OlsResult>();
-  auto work = std::make_unique<numeric::OlsWorkspace>();
+  auto result = std::make_unique<numeric::BasicOlsResult<Real>>();
+  auto work = std::make_unique<numeric::BasicOlsWorkspace<Real>>();
   numeric::OLS(part->storage.y(), part->storage.x(), part->storage.ld(), part->n, m, *result,
                *work);
-  return std::vector<float>(result->coef, result->coef + m);
+  return std::vector<Real>(result->coef, result->coef + m);
 }
 
 // The residual of observation t under coefficients b on columns 1 .. m:
-// y rounded to single, then one term at a time, each in double and rounded.
-inline float residual(const Design& d, int t, const float* b, int m) {
-  float e = static_cast<float>(d.y(t));
+// y rounded to Real, then one term at a time, each in double and rounded to
+// Real (which in double leaves it as it is).
+template <numeric::RealType Real>
+Real residual(const Design& d, int t, const Real* b, int m) {
+  Real e = static_cast<Real>(d.y(t));
   for (int j = 1; j <= m; ++j) {
-    e = static_cast<float>(static_cast<double>(e) - static_cast<double>(b[j - 1]) * d.x(t, j));
+    e = static_cast<Real>(static_cast<double>(e) - static_cast<double>(b[j - 1]) * d.x(t, j));
   }
   return e;
 }
 
 // The four coefficient vectors of split point tau.
-struct PartFits {
-  std::vector<float> ua, ra, ub, rb;
+template <numeric::RealType Real>
+struct PartFitsOf {
+  std::vector<Real> ua, ra, ub, rb;
 };
+using PartFits = PartFitsOf<float>;
 
-inline PartFits fit_parts(const Design& d, int tau) {
-  return {fit_rows(d, 1, tau, d.numreg), fit_rows(d, 1, tau, d.restricted()),
-          fit_rows(d, tau + 1, d.n, d.numreg), fit_rows(d, tau + 1, d.n, d.restricted())};
+template <numeric::RealType Real = float>
+PartFitsOf<Real> fit_parts(const Design& d, int tau) {
+  return {fit_rows<Real>(d, 1, tau, d.numreg), fit_rows<Real>(d, 1, tau, d.restricted()),
+          fit_rows<Real>(d, tau + 1, d.n, d.numreg), fit_rows<Real>(d, tau + 1, d.n, d.restricted())};
 }
 
 // F(tau): each part's residuals under the other part's coefficients, sums in
-// ascending t, and the F formula with n - k in the denominator.
-inline float split_f(const Design& d, int tau, const PartFits& p) {
+// ascending t in Real, and the F formula with n - k in the denominator.
+template <numeric::RealType Real>
+Real split_f(const Design& d, int tau, const PartFitsOf<Real>& p) {
   const int k = d.numreg;
   const int kr = d.restricted();
-  float ssu = 0.0f;
-  float ssr = 0.0f;
+  Real ssu = 0;
+  Real ssr = 0;
   for (int t = 1; t <= d.n; ++t) {
     const bool first = t <= tau;
-    float eu = residual(d, t, (first ? p.ub : p.ua).data(), k);
-    float er = residual(d, t, (first ? p.rb : p.ra).data(), kr);
+    Real eu = residual(d, t, (first ? p.ub : p.ua).data(), k);
+    Real er = residual(d, t, (first ? p.rb : p.ra).data(), kr);
     ssu += eu * eu;
     ssr += er * er;
   }
-  return ((ssr - ssu) / static_cast<float>(d.numcause)) / (ssu / static_cast<float>(d.n - k));
+  return ((ssr - ssu) / static_cast<Real>(d.numcause)) / (ssu / static_cast<Real>(d.n - k));
 }
 
 // The lines of report text, every one of which must end in CR LF, without it.

@@ -252,8 +252,8 @@ RunnerRun run_runner(int threads, Executor* executor) {
   return run;
 }
 
-bool same_floats(const StatisticsRow& a, const StatisticsRow& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+bool same_floats(const ResultRow& a, const ResultRow& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
 // Every statistic and p-value, to the bit, whether the runner got all the

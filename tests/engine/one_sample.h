@@ -1,11 +1,14 @@
 // The statistics and the complete test of one sample on the calling thread, as the tests call them.
 #pragma once
 
+#include <type_traits>
+
 #include "engine/own_fit_findings.h"
 #include "engine/regression_design.h"
 #include "engine/sample_runner.h"
 #include "engine/split_stats.h"
 #include "numeric/random.h"
+#include "numeric/real_type.h"
 #include "report/record_writer.h"
 #include "engine/written_events.h"
 
@@ -16,9 +19,10 @@ namespace engine {
 // restricted fit kept in `saved` and `result`'s usualF, F-distribution
 // p-value and findings filled. With `output` given, the regression printout
 // and the in-sample test are written to it.
-inline void own_row(const TestedDesign& tested, const TestSettings& settings,
-                    SampleOutput* output, RestrictedFit& saved, SplitStatsWorkspace& work,
-                    float* row, SplitTestResult& result) {
+template <numeric::RealType Real>
+void own_row(const TestedDesign& tested, const TestSettingsOf<Real>& settings,
+             SampleOutput* output, RestrictedFitOf<Real>& saved, SplitStatsWorkspaceOf<Real>& work,
+             Real* row, SplitTestResult& result) {
   own_fit(tested, output, saved, work);
   sample_statistics(tested.design(), settings, work, row);
   finish_own_row(tested.design(), output, row, result);
@@ -32,10 +36,12 @@ inline void own_row(const TestedDesign& tested, const TestSettings& settings,
 // the sample's own fits. With `output` given it writes the regression
 // printout, the in-sample test and every split point's comparison table and
 // F line.
-inline void SPLITSTATS(const RegressionDesign& design, const TestSettings& settings,
-                       std::int32_t replication, SampleOutput* output, RestrictedFit* saved,
-                       SplitStatsWorkspace& work, float* row,
-                       SplitTestResult* sample_result = nullptr) {
+template <numeric::RealType Real>
+void SPLITSTATS(const RegressionDesign& design, const TestSettingsOf<Real>& settings,
+                std::int32_t replication, SampleOutput* output,
+                std::type_identity_t<RestrictedFitOf<Real>>* saved,
+                SplitStatsWorkspaceOf<Real>& work, Real* row,
+                SplitTestResult* sample_result = nullptr) {
   if (replication == 0) {
     TestedDesign tested(design.n, design.numreg);
     tested.reduce(design);
@@ -48,7 +54,7 @@ inline void SPLITSTATS(const RegressionDesign& design, const TestSettings& setti
     }
     return;
   }
-  if (output != nullptr) REGPRINT(design, output, replication, nullptr, work.printout);
+  if (output != nullptr) REGPRINT<Real>(design, output, replication, nullptr, work.printout);
   sample_statistics(design, settings, work, row);
   if (output != nullptr) {
     print_split_points(output->report(), design, settings, row, work, settings.taumin,

@@ -88,14 +88,14 @@ TEST(SplitTestTest, FillsTheSampleEntriesAndLeavesTheOthers) {
   EXPECT_EQ(bits(result.usualF), bits(own.usualF));
   EXPECT_EQ(bits(result.stat[28]), bits(result.usualF));
   EXPECT_EQ(bits(result.stat[29]), bits(result.usualF));
-  EXPECT_EQ(bits(result.pval[28]), bits(numeric::FPROB(result.usualF, 1, 17).value));
+  EXPECT_EQ(bits(result.pval[28]), bits(numeric::FPROB(static_cast<float>(result.usualF), 1, 17).value));
   // n - k = 17: the horizons 20, 40 and 100 do not qualify.
   for (int i : {24, 25, 26}) {
     EXPECT_TRUE(std::isnan(result.stat[i])) << i;
     EXPECT_TRUE(std::isnan(result.pval[i])) << i;
   }
   for (int i : {1, 2, 3, 13, 23, 27, 29}) {
-    const float p = result.pval[i];
+    const auto p = static_cast<float>(result.pval[i]);
     EXPECT_EQ(bits(p), bits(std::round(p * 20.0f) / 20.0f)) << "entry " << i << ": " << p;
   }
   for (int i : {30, 31, 32, split_entry(1), split_entry(5), split_entry(15), split_entry(20)}) {

@@ -74,19 +74,21 @@ std::unique_ptr<Design> ordinary_design() {
   return d;
 }
 
-// The sample's own row by SPLITSTATS, with its printout.
-struct OwnRow {
-  std::unique_ptr<SplitStatsWorkspace> work;
-  std::unique_ptr<RestrictedFit> saved = std::make_unique<RestrictedFit>();
-  StatisticsRow row = make_row();
+// The sample's own row in Real by SPLITSTATS, with its printout.
+template <numeric::RealType Real>
+struct OwnRowOf {
+  std::unique_ptr<SplitStatsWorkspaceOf<Real>> work;
+  std::unique_ptr<RestrictedFitOf<Real>> saved = std::make_unique<RestrictedFitOf<Real>>();
+  StatisticsRowOf<Real> row = make_row<Real>();
   SampleOutput output;
   SplitTestResult result;
 
-  OwnRow(const RegressionDesign& d, const TestSettings& s)
-      : work(std::make_unique<SplitStatsWorkspace>(DesignSize{d.n, d.numreg, s.nsplit()})) {
+  OwnRowOf(const RegressionDesign& d, const TestSettingsOf<Real>& s)
+      : work(std::make_unique<SplitStatsWorkspaceOf<Real>>(DesignSize{d.n, d.numreg, s.nsplit()})) {
     SPLITSTATS(d, s, 0, &output, saved.get(), *work, row.data(), &result);
   }
 };
+using OwnRow = OwnRowOf<float>;
 
 void expect_same_findings(const OwnFitFindings& a, const OwnFitFindings& b) {
   EXPECT_EQ(a.exact_fit, b.exact_fit);
@@ -180,6 +182,31 @@ TEST(OwnFitFindingsTest, UnformedSplitPointsAreListedFromTheFirst) {
       const bool formed = std::find(unformed.begin(), unformed.end(), tau) == unformed.end();
       EXPECT_EQ(std::isnan(own.row[split_entry(tau)]), !formed) << "tau " << tau;
     }
+  }
+}
+
+// The findings come from the data, not from the precision: the fits in
+// double find what those in single find.
+TEST(OwnFitFindingsTest, DoublePrecisionFindsTheSame) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<Design> design;
+    int taumin, taumax;
+  };
+  Case cases[] = {
+      {"exact fit", exact_fit_design(false), 9, 21},
+      {"exact fit with a constant", exact_fit_design(true), 9, 21},
+      {"a dummy of some parts", dummy_design(false), 5, 30},
+      {"a column of zeros", dummy_design(true), 8, 30},
+      {"ordinary data", ordinary_design(), 5, 35},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Splits single_splits(c.taumin, c.taumax);
+    const test_support::SplitsOf<double> double_splits(c.taumin, c.taumax);
+    const OwnRow single(c.design->view(), single_splits.settings);
+    const OwnRowOf<double> precise(c.design->view(), double_splits.settings);
+    expect_same_findings(precise.result.findings, single.result.findings);
   }
 }
 

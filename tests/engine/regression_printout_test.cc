@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "engine/engine_test_support.h"
+#include "numeric/incomplete_beta.h"
+#include "numeric/least_squares.h"
 
 namespace engine {
 namespace {
@@ -85,6 +88,77 @@ TEST(RegressionPrintoutTest, PrintsBothModelsAsWorkedOutByHand) {
   EXPECT_EQ(output.pauses(), 0u);
   EXPECT_EQ(sums.ssr_u, 1.0f);
   EXPECT_EQ(sums.ssr_r, 2.09375f);
+}
+
+TEST(RegressionPrintoutTest, DoublePrecisionPrintsItsOwnValuesInTheSameLayouts) {
+  // The same sample in double: the layouts are those of single precision,
+  // and where a value's digits differ from the single one's, the double ones
+  // show, 0.41875 as 0.41875000 and 35.9375 / 6 = 5.98958333... as
+  // 0.59895833E+01. Without the constant, y on t gives b = 54.25 / 91 and
+  // ssr = 35.9375 - 54.25^2 / 91 = 3.5961538..., s2 = ssr / 5 = 0.71923077.
+  struct Case {
+    bool constant;
+    std::vector<std::string> s_squared;  // the two s-squared lines, unrestricted first
+  };
+  const Case cases[] = {
+      {true,
+       {"s-squared      =       0.25000000E+00", "s-squared      =       0.41875000E+00"}},
+      {false,
+       {"s-squared      =       0.71923077E+00", "s-squared      =       0.59895833E+01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "constant " << c.constant);
+    auto d = hand_sample(c.constant);
+    Printout single;
+    SampleOutput single_output;
+    REGPRINT(d->view(), &single_output, 0, single.saved.get(), *single.work);
+    auto work = std::make_unique<RegressionPrintoutWorkspaceOf<double>>();
+    auto saved = std::make_unique<RestrictedFitOf<double>>();
+    SampleOutput output;
+    const ModelSumsOf<double> sums = REGPRINT(d->view(), &output, 0, saved.get(), *work);
+
+    // Line for line the single printout but for the s-squared lines.
+    const std::vector<std::string> single_lines = report_lines(single_output.text());
+    const std::vector<std::string> lines = report_lines(output.text());
+    ASSERT_EQ(lines.size(), single_lines.size());
+    std::vector<std::string> s_squared;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].rfind("s-squared", 0) == 0) {
+        s_squared.push_back(lines[i]);
+      } else {
+        EXPECT_EQ(lines[i], single_lines[i]) << "line " << i;
+      }
+    }
+    EXPECT_EQ(s_squared, c.s_squared);
+
+    // The numbers are those of the double fits, and the restricted fit is kept in double.
+    auto fit = std::make_unique<numeric::BasicOlsResult<double>>();
+    auto ols = std::make_unique<numeric::BasicOlsWorkspace<double>>();
+    const RegressionDesign v = d->view();
+    numeric::OLS(v.y, v.x, v.ld, v.n, v.numreg, *fit, *ols);
+    EXPECT_EQ(sums.ssr_u, fit->ssr);
+    const FittedModel& u = output.models().unrestricted;
+    ASSERT_EQ(u.terms.size(), static_cast<std::size_t>(v.numreg));
+    EXPECT_EQ(u.s2, fit->s2);
+    double mean = 0.0;
+    for (int t = 0; t < v.n; ++t) mean += v.y[t];
+    mean /= v.n;
+    double variance = 0.0;
+    for (int t = 0; t < v.n; ++t) variance += (v.y[t] - mean) * (v.y[t] - mean);
+    variance /= v.n - 1;
+    EXPECT_EQ(u.adjusted_r2, 1.0 - ((fit->ssr / (v.n - v.numreg)) / variance));
+    for (int j = 0; j < v.numreg; ++j) {
+      const ModelTerm& term = u.terms[static_cast<std::size_t>(j)];
+      EXPECT_EQ(term.coef, fit->coef[j]);
+      EXPECT_EQ(term.tratio, fit->tratio[j]);
+      EXPECT_EQ(term.se, std::sqrt(fit->s2 * ols->diag[j]));
+      EXPECT_EQ(term.sig, numeric::TPROB(fit->tratio[j], v.n - v.numreg).value);
+    }
+    numeric::OLS(v.y, v.x, v.ld, v.n, v.restricted_columns(), *fit, *ols);
+    EXPECT_EQ(sums.ssr_r, fit->ssr);
+    for (int t = 0; t < v.n; ++t) EXPECT_EQ(saved->resid[t], fit->resid[t]) << "t = " << t + 1;
+    for (int j = 0; j < v.restricted_columns(); ++j) EXPECT_EQ(saved->coef[j], fit->coef[j]);
+  }
 }
 
 TEST(RegressionPrintoutTest, RestrictedModelWithoutRegressorsPrintsNoCoefficientRows) {

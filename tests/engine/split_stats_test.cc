@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -326,6 +327,175 @@ TEST(SplitStatsTest, RestrictedModelWithoutRegressors) {
   EXPECT_EQ(bits(run.row[kUsualFEntry]), bits((ssr_r - ssr_u) / 1.0f / (ssr_u / 29.0f)));
   expect_split_statistics(*d, s, run);
   expect_mse_f(*d, run.row);
+}
+
+// The quantile of the sorted values at level p: the order statistics at
+// position p (n + 1) interpolated in double, the upper one first.
+double reference_quantile(const std::vector<double>& sorted, double p) {
+  const int n = static_cast<int>(sorted.size());
+  if (n == 1) return sorted[0];
+  if (p >= 1.0) return sorted.back();
+  if (p <= 0.0) return sorted.front();
+  const double at = p * static_cast<double>(n + 1);
+  const int below = static_cast<int>(at);
+  const double f = at - static_cast<double>(below);
+  const double lower = sorted[static_cast<std::size_t>(std::clamp(below, 1, n) - 1)];
+  const double upper = sorted[static_cast<std::size_t>(std::min(below + 1, n) - 1)];
+  return upper * f + (1.0 - f) * lower;
+}
+
+// A sample's own row in double precision.
+struct DoubleRun {
+  test_support::SplitsOf<double> splits;
+  const TestSettingsOf<double>& settings = splits.settings;
+  const std::vector<double>& weight = splits.weight;
+  std::unique_ptr<SplitStatsWorkspaceOf<double>> work;
+  std::unique_ptr<RestrictedFitOf<double>> saved = std::make_unique<RestrictedFitOf<double>>();
+  StatisticsRowOf<double> row = make_row<double>();
+  SplitTestResult result;
+
+  DoubleRun(const Design& d, int taumin, int taumax)
+      : splits(taumin, taumax),
+        work(std::make_unique<SplitStatsWorkspaceOf<double>>(
+            DesignSize{d.n, d.numreg, taumax - taumin + 1})) {
+    SPLITSTATS(d.view(), settings, 0, nullptr, saved.get(), *work, row.data(), &result);
+  }
+};
+
+double ssr_of_double_fit(const Design& d, int m) {
+  auto result = std::make_unique<numeric::BasicOlsResult<double>>();
+  auto work = std::make_unique<numeric::BasicOlsWorkspace<double>>();
+  auto copy = d.rows(1, d.n);
+  numeric::OLS(copy->view().y, copy->view().x, copy->view().ld, d.n, m, *result, *work);
+  return result->ssr;
+}
+
+double reference_double_mse_f(const Design& d, int p) {
+  double sse_u = 0.0;
+  for (int t = d.n - p; t < d.n; ++t) {
+    const double e = residual(d, t + 1, fit_rows<double>(d, 1, t, d.numreg).data(), d.numreg);
+    sse_u += e * e;
+  }
+  double sse_r = 0.0;
+  for (int t = d.n - p; t < d.n; ++t) {
+    const double e =
+        residual(d, t + 1, fit_rows<double>(d, 1, t, d.restricted()).data(), d.restricted());
+    sse_r += e * e;
+  }
+  return static_cast<double>(p) * ((sse_r - sse_u) / sse_u);
+}
+
+struct DoubleCase {
+  const char* name;
+  std::unique_ptr<Design> (*design)(int);
+  int n;
+  int taumin;
+  int taumax;
+};
+
+const DoubleCase kDoubleCases[] = {
+    {"a lag, a constant and two causing lags", lagged_design, 30, 9, 21},
+    {"an effect that flips sign", break_design, 30, 7, 23},
+    {"no restricted regressor", causing_only_design, 30, 6, 24},
+    {"every horizon but 100", short_design, 103, 10, 93},
+};
+
+// In double every statistic is the plain double computation: coefficients of
+// double solves, residuals that stay double, sums in ascending order.
+TEST(SplitStatsDoubleTest, EveryStatisticIsTheDoubleComputationOfFreshFits) {
+  for (const DoubleCase& c : kDoubleCases) {
+    SCOPED_TRACE(c.name);
+    const auto d = c.design(c.n);
+    const DoubleRun run(*d, c.taumin, c.taumax);
+    const TestScheme& s = run.settings;
+
+    std::vector<double> f;
+    int beyond_single = 0;
+    for (int tau = c.taumin; tau <= c.taumax; ++tau) {
+      SCOPED_TRACE(testing::Message() << "tau = " << tau);
+      const test_support::PartFitsOf<double> fresh = fit_parts<double>(*d, tau);
+      const double* ub = run.work->fits.suffix_u(s, tau);
+      const double* rb = run.work->fits.suffix_r(s, tau);
+      for (int j = 0; j < d->numreg; ++j) {
+        EXPECT_EQ(run.work->fits.prefix_u(tau)[j], fresh.ua[j]) << "column " << j + 1;
+        EXPECT_NEAR(ub[j], fresh.ub[j], 1e-12 * std::fabs(fresh.ub[j])) << "column " << j + 1;
+      }
+      for (int j = 0; j < d->restricted(); ++j) {
+        EXPECT_EQ(run.work->fits.prefix_r(tau)[j], fresh.ra[j]) << "column " << j + 1;
+        EXPECT_NEAR(rb[j], fresh.rb[j], 1e-12 * std::fabs(fresh.rb[j])) << "column " << j + 1;
+      }
+      const double value = run.row[split_entry(tau)];
+      const test_support::PartFitsOf<double> engine_b{
+          fresh.ua, fresh.ra, std::vector<double>(ub, ub + d->numreg),
+          std::vector<double>(rb, rb + d->restricted())};
+      EXPECT_EQ(value, split_f(*d, tau, engine_b));
+      const double expected = split_f(*d, tau, fresh);
+      EXPECT_NEAR(value, expected, 1e-10 * std::fabs(expected));
+      beyond_single += static_cast<double>(static_cast<float>(value)) != value ? 1 : 0;
+      f.push_back(value);
+    }
+    // Not single values widened: the statistics carry double's digits.
+    EXPECT_GT(beyond_single, 0);
+
+    const double ssr_u = ssr_of_double_fit(*d, d->numreg);
+    const double ssr_r = ssr_of_double_fit(*d, d->restricted());
+    const int df_den = d->n - d->numreg;
+    const double usual = ((ssr_r - ssr_u) / d->numcause) / (ssr_u / df_den);
+    EXPECT_EQ(run.row[kUsualFEntry], usual);
+    EXPECT_EQ(run.row[kUsualFTheoryEntry], usual);
+    EXPECT_EQ(run.result.usualF, usual);
+    EXPECT_EQ(run.result.pval[kUsualFTheoryEntry],
+              numeric::FPROB(usual, d->numcause, df_den).value);
+
+    for (const Horizon& h : kHorizons) {
+      SCOPED_TRACE(testing::Message() << "P = " << h.p);
+      if (h.p < df_den) {
+        EXPECT_EQ(run.row[h.entry], reference_double_mse_f(*d, h.p));
+      } else {
+        EXPECT_TRUE(std::isnan(run.row[h.entry]));
+      }
+    }
+
+    double mean = 0.0;
+    for (int tau = c.taumin; tau <= c.taumax; ++tau) mean += run.weight[tau] * f[tau - c.taumin];
+    EXPECT_EQ(run.row[kMeanEntry], mean);
+    std::vector<double> sorted = f;
+    std::sort(sorted.begin(), sorted.end());
+    for (int j = 0; j < kNumQuantiles; ++j) {
+      // 5j / 100 is the double nearest the decimal level.
+      EXPECT_EQ(run.row[quantile_entry(j)], reference_quantile(sorted, 5.0 * j / 100.0))
+          << "level " << 5 * j << " %";
+    }
+  }
+}
+
+// The same statistics in single precision differ from the double ones by
+// what single rounding leaves: a few parts in a million on these samples.
+TEST(SplitStatsDoubleTest, AgreesWithSinglePrecisionToItsRounding) {
+  for (const DoubleCase& c : kDoubleCases) {
+    SCOPED_TRACE(c.name);
+    const auto d = c.design(c.n);
+    const DoubleRun in_double(*d, c.taumin, c.taumax);
+    Splits s(c.taumin, c.taumax);
+    StatsRun in_single(*d, s);
+    in_single.compute(*d, s);
+    double worst = 0.0;
+    std::vector<int> entries = {kUsualFEntry, kMeanEntry};
+    for (const Horizon& h : kHorizons) entries.push_back(h.entry);
+    for (int j = 0; j < kNumQuantiles; ++j) entries.push_back(quantile_entry(j));
+    for (int tau = c.taumin; tau <= c.taumax; ++tau) entries.push_back(split_entry(tau));
+    for (int entry : entries) {
+      const double single = in_single.row[entry];
+      const double precise = in_double.row[entry];
+      if (std::isnan(single) || std::isnan(precise)) {
+        EXPECT_EQ(std::isnan(single), std::isnan(precise)) << "entry " << entry;
+        continue;
+      }
+      worst = std::max(worst, std::fabs(single - precise) / std::max(std::fabs(precise), 1.0));
+    }
+    std::printf("%s: largest difference %.3g\n", c.name, worst);
+    EXPECT_LT(worst, 1e-5);
+  }
 }
 
 }  // namespace

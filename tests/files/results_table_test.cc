@@ -1,5 +1,5 @@
-// The results table: shortest decimals that read back bit for bit, rows with their notes, tables of
-// earlier versions, and the errors of a bad file.
+// The results table: shortest decimals of either precision that read back bit for bit, rows with
+// their notes, tables of earlier versions, and the errors of a bad file.
 #include "files/results_table.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +17,17 @@
 namespace files {
 namespace {
 
-std::vector<ResultRow> read_back(const std::string& text) {
+std::vector<ResultRow> read_back(const std::string& text,
+                                 numeric::Precision precision = numeric::Precision::kSingle) {
   std::FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
   InputFile file("r.csv", stream);
-  std::vector<ResultRow> rows = read_results(file);
+  std::vector<ResultRow> rows = read_results(file, precision);
   std::fclose(stream);
   return rows;
 }
 
 std::uint32_t bits_of(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint64_t bits_of(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 // The significant digits of a decimal such as "-1.25e-07" or "0.000512".
 int significant_digits(const std::string& text) {
@@ -41,6 +43,13 @@ int significant_digits(const std::string& text) {
 float read_by_strtof(const std::string& text) {
   char* end = nullptr;
   const float value = std::strtof(text.c_str(), &end);
+  EXPECT_EQ(*end, '\0') << text;
+  return value;
+}
+
+double read_by_strtod(const std::string& text) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
   EXPECT_EQ(*end, '\0') << text;
   return value;
 }
@@ -65,6 +74,28 @@ TEST(ResultsTable, ShortestTextReadsBackAsTheSameFloat) {
       char fewer[48];
       std::snprintf(fewer, sizeof fewer, "%.*e", digits - 2, static_cast<double>(value));
       ASSERT_NE(bits_of(read_by_strtof(fewer)), bits_of(value)) << text << " " << fewer;
+    }
+  }
+}
+
+TEST(ResultsTable, ShortestTextReadsBackAsTheSameDouble) {
+  std::vector<double> values = {0.0, -0.0, 5e-324, 2.2250738585072014e-308,
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::lowest(), 0.1, 1.0 / 3, 9.08475971,
+                                static_cast<double>(9.08475971f), 9007199254740993.0};
+  std::mt19937_64 bits(20240611);
+  while (values.size() < 200000) {
+    const double value = std::bit_cast<double>(static_cast<std::uint64_t>(bits()));
+    if (std::isfinite(value)) values.push_back(value);
+  }
+  for (double value : values) {
+    const std::string text = shortest_text(value);
+    ASSERT_EQ(bits_of(read_by_strtod(text)), bits_of(value)) << text;
+    const int digits = significant_digits(text);
+    if (digits > 1 && text.find_first_of(".e") != std::string::npos) {
+      char fewer[48];
+      std::snprintf(fewer, sizeof fewer, "%.*e", digits - 2, value);
+      ASSERT_NE(bits_of(read_by_strtod(fewer)), bits_of(value)) << text << " " << fewer;
     }
   }
 }
@@ -100,6 +131,75 @@ TEST(ResultsTable, RowsReadBackAsWritten) {
     EXPECT_EQ(back[r].note, rows[r].note);
   }
   EXPECT_TRUE(read_back(kResultsHeader).empty());
+}
+
+// A double-precision run's table holds each number's shortest double text;
+// a single-precision run's the shortest text of its value rounded to single,
+// which is the value itself there.
+TEST(ResultsTable, RowsOfEachPrecisionHaveItsShortestText) {
+  struct Case {
+    double value;
+    const char* single_text;
+    const char* double_text;
+  };
+  const Case cases[] = {
+      {0.1, "0.1", "0.1"},
+      {1.0 / 3, "0.33333334", "0.3333333333333333"},
+      {static_cast<double>(9.08475971f), "9.08476", "9.084759712219238"},
+      {9.08475971, "9.08476", "9.08475971"},
+      {-2.5e-7, "-2.5e-07", "-2.5e-07"},
+      {1e300, "Inf", "1e+300"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN", "NaN"},
+      {-std::numeric_limits<double>::infinity(), "-Inf", "-Inf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.double_text);
+    const ResultRow row{4, 4, 43, "F_tau_mean", c.value, 0.5, std::nullopt, ""};
+    const std::string start = "4,4,43,F_tau_mean,";
+    EXPECT_EQ(result_row_text(row, numeric::Precision::kSingle),
+              start + c.single_text + ",0.5,,\n");
+    EXPECT_EQ(result_row_text(row, numeric::Precision::kDouble),
+              start + c.double_text + ",0.5,,\n");
+    EXPECT_EQ(result_row_text(row), result_row_text(row, numeric::Precision::kSingle));
+  }
+}
+
+// Read in double precision, a double-precision table gives back every bit
+// of its numbers; read in single, each number is the nearest float.
+TEST(ResultsTable, DoublePrecisionRowsReadBackBitForBit) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<ResultRow> rows = {
+      {0, 1, 52, "usual_F", 9.084759712345678, 1.0 / 1024, 0.000512345678901234, ""},
+      {0, 1, 52, "MSE_F_100", nan, nan, std::nullopt, ""},
+      {1, 1, 40, "F_tau_9", -1e300, 0.999, std::nullopt, "rank-deficient part"},
+      {1, 1, 40, "F_tau_10", 1.0 / 3, 2.0 / 3, std::nullopt, ""}};
+  std::string text = kResultsHeader;
+  for (const ResultRow& row : rows) text += result_row_text(row, numeric::Precision::kDouble);
+  const std::vector<ResultRow> back = read_back(text, numeric::Precision::kDouble);
+  ASSERT_EQ(back.size(), rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    EXPECT_EQ(bits_of(back[r].value), bits_of(rows[r].value)) << r;
+    EXPECT_EQ(bits_of(back[r].p_bootstrap), bits_of(rows[r].p_bootstrap)) << r;
+    ASSERT_EQ(back[r].p_theory.has_value(), rows[r].p_theory.has_value()) << r;
+    if (rows[r].p_theory) {
+      EXPECT_EQ(bits_of(*back[r].p_theory), bits_of(*rows[r].p_theory));
+    }
+    EXPECT_EQ(back[r].note, rows[r].note);
+  }
+  const std::string short_rows = std::string(kResultsHeader) +
+                                 result_row_text(rows[0], numeric::Precision::kDouble) +
+                                 result_row_text(rows[3], numeric::Precision::kDouble);
+  const std::vector<ResultRow> as_floats = read_back(short_rows, numeric::Precision::kSingle);
+  ASSERT_EQ(as_floats.size(), 2u);
+  EXPECT_EQ(as_floats[0].value, static_cast<double>(static_cast<float>(rows[0].value)));
+  EXPECT_EQ(as_floats[1].p_bootstrap, static_cast<double>(2.0f / 3));
+  try {
+    read_back(text, numeric::Precision::kSingle);
+    ADD_FAILURE() << "-1e300 read as a float";
+  } catch (const InputError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "r.csv: line 4: column 5 (value): out of the single-precision range: '-1e+300'");
+  }
 }
 
 TEST(ResultsTable, TablesOfEarlierVersionsReadWithEmptyNotes) {
@@ -150,6 +250,13 @@ TEST(ResultsTable, MalformedFileNamesTheLineAndColumn) {
     } catch (const InputError& error) {
       EXPECT_EQ(std::string(error.what()), message);
     }
+  }
+  try {
+    read_back(header + "1,1,8,usual_F,1,1e999,,\n", numeric::Precision::kDouble);
+    ADD_FAILURE() << "no error";
+  } catch (const InputError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "r.csv: line 2: column 6 (p_bootstrap): out of the double-precision range: '1e999'");
   }
 }
 

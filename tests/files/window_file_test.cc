@@ -1,19 +1,24 @@
-// The window file read back: its split points and rows, over continued lines too.
+// The window file: each p-value's exact value in its field, and the file read back in either
+// precision: its split points and rows, over continued lines too.
 #include "files/window_file.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace files {
 namespace {
 
-WindowTable read_back(const std::string& text) {
+WindowTable read_back(const std::string& text,
+                      numeric::Precision precision = numeric::Precision::kSingle) {
   std::FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
   InputFile file("w.csv", stream);
-  WindowTable table = read_window_file(file);
+  WindowTable table = read_window_file(file, precision);
   std::fclose(stream);
   return table;
 }
@@ -54,6 +59,55 @@ TEST(WindowFile, RowsReadBackAsWrittenWithFewAndManySplitPoints) {
       }
     }
   }
+}
+
+// A field shows its number's own value to eight decimals: a double-precision
+// p-value is never rounded to single on its way, and a single-precision one
+// shows the digits it always showed.
+TEST(WindowFile, FieldsShowTheExactValueOfTheirNumber) {
+  struct Case {
+    double pvalue;
+    const char* field;
+  };
+  const Case cases[] = {
+      {0.1234567850001, "          0.12345679"},
+      {static_cast<double>(static_cast<float>(0.1234567850001)), "          0.12345678"},
+      {static_cast<double>(0.1f), "          0.10000000"},
+      {0.999999994, "          0.99999999"},
+      {static_cast<double>(0.999999994f), "          1.00000000"},
+      {1e12, "********************"},
+      {std::numeric_limits<double>::quiet_NaN(), "                 NaN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::string text;
+    report::RecordWriter out = report::RecordWriter::memory(text);
+    write_window_row(out, WindowRow{1, 1, 30, {c.pvalue}});
+    EXPECT_EQ(text, std::string("    1,    1,   30,") + c.field + " , \r\n");
+  }
+}
+
+// Read back in double precision, a field gives the double nearest its
+// eight decimals; in single precision, the float nearest them.
+TEST(WindowFile, PValuesReadBackInTheRunsPrecision) {
+  std::string text;
+  report::RecordWriter out = report::RecordWriter::memory(text);
+  write_window_header(out, 8, 8);
+  WindowRow row = row_of(1, 1);
+  row.pvalues[0] = 0.1234567850001;
+  row.pvalues[1] = 1.0 / 3;
+  write_window_row(out, row);
+  const WindowTable as_doubles = read_back(text, numeric::Precision::kDouble);
+  const WindowTable as_floats = read_back(text, numeric::Precision::kSingle);
+  ASSERT_EQ(as_doubles.rows.size(), 1u);
+  ASSERT_EQ(as_floats.rows.size(), 1u);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(as_doubles.rows[0].pvalues[0]),
+            std::bit_cast<std::uint64_t>(0.12345679));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(as_doubles.rows[0].pvalues[1]),
+            std::bit_cast<std::uint64_t>(0.33333333));
+  EXPECT_EQ(as_floats.rows[0].pvalues[0], static_cast<double>(0.12345679f));
+  EXPECT_EQ(as_floats.rows[0].pvalues[1], static_cast<double>(0.33333333f));
+  EXPECT_TRUE(std::isnan(as_doubles.rows[0].pvalues[3]));
 }
 
 TEST(WindowFile, HeaderOnlyFileHasNoRows) {

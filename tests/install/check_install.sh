@@ -20,7 +20,7 @@ if ! command -v man >/dev/null; then
 fi
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-programs=(quorvantelis quorvantelis-prepare quorvantelis-plot)
+programs=(quorvantelis quorvantelis-prepare quorvantelis-plot quorvantelis-pairs)
 if [[ -x "$build/quorvantelis-mpi" ]]; then programs+=(quorvantelis-mpi); fi
 for program in "${programs[@]}"; do
   binary="$prefix/bin/$program"

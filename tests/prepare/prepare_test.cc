@@ -490,6 +490,11 @@ TEST_F(PrepareCommand, EachMistakeIsOneLineAndWritesNothing) {
        "--seed takes a whole number from 1 to 99999, not '100000'" + see_help},
       {kSeries, args({"--lag", "1"}), "unknown option '--lag'" + see_help},
       {kSeries, args({"--force=yes"}), "--force takes no value" + see_help},
+      {kSeries, args({"--precision", "quad"}),
+       "--precision takes single or double, not 'quad'" + see_help},
+      {kSeries, args({"--precision=Double"}),
+       "--precision takes single or double, not 'Double'" + see_help},
+      {kSeries, args({"--precision"}), "--precision needs a value" + see_help},
       {kSeries, args({"--window"}), "--window needs a value" + see_help},
       {kSeries, {"{series}", "--dependent", "y", "--lags", "1"}, "--cause is required" + see_help},
       {kSeries, {"--dependent", "y", "--cause", "x", "--lags", "1"}, "no series file given" + see_help},
@@ -675,6 +680,69 @@ TEST_F(PrepareCommand, StopsWhileARunHoldsTheFolder) {
   }
   const Outcome after = prepare(args);
   EXPECT_EQ(after.status, 0) << after.err;
+}
+
+// Runs in double precision are asked for by an options file beside the
+// inputs, which the run reads: the four other files are those of a
+// preparation in single precision, which writes no options file and
+// removes one left by an earlier preparation.
+TEST_F(PrepareCommand, DoublePrecisionWritesTheOptionsFileTheRunReads) {
+  write_series(kSeries);
+  const std::vector<std::string> args = {"--dependent", "y", "--cause", "x", "--lags", "1",
+                                         "--mindf", "0", "--numsim", "20", "--force"};
+  ASSERT_EQ(prepare(args).status, 0);
+  const std::map<std::string, std::string> single = folder_contents();
+  EXPECT_EQ(single.count("quorvantelis.options"), 0u);
+
+  std::vector<std::string> in_double = args;
+  in_double.insert(in_double.end(), {"--precision", "double"});
+  const Outcome outcome = prepare(in_double);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, expanded("wrote {out}/quorvantelis.inp, {out}/quorvantelis_data.csv and "
+                                  "{out}/quorvantelis_periods.csv: periods 2 to 12, n 11, k 3, "
+                                  "mindf 0, tau 3 to 8; double precision in "
+                                  "{out}/quorvantelis.options\n"));
+  std::map<std::string, std::string> written = folder_contents();
+  EXPECT_EQ(written["quorvantelis.options"], "--precision double\n");
+  written.erase("quorvantelis.options");
+  EXPECT_EQ(written, single);
+
+  // The run in the folder computes as the file asks, and says so.
+  const std::string run = "cd '" + out_ + "' && '" QUORVANTELIS_EXE "' </dev/null >/dev/null 2>&1";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  const std::string report = contents(fs::path(out_) / "quorvantelis.out");
+  EXPECT_TRUE(report.starts_with("Version  5- 4-2016\r\nArithmetic: double precision\r\nRun "))
+      << report.substr(0, 80);
+  for (const char* name : {"quorvantelis.out", "quorvantelis_window_pvalues.csv",
+                           "quorvantelis_results.csv"}) {
+    fs::remove(fs::path(out_) / name);
+  }
+
+  // Without --force the options file is one of the files it will not replace.
+  std::vector<std::string> no_force = args;
+  no_force.pop_back();
+  const Outcome refused = prepare(no_force);
+  EXPECT_EQ(refused.status, 2);
+  fs::remove(fs::path(out_) / "quorvantelis.inp");
+  fs::remove(fs::path(out_) / "quorvantelis_data.csv");
+  fs::remove(fs::path(out_) / "quorvantelis_periods.csv");
+  fs::remove(fs::path(out_) / "quorvantelis_names.csv");
+  const Outcome options_kept = prepare(no_force);
+  EXPECT_EQ(options_kept.status, 2);
+  EXPECT_EQ(options_kept.err, "quorvantelis-prepare: " + expanded("{out}/") +
+                                  "quorvantelis.options exists: give --force to overwrite it\n");
+  EXPECT_EQ(folder_contents(),
+            (std::map<std::string, std::string>{{"quorvantelis.options", "--precision double\n"}}));
+
+  // In single precision again, the file goes: the run would read it.
+  const Outcome back = prepare(args);
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(folder_contents(), single);
+  std::vector<std::string> said_single = args;
+  said_single.insert(said_single.end(), {"--precision", "single"});
+  ASSERT_EQ(prepare(in_double).status, 0);
+  ASSERT_EQ(prepare(said_single).status, 0);
+  EXPECT_EQ(folder_contents(), single);
 }
 
 TEST_F(PrepareCommand, HelpAndVersionTouchNoFile) {

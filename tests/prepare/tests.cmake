@@ -24,3 +24,18 @@ add_test(NAME prepare_all_pairs
                  ${CMAKE_CURRENT_LIST_DIR}/us_macro_panel_dlog.csv:quarter:--window:60
                  ${CMAKE_CURRENT_LIST_DIR}/eustock_returns.csv:day)
 set_tests_properties(prepare_all_pairs PROPERTIES TIMEOUT 600)
+
+# In double precision, every ordered pair of three public panels gives R's
+# grangertest F and p-value (tests/numeric/granger_f_reference.csv). The
+# optimised build checks the arithmetic; the sanitizers' build would only
+# repeat 232 runs alike in everything but their numbers.
+find_package(Python3 COMPONENTS Interpreter)
+if(NOT QUORVANTELIS_SANITIZE AND Python3_Interpreter_FOUND)
+  add_test(NAME prepare_granger_reference
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/granger_reference_check.py
+                   $<TARGET_FILE:quorvantelis-prepare> $<TARGET_FILE:quorvantelis>
+                   ${CMAKE_CURRENT_BINARY_DIR}/prepare_granger_reference
+                   ${PROJECT_SOURCE_DIR}/tests/numeric/granger_f_reference.csv
+                   ${PROJECT_SOURCE_DIR}/tests/numeric/panels)
+  set_tests_properties(prepare_granger_reference PROPERTIES TIMEOUT 600)
+endif()

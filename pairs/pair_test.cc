@@ -1,0 +1,130 @@
+// Preparing and testing one pair.
+#include "pairs/pair_test.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "driver/fit_findings.h"
+#include "driver/results_rows.h"
+#include "driver/test_options.h"
+#include "files/input_file.h"
+#include "files/sample_data.h"
+#include "prepare/design.h"
+#include "prepare/prepared_sample.h"
+
+namespace pairs {
+namespace {
+
+// The results rows of each sample as the run ends it, in the table's text.
+class RowsObserver final : public api::Observer {
+ public:
+  explicit RowsObserver(const std::vector<std::string>& names) : names_(names) {}
+  void sample_ended(const api::SampleResult& s) override {
+    driver::append_result_rows(text, s.window, s.first, s.last, s.test, s.taumin, s.taumax, names_);
+  }
+  std::string text;
+
+ private:
+  const std::vector<std::string>& names_;
+};
+
+// The rows of a results table's text, read back as the plot reads the file.
+std::vector<files::ResultRow> rows_of(std::string text) {
+  text.insert(0, files::kResultsHeader);
+  std::FILE* memory = fmemopen(text.data(), text.size(), "rb");
+  if (memory == nullptr) throw std::bad_alloc();
+  try {
+    files::InputFile input(files::kResultsFileName, memory);
+    std::vector<files::ResultRow> rows = files::read_results(input);
+    std::fclose(memory);
+    return rows;
+  } catch (...) {
+    std::fclose(memory);
+    throw;
+  }
+}
+
+// The usual F row of a sample as the results table has it.
+files::ResultRow usual_f_row(const api::UsualFResult& u, const std::vector<std::string>& names) {
+  files::ResultRow row;
+  row.window = u.window;
+  row.first = u.first;
+  row.last = u.last;
+  row.statistic = "usual_F";
+  row.value = u.usual_f;
+  row.p_bootstrap = std::numeric_limits<float>::quiet_NaN();
+  row.p_theory = u.p_theory;
+  const std::string aliased = driver::aliased_column_names(u.aliased_columns, names);
+  if (!aliased.empty()) row.note = "aliased: " + aliased;
+  return row;
+}
+
+}  // namespace
+
+void pair_design(const prepare::SeriesPanel& panel, const prepare::Design& design, int first,
+                 int last, api::TestDesign& d) {
+  d.y.clear();
+  d.x.clear();
+  d.names.clear();
+  const std::size_t n = static_cast<std::size_t>(last - first + 1);
+  auto values = [&](const prepare::DesignColumn& column, std::vector<double>& into) {
+    if (column.source < 0) {
+      into.insert(into.end(), n, 1.0);
+    } else {
+      const double* from = panel.numbers(column.source) + (first - column.lag);
+      into.insert(into.end(), from, from + n);
+    }
+  };
+  d.y.reserve(n);
+  values(design.columns.front(), d.y);
+  d.x.reserve(n * (design.columns.size() - 1));
+  for (std::size_t j = 1; j < design.columns.size(); ++j) values(design.columns[j], d.x);
+  for (const prepare::DesignColumn& column : design.columns) {
+    std::string name = column.name;
+    name.resize(files::kNameLength, ' ');
+    d.names.push_back(std::move(name));
+  }
+  d.numlag = design.numlag;
+  d.numcause = design.numcause;
+}
+
+PairTester::PairTester(const prepare::SeriesPanel& panel, const PairsOptions& options,
+                       int most_columns)
+    : panel_(panel),
+      options_(options),
+      screen_(static_cast<int>(panel.table().records.size()), most_columns) {}
+
+PairRows PairTester::test(const std::string& dependent, const std::string& cause, int threads,
+                          const api::RunControl& control) {
+  prepare::PrepareOptions o = options_;
+  o.dependent = dependent;
+  o.causes = {cause};
+  const prepare::PreparedSample sample =
+      prepare::prepare_sample(panel_, prepare::build_design(panel_.table(), o), o);
+  const files::RunParameters& p = sample.parameters;
+  pair_design(panel_, sample.design, sample.range.first, sample.range.last, design_);
+  const api::TestDesign& design = design_;
+  // quorvantelis tests windows only where the full sample has more than one split point.
+  const int lengthwindow = p.nsplit > 1 ? p.lengthwindow : 0;
+  if (options_.numsim == 0) return screened(design, lengthwindow);
+  return bootstrapped(design, p, lengthwindow, threads, control);
+}
+
+PairRows PairTester::screened(const api::TestDesign& design, int lengthwindow) {
+  screen_.run(design, lengthwindow, screened_);
+  PairRows rows;
+  rows.rows.reserve(screened_.size());
+  for (const api::UsualFResult& u : screened_) rows.rows.push_back(usual_f_row(u, design.names));
+  return rows;
+}
+
+PairRows PairTester::bootstrapped(const api::TestDesign& design, const files::RunParameters& p,
+                                  int lengthwindow, int threads, const api::RunControl& control) {
+  api::TestOptions o = driver::bootstrap_options(p, threads);
+  o.lengthwindow = lengthwindow;
+  RowsObserver observer(design.names);
+  api::run_test(design, o, observer, control);
+  return {rows_of(std::move(observer.text))};
+}
+
+}  // namespace pairs

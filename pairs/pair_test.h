@@ -1,0 +1,56 @@
+// One pair's test: its preparation and its run, as quorvantelis-prepare and
+// quorvantelis make them, in memory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "api/causality_run.h"
+#include "api/usual_f_screen.h"
+#include "files/parameter_file.h"
+#include "files/results_table.h"
+#include "pairs/command_line.h"
+#include "prepare/design.h"
+#include "prepare/series_panel.h"
+
+namespace pairs {
+
+// The rows the pair's quorvantelis_results.csv holds, value for value; with
+// numsim 0 the usual F of each sample alone, its bootstrap p-value NaN.
+struct PairRows {
+  std::vector<files::ResultRow> rows;
+};
+
+// Tests pairs of the panel's series one after another, in workspaces of its
+// own: one tester a thread. The panel and the options must outlive it.
+class PairTester {
+ public:
+  // `most_columns`: the regressor columns of a pair's design.
+  PairTester(const prepare::SeriesPanel& panel, const PairsOptions& options, int most_columns);
+
+  // The pair of the series named `dependent` and `cause`, on `threads`
+  // threads with `control`'s cancel token and executor. Throws
+  // prepare::PrepareError, files::InputError or api::TestError for a pair that
+  // quorvantelis-prepare or quorvantelis would refuse, and api::Cancelled.
+  PairRows test(const std::string& dependent, const std::string& cause, int threads,
+                const api::RunControl& control);
+
+ private:
+  PairRows screened(const api::TestDesign& design, int lengthwindow);
+  PairRows bootstrapped(const api::TestDesign& design, const files::RunParameters& p,
+                        int lengthwindow, int threads, const api::RunControl& control);
+
+  const prepare::SeriesPanel& panel_;
+  const PairsOptions& options_;
+  api::UsualFScreen screen_;
+  std::vector<api::UsualFResult> screened_;
+  api::TestDesign design_;
+};
+
+// The design a pair's data file gives quorvantelis, and its names as the
+// program reads them: 8 characters, padded with blanks.
+// `d`'s storage is reused.
+void pair_design(const prepare::SeriesPanel& panel, const prepare::Design& design, int first,
+                 int last, api::TestDesign& d);
+
+}  // namespace pairs

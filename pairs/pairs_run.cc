@@ -1,0 +1,357 @@
+// The run over the pairs: pairs tested at once on the threads, finished in
+// their order, and the tables and the chart made from all of them.
+#include "pairs/pairs_run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include "api/errors.h"
+#include "driver/process_setup.h"
+#include "engine/cancel_token.h"
+#include "engine/executor.h"
+#include "engine/thread_pool.h"
+#include "files/folder_lock.h"
+#include "files/input_file.h"
+#include "files/series_csv.h"
+#include "numeric/dimensions.h"
+#include "pairs/journal.h"
+#include "pairs/matrix_chart.h"
+#include "pairs/pair_folder.h"
+#include "pairs/pairs_tables.h"
+#include "pairs/progress.h"
+#include "prepare/prepare_error.h"
+#include "prepare/prepared_sample.h"
+#include "report/output_file.h"
+#include "report/staged_file.h"
+
+namespace pairs {
+namespace {
+
+// The statuses of the other programs for the same failures.
+constexpr int kInputError = 2;
+constexpr int kOutputError = 3;
+constexpr int kOutOfMemory = 4;
+// The most pairs a worker takes at once.
+constexpr int kMostAtOnce = 16;
+
+std::string path_in(const std::string& dir, const std::string& name) {
+  return dir == "." ? name : dir + "/" + name;
+}
+
+void make_folder(const std::string& dir) {
+  if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+    throw report::OutputError(dir + ": cannot be made: " + std::strerror(errno));
+  }
+}
+
+// What the rows of every pair depend on, so that a resume with other
+// inputs is refused: the series file's size and digest, the series paired,
+// and every option of the pairs' designs and bootstrap.
+std::string run_line(const PairsOptions& o, const files::InputFile& input,
+                     const PanelSeries& series) {
+  std::ostringstream text;
+  text << "lags " << o.lags << " cause-lags " << o.cause_lag_count() << " constant " << o.constant
+       << " window " << o.window.value_or(0) << " numsim " << o.numsim << " wild " << o.wild
+       << " seed " << o.seed << " mindf " << (o.mindf ? std::to_string(*o.mindf) : "-")
+       << " lags-from-draws " << o.lags_from_draws << " precision "
+       << static_cast<int>(o.precision);
+  auto list = [&](const char* what, const std::vector<std::string>& names) {
+    text << ' ' << what << ' ' << names.size();
+    for (const std::string& name : names) text << ' ' << name.size() << ':' << name;
+  };
+  list("series", series.names);
+  list("exog", o.exog);
+  list("date", {o.date});
+  list("from", {o.from.value_or("")});
+  list("to", {o.to.value_or("")});
+  const std::string design = text.str();
+  return "quorvantelis-pairs journal 1 series " + std::to_string(input.bytes_read()) + ' ' +
+         std::to_string(input.digest()) + " pairs " + std::to_string(series.pairs.size()) +
+         " design " + std::to_string(report::digest_bytes(report::kEmptyDigest, design));
+}
+
+// A worker's failure as the run's line, the pair named.
+PairFailure failure_of(std::exception_ptr failure, const std::string& pair) {
+  const std::string where = "pair " + pair + ": ";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const PairFailure& e) {
+    return {e.status, where + e.message};
+  } catch (const prepare::PrepareError& e) {
+    return {kInputError, where + e.what()};
+  } catch (const files::InputError& e) {
+    return {kInputError, where + e.what()};
+  } catch (const api::TestError& e) {
+    return {kInputError, where + e.what()};
+  } catch (const report::OutputError& e) {
+    return {kOutputError, where + e.what()};
+  } catch (const std::bad_alloc&) {
+    return {kOutOfMemory, where + "out of memory"};
+  } catch (const engine::ThreadStartError& e) {
+    return {kOutOfMemory, where + "out of memory: " + e.what() + "; give fewer --threads"};
+  }
+}
+
+// One pair between its test and its place in the journal.
+struct Slot {
+  std::optional<PairRows> rows;
+  std::string block;  // the journal's text of them
+  std::exception_ptr failure;
+  bool cancelled = false;
+  bool resolved() const { return rows || failure || cancelled; }
+};
+
+class PairsRun {
+ public:
+  explicit PairsRun(const PairsOptions& options) : options_(options) {}
+
+  int go() {
+    make_folder(options_.out);
+    const files::FolderLock lock(options_.out);
+    files::InputFile input(options_.series);
+    table_ = files::read_series_csv(input);
+    input.read_to_end();
+    series_ = panel_series(table_, options_);
+    std::vector<int> columns = series_.columns;
+    columns.insert(columns.end(), series_.exog_columns.begin(), series_.exog_columns.end());
+    panel_.emplace(table_, series_.date_column, columns);
+    const std::string line = run_line(options_, input, series_);
+    open_journal(line);
+    test_pairs();
+    write_outputs();
+    return 0;
+  }
+
+ private:
+  std::string path(const char* name) const { return path_in(options_.out, name); }
+
+  std::string pair_name(std::size_t i) const {
+    const Pair& p = series_.pairs[i];
+    return series_.names[static_cast<std::size_t>(p.cause)] + " -> " +
+           series_.names[static_cast<std::size_t>(p.dependent)];
+  }
+
+  // A new run refuses an earlier run's outputs unless --force; a resumed
+  // one takes the pairs its journal holds.
+  void open_journal(const std::string& line) {
+    const std::string journal = path(kJournalFileName);
+    if (options_.resume) {
+      journal_.emplace(Journal::resume(journal, line, results_));
+      return;
+    }
+    for (const char* name :
+         {kJournalFileName, kPairsResultsFileName, kPairsSummaryFileName, kPairsMatrixFileName}) {
+      const std::string there = path(name);
+      struct stat s;
+      if (!options_.force && ::lstat(there.c_str(), &s) == 0) {
+        throw report::OutputError(there +
+                                  ": is there already: give --force to replace it, or --resume "
+                                  "to go on with a stopped run");
+      }
+    }
+    for (const char* name : {kPairsResultsFileName, kPairsSummaryFileName, kPairsMatrixFileName}) {
+      report::check_replaceable(path(name));
+    }
+    journal_.emplace(Journal::start(journal, line));
+  }
+
+  // The pairs not yet in the journal, at once on the threads; each pair's
+  // rows go to the journal in the pairs' order as soon as those before it
+  // are there.
+  void test_pairs() {
+    const int total = static_cast<int>(series_.pairs.size());
+    const int before = static_cast<int>(results_.size());
+    const int cpus = options_.threads > 0 ? options_.threads : engine::available_cpus();
+    const int workers = std::max(1, std::min(cpus, total - before));
+    slots_ = std::vector<Slot>(static_cast<std::size_t>(total));
+    next_ = before;
+    engine::Executor executor(cpus);
+    const engine::Executor::Loop loop = [&](int) { work(cpus, executor); };
+    executor.lend(loop, workers);
+    Progress progress(total, before, stdout, stderr);
+    std::optional<PairFailure> failed;
+    for (int i = before; i < total && !failed; ++i) {
+      Slot& slot = wait_for(i);
+      if (slot.failure) {
+        failed = failure_of(slot.failure, pair_name(static_cast<std::size_t>(i)));
+      } else if (!slot.rows) {
+        break;
+      } else {
+        journal_->add(slot.block);
+        slot.block = std::string();
+        results_.push_back(std::move(*slot.rows));
+        slot.rows.reset();
+        progress.pair_finished(i, name(series_.pairs[static_cast<std::size_t>(i)].dependent),
+                               name(series_.pairs[static_cast<std::size_t>(i)].cause));
+      }
+    }
+    stop_.cancel();
+    executor.take_back(loop);
+    progress.finish();
+    if (!failed && driver::stop_signal().load() == 0) failed = first_failure();
+    if (failed) {
+      journal_->close();
+      throw *failed;
+    }
+    if (static_cast<int>(results_.size()) < total) {
+      journal_->finish();
+      throw PairsInterrupted{driver::stop_signal().load(), static_cast<int>(results_.size()),
+                             total};
+    }
+  }
+
+  const std::string& name(int series) const {
+    return series_.names[static_cast<std::size_t>(series)];
+  }
+
+  // Slot i once it is resolved, or once a stop leaves it unstarted; a
+  // signal wakes no one, so the stop is looked at a few times a second.
+  Slot& wait_for(int i) {
+    Slot& slot = slots_[static_cast<std::size_t>(i)];
+    std::unique_lock<std::mutex> lock(mutex_);
+    awaited_ = i;
+    while (!ready_.wait_for(lock, std::chrono::milliseconds(100),
+                            [&] { return slot.resolved() || (stop_.cancelled() && i >= next_); })) {
+    }
+    return slot;
+  }
+
+  // The first pair that failed, when one made the others stop.
+  std::optional<PairFailure> first_failure() const {
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      if (slots_[i].failure) return failure_of(slots_[i].failure, pair_name(i));
+    }
+    return std::nullopt;
+  }
+
+  // A worker: the next pairs not taken, a few at a time while many are
+  // left, until none is or the run stops. A pair takes one thread while the
+  // pairs left outnumber the CPUs, and an equal share of them once they do
+  // not, borrowing those idle. The finishing thread waits for one pair at a
+  // time, and is woken only for that one.
+  void work(int cpus, engine::Executor& executor) {
+    PairTester tester(*panel_, options_, pair_columns());
+    const int total = static_cast<int>(series_.pairs.size());
+    while (true) {
+      int first, end;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (next_ >= total || stop_.cancelled()) return;
+        first = next_;
+        end = std::min(total, first + std::clamp((total - first) / (8 * cpus), 1, kMostAtOnce));
+        next_ = end;
+      }
+      for (int i = first; i < end; ++i) {
+        const int share = std::max(1, cpus / std::min(cpus, total - i));
+        Slot result;
+        try {
+          result.rows = test_pair(tester, static_cast<std::size_t>(i), share, executor);
+          result.block = Journal::block(i, *result.rows);
+        } catch (const api::Cancelled&) {
+          result.cancelled = true;
+        } catch (...) {
+          result.failure = std::current_exception();
+          stop_.cancel();
+        }
+        bool awaited;
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          slots_[static_cast<std::size_t>(i)] = std::move(result);
+          awaited = i == awaited_;
+        }
+        if (awaited) ready_.notify_one();
+      }
+    }
+  }
+
+  PairRows test_pair(PairTester& tester, std::size_t i, int threads, engine::Executor& executor) {
+    const Pair& pair = series_.pairs[i];
+    api::RunControl control;
+    control.cancel = &stop_;
+    control.executor = &executor;
+    if (options_.reports) {
+      return report_pair(options_, *panel_, name(pair.dependent), name(pair.cause),
+                         path_in(options_.out, std::string(kPairFoldersName)), threads);
+    }
+    return tester.test(name(pair.dependent), name(pair.cause), threads, control);
+  }
+
+  // The regressor columns of every pair's design; at most the program's.
+  int pair_columns() const {
+    const int k = options_.lags + (options_.constant ? 1 : 0) +
+                  static_cast<int>(options_.exog.size()) + options_.cause_lag_count();
+    return std::min(k, numeric::kMaxColumns);
+  }
+
+  // The tables and the chart, each written aside first and then renamed into
+  // place; the journal goes last, so that a stop before it leaves a run
+  // whose resume writes them again.
+  void write_outputs() {
+    const bool bootstrapped = options_.numsim > 0;
+    const AdjustedPValues adjusted = adjust_across_pairs(results_, options_.adjust, bootstrapped);
+    const PairsOutcome outcome{series_, results_, adjusted, bootstrapped};
+    std::vector<report::StagedFile> files;
+    auto stage = [&](const char* name, const std::string& text) {
+      files.emplace_back(path(name)).write_all(text);
+    };
+    stage(kPairsResultsFileName, pairs_results_text(outcome));
+    stage(kPairsSummaryFileName, pairs_summary_text(outcome));
+    stage(kPairsMatrixFileName, matrix_chart_svg(matrix_chart(outcome)));
+    for (report::StagedFile& file : files) file.put_in_place();
+    journal_->finish();
+    const std::string journal = path(kJournalFileName);
+    if (std::remove(journal.c_str()) != 0) {
+      throw report::OutputError(journal + ": cannot be removed: " + std::strerror(errno));
+    }
+  }
+
+  MatrixChart matrix_chart(const PairsOutcome& outcome) const {
+    MatrixChart chart;
+    chart.names = series_.names;
+    const std::size_t n = chart.names.size();
+    chart.p.assign(n * n, std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t i = 0; i < results_.size(); ++i) {
+      const std::vector<files::ResultRow>& rows = results_[i].rows;
+      for (std::size_t j = 0; j < rows.size(); ++j) {
+        if (rows[j].window != 0 || rows[j].statistic != options_.statistic) continue;
+        const Pair& pair = series_.pairs[i];
+        chart.p[static_cast<std::size_t>(pair.dependent) * n +
+                static_cast<std::size_t>(pair.cause)] = judging_p_value(outcome, i, j);
+      }
+    }
+    chart.statistic = options_.statistic;
+    chart.judged_by = outcome.bootstrapped ? "bootstrap" : "F-theory";
+    chart.method = std::string(adjustment_name(options_.adjust));
+    return chart;
+  }
+
+  const PairsOptions& options_;
+  files::SeriesTable table_;
+  PanelSeries series_;
+  std::optional<prepare::SeriesPanel> panel_;
+  std::optional<Journal> journal_;
+  std::vector<PairRows> results_;  // the pairs finished, in order
+  std::vector<Slot> slots_;
+  std::mutex mutex_;  // slots_ and next_
+  std::condition_variable ready_;
+  int next_ = 0;
+  int awaited_ = -1;  // the pair the finishing thread waits for
+  // Cancelled by a stop signal, a failed pair, or the end of the run.
+  engine::CancelToken stop_{driver::stop_signal()};
+};
+
+}  // namespace
+
+int run_pairs(const PairsOptions& options) { return PairsRun(options).go(); }
+
+}  // namespace pairs

@@ -1,0 +1,59 @@
+// A series file as the designs made from it read it: each record's label, and
+// each cell's kind and number, found once.
+#pragma once
+
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/series_csv.h"
+#include "prepare/cell_text.h"
+
+namespace prepare {
+
+// The cells of the columns asked for, read once, so that many designs on the
+// same file (every pair of its series) share the reading; afterwards only
+// read, so that threads may share it. The table must outlive it.
+class SeriesPanel {
+ public:
+  // Each record's label from column `date_column` (-1: its row number), and
+  // the kind and number of every cell of `columns`.
+  SeriesPanel(const files::SeriesTable& table, int date_column, const std::vector<int>& columns);
+
+  const files::SeriesTable& table() const { return table_; }
+  int date_column() const { return date_column_; }
+  const std::vector<std::string>& labels() const { return labels_; }
+
+  // Record r's cell of column c, one of the columns read.
+  CellKind kind(int r, int c) const { return column(c).kinds[static_cast<std::size_t>(r)]; }
+  // Its number, for a cell of kind kNumber.
+  double number(int r, int c) const { return column(c).numbers[static_cast<std::size_t>(r)]; }
+  // The numbers of column c, record by record (0 for a cell of another kind).
+  const double* numbers(int c) const { return column(c).numbers.data(); }
+  // Throws InputError as check_numeric_column does at the column's first
+  // cell that is neither a number nor missing.
+  void check_numeric(int c) const;
+  // With a date column, prepare's check of the labels of records first ..
+  // last (period_labels.h), made once for each span however many designs
+  // share it.
+  void check_labels(int first, int last) const;
+
+ private:
+  struct Column {
+    std::vector<CellKind> kinds;
+    std::vector<double> numbers;
+    int first_bad = -1;  // the first record of neither kind, or -1
+  };
+  const Column& column(int c) const { return columns_[static_cast<std::size_t>(c)]; }
+
+  const files::SeriesTable& table_;
+  int date_column_;
+  std::vector<std::string> labels_;
+  std::vector<Column> columns_;  // by the table's column; empty for one not read
+  mutable std::mutex checked_mutex_;
+  mutable std::set<std::pair<int, int>> checked_;  // spans whose labels passed
+};
+
+}  // namespace prepare
