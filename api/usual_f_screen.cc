@@ -28,11 +28,13 @@ void check_design(const TestDesign& d, int most_n, int most_k, int lengthwindow)
 
 }  // namespace
 
-UsualFScreen::UsualFScreen(int n, int k)
+template <numeric::RealType Real>
+UsualFScreenOf<Real>::UsualFScreenOf(int n, int k)
     : most_n_(n), most_k_(k), tested_(n, k), reduced_(n, k), resid_(static_cast<std::size_t>(n)) {}
 
-void UsualFScreen::run(const TestDesign& design, int lengthwindow,
-                       std::vector<UsualFResult>& results) {
+template <numeric::RealType Real>
+void UsualFScreenOf<Real>::run(const TestDesign& design, int lengthwindow,
+                               std::vector<UsualFResult>& results) {
   check_design(design, most_n_, most_k_, lengthwindow);
   results.clear();
   results.push_back(sample(design, 0, 1, design.n()));
@@ -47,7 +49,8 @@ void UsualFScreen::run(const TestDesign& design, int lengthwindow,
 // further column aliased, its F comes from the design without that one too,
 // while the p-value keeps the first design's degrees of freedom. A design
 // with no column aliased is its own reduction, which is not formed again.
-UsualFResult UsualFScreen::sample(const TestDesign& design, int window, int first, int n) {
+template <numeric::RealType Real>
+UsualFResult UsualFScreenOf<Real>::sample(const TestDesign& design, int window, int first, int n) {
   engine::RegressionDesign given;
   given.y = design.y.data() + (first - 1);
   given.x = design.x.data() + (first - 1);
@@ -73,11 +76,11 @@ UsualFResult UsualFScreen::sample(const TestDesign& design, int window, int firs
     numeric::form_cross_products(fitted->y, fitted->x, fitted->ld, n, fitted->numreg,
                                  cross_products_);
   }
-  const float ssr_u = ssr(*fitted, fitted->numreg);
-  const float ssr_r = ssr(*fitted, fitted->restricted_columns());
+  const Real ssr_u = ssr(*fitted, fitted->numreg);
+  const Real ssr_r = ssr(*fitted, fitted->restricted_columns());
   row_[engine::kUsualFEntry] =
       fitted->numcause == 0
-          ? engine::kNotFormed
+          ? engine::not_formed<Real>()
           : numeric::FSTAT(ssr_r, ssr_u, fitted->n - fitted->numreg, fitted->numcause);
   engine::finish_own_row(tested, nullptr, row_.data(), result_);
   UsualFResult r;
@@ -94,10 +97,14 @@ UsualFResult UsualFScreen::sample(const TestDesign& design, int window, int firs
 // The sum of squared residuals of the fit on the first `columns` columns of
 // `d`, from the cross products formed of it, as the whole test's fit (OLS)
 // forms it from its own.
-float UsualFScreen::ssr(const engine::RegressionDesign& d, int columns) {
+template <numeric::RealType Real>
+Real UsualFScreenOf<Real>::ssr(const engine::RegressionDesign& d, int columns) {
   if (columns > 0) numeric::solve_least_squares(cross_products_, columns, lu_, coef_);
   numeric::form_residuals(d.y, d.x, d.ld, d.n, columns, coef_, resid_.data());
   return numeric::sum_of_squares(resid_.data(), d.n);
 }
+
+template class UsualFScreenOf<float>;
+template class UsualFScreenOf<double>;
 
 }  // namespace api

@@ -20,8 +20,9 @@ struct UsualFResult {
   int window = 0;
   int first = 0;
   int last = 0;
-  float usual_f = 0.0f;
-  float p_theory = 0.0f;
+  // In the screen's precision; a single screen's values held exactly.
+  double usual_f = 0.0;
+  double p_theory = 0.0;
   // Bit j - 1 for each column j aliased in the sample's whole-sample fit,
   // and dropped from its fits; no causing column left means nothing tested.
   std::uint64_t aliased_columns = 0;
@@ -29,11 +30,12 @@ struct UsualFResult {
 };
 
 // Tests the samples of designs of up to n observations and k regressor
-// columns, in workspaces made once: one tester a thread, reused for every
-// design, allocates nothing per sample.
-class UsualFScreen {
+// columns in Real, in workspaces made once: one tester a thread, reused for
+// every design, allocates nothing per sample.
+template <numeric::RealType Real>
+class UsualFScreenOf {
  public:
-  UsualFScreen(int n, int k);
+  UsualFScreenOf(int n, int k);
 
   // The full sample's test, then for lengthwindow from 1 to n that of each
   // window of that length, into `results` (emptied first). Fits only the
@@ -44,7 +46,7 @@ class UsualFScreen {
 
  private:
   UsualFResult sample(const TestDesign& design, int window, int first, int n);
-  float ssr(const engine::RegressionDesign& d, int columns);
+  Real ssr(const engine::RegressionDesign& d, int columns);
 
   int most_n_;
   int most_k_;
@@ -52,10 +54,11 @@ class UsualFScreen {
   engine::TestedDesign reduced_;
   numeric::CrossProducts cross_products_;
   numeric::LuWorkspace lu_;
-  float coef_[numeric::kMaxColumns];
-  std::vector<float> resid_;
-  engine::StatisticsRow row_ = engine::make_row();
+  Real coef_[numeric::kMaxColumns];
+  std::vector<Real> resid_;
+  engine::StatisticsRowOf<Real> row_ = engine::make_row<Real>();
   engine::SplitTestResult result_;
 };
+using UsualFScreen = UsualFScreenOf<float>;
 
 }  // namespace api

@@ -30,11 +30,11 @@ void adjust_family(const std::vector<PairRows>& pairs, const std::vector<Place>&
 
 }  // namespace
 
-double as_written(float p) {
-  const std::string text = files::shortest_text(p);
+double as_written(double p, numeric::Precision precision) {
+  const std::string text = files::shortest_text(p, precision);
   double value = kNone;
   std::from_chars(text.data(), text.data() + text.size(), value);
-  return std::isfinite(p) ? value : static_cast<double>(p);
+  return std::isfinite(p) ? value : p;
 }
 
 std::string adjusted_text(double p) {
@@ -45,7 +45,7 @@ std::string adjusted_text(double p) {
 }
 
 AdjustedPValues adjust_across_pairs(const std::vector<PairRows>& pairs, Adjustment method,
-                                    bool bootstrapped) {
+                                    bool bootstrapped, numeric::Precision precision) {
   AdjustedPValues adjusted;
   std::map<std::pair<int, std::string>, std::vector<Place>> families;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -60,11 +60,14 @@ AdjustedPValues adjust_across_pairs(const std::vector<PairRows>& pairs, Adjustme
     if (bootstrapped) {
       adjust_family(
           pairs, places, method,
-          [](const files::ResultRow& r) { return as_written(r.p_bootstrap); }, adjusted.bootstrap);
+          [precision](const files::ResultRow& r) { return as_written(r.p_bootstrap, precision); },
+          adjusted.bootstrap);
     }
     adjust_family(
         pairs, places, method,
-        [](const files::ResultRow& r) { return r.p_theory ? as_written(*r.p_theory) : kNone; },
+        [precision](const files::ResultRow& r) {
+          return r.p_theory ? as_written(*r.p_theory, precision) : kNone;
+        },
         adjusted.theory);
   }
   return adjusted;

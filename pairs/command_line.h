@@ -21,9 +21,6 @@ struct PairsOptions : prepare::PrepareOptions {
   Adjustment adjust = Adjustment::kBh;
   std::string statistic = "usual_F";  // the matrix chart's
   bool resume = false;
-  // The precision of every pair's test; only single so far, the one a
-  // --precision option would set.
-  numeric::Precision precision = numeric::Precision::kSingle;
 };
 
 // Reads the arguments; throws prepare::PrepareError naming the option and

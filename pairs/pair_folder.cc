@@ -93,7 +93,7 @@ PairRows report_pair(const PairsOptions& options, const prepare::SeriesPanel& pa
                                                   (why.empty() ? "" : ": " + why)};
   }
   files::InputFile results(folder + "/" + files::kResultsFileName);
-  return {files::read_results(results)};
+  return {files::read_results(results, options.precision)};
 }
 
 }  // namespace pairs

@@ -18,24 +18,27 @@ namespace {
 // The results rows of each sample as the run ends it, in the table's text.
 class RowsObserver final : public api::Observer {
  public:
-  explicit RowsObserver(const std::vector<std::string>& names) : names_(names) {}
+  RowsObserver(const std::vector<std::string>& names, numeric::Precision precision)
+      : names_(names), precision_(precision) {}
   void sample_ended(const api::SampleResult& s) override {
-    driver::append_result_rows(text, s.window, s.first, s.last, s.test, s.taumin, s.taumax, names_);
+    driver::append_result_rows(text, s.window, s.first, s.last, s.test, s.taumin, s.taumax, names_,
+                               precision_);
   }
   std::string text;
 
  private:
   const std::vector<std::string>& names_;
+  numeric::Precision precision_;
 };
 
 // The rows of a results table's text, read back as the plot reads the file.
-std::vector<files::ResultRow> rows_of(std::string text) {
+std::vector<files::ResultRow> rows_of(std::string text, numeric::Precision precision) {
   text.insert(0, files::kResultsHeader);
   std::FILE* memory = fmemopen(text.data(), text.size(), "rb");
   if (memory == nullptr) throw std::bad_alloc();
   try {
     files::InputFile input(files::kResultsFileName, memory);
-    std::vector<files::ResultRow> rows = files::read_results(input);
+    std::vector<files::ResultRow> rows = files::read_results(input, precision);
     std::fclose(memory);
     return rows;
   } catch (...) {
@@ -88,11 +91,24 @@ void pair_design(const prepare::SeriesPanel& panel, const prepare::Design& desig
   d.numcause = design.numcause;
 }
 
+namespace {
+
+std::variant<api::UsualFScreenOf<float>, api::UsualFScreenOf<double>> screen_of(
+    numeric::Precision precision, const prepare::SeriesPanel& panel, int most_columns) {
+  const int most_n = static_cast<int>(panel.table().records.size());
+  if (precision == numeric::Precision::kDouble) {
+    return api::UsualFScreenOf<double>(most_n, most_columns);
+  }
+  return api::UsualFScreenOf<float>(most_n, most_columns);
+}
+
+}  // namespace
+
 PairTester::PairTester(const prepare::SeriesPanel& panel, const PairsOptions& options,
                        int most_columns)
     : panel_(panel),
       options_(options),
-      screen_(static_cast<int>(panel.table().records.size()), most_columns) {}
+      screen_(screen_of(options.precision, panel, most_columns)) {}
 
 PairRows PairTester::test(const std::string& dependent, const std::string& cause, int threads,
                           const api::RunControl& control) {
@@ -111,7 +127,7 @@ PairRows PairTester::test(const std::string& dependent, const std::string& cause
 }
 
 PairRows PairTester::screened(const api::TestDesign& design, int lengthwindow) {
-  screen_.run(design, lengthwindow, screened_);
+  std::visit([&](auto& screen) { screen.run(design, lengthwindow, screened_); }, screen_);
   PairRows rows;
   rows.rows.reserve(screened_.size());
   for (const api::UsualFResult& u : screened_) rows.rows.push_back(usual_f_row(u, design.names));
@@ -122,9 +138,10 @@ PairRows PairTester::bootstrapped(const api::TestDesign& design, const files::Ru
                                   int lengthwindow, int threads, const api::RunControl& control) {
   api::TestOptions o = driver::bootstrap_options(p, threads);
   o.lengthwindow = lengthwindow;
-  RowsObserver observer(design.names);
+  o.precision = options_.precision;
+  RowsObserver observer(design.names, options_.precision);
   api::run_test(design, o, observer, control);
-  return {rows_of(std::move(observer.text))};
+  return {rows_of(std::move(observer.text), options_.precision)};
 }
 
 }  // namespace pairs

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "api/causality_run.h"
@@ -42,7 +43,8 @@ class PairTester {
 
   const prepare::SeriesPanel& panel_;
   const PairsOptions& options_;
-  api::UsualFScreen screen_;
+  // The screen of the pairs' precision.
+  std::variant<api::UsualFScreenOf<float>, api::UsualFScreenOf<double>> screen_;
   std::vector<api::UsualFResult> screened_;
   api::TestDesign design_;
 };

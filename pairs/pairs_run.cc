@@ -298,8 +298,9 @@ class PairsRun {
   // whose resume writes them again.
   void write_outputs() {
     const bool bootstrapped = options_.numsim > 0;
-    const AdjustedPValues adjusted = adjust_across_pairs(results_, options_.adjust, bootstrapped);
-    const PairsOutcome outcome{series_, results_, adjusted, bootstrapped};
+    const AdjustedPValues adjusted =
+        adjust_across_pairs(results_, options_.adjust, bootstrapped, options_.precision);
+    const PairsOutcome outcome{series_, results_, adjusted, bootstrapped, options_.precision};
     std::vector<report::StagedFile> files;
     auto stage = [&](const char* name, const std::string& text) {
       files.emplace_back(path(name)).write_all(text);

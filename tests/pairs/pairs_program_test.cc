@@ -125,6 +125,7 @@ struct SingleRunCase {
   const char* options;  // of both programs
   const char* pair_options;
   std::vector<std::pair<std::string, std::string>> pairs;  // dependent, cause
+  bool reports = false;  // pair_options has --reports: each pair's folder holds its table too
 };
 
 TEST_F(PairsProgram, EachPairIsThePreparedSingleRun) {
@@ -138,6 +139,9 @@ TEST_F(PairsProgram, EachPairIsThePreparedSingleRun) {
        "--lags 1 --cause-lags 3 --exog dtbilrate --no-constant --lags-from-draws --mindf 20 "
        "--numsim 7 --date quarter",
        "--series dlrealinv,dlm1,dlrealgovt", {{"dlm1", "dlrealgovt"}}},
+      {"double precision, with each pair's report kept", &kStocks,
+       "--lags 2 --date day --numsim 19 --from 1001 --to 1300 --window 250 --precision double",
+       "--reports --series SMI,FTSE,DAX", {{"SMI", "FTSE"}, {"FTSE", "DAX"}}, true},
   };
   for (const SingleRunCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,6 +165,10 @@ TEST_F(PairsProgram, EachPairIsThePreparedSingleRun) {
       const std::string expected = table.substr(table.find('\n') + 1);
       ASSERT_GT(expected.size(), 100u);
       EXPECT_EQ(first_difference(pair_rows(results, dependent, cause), expected), "");
+      if (c.reports) {
+        const fs::path kept = dir_ / out / "pairs" / (dependent + "__" + cause);
+        EXPECT_EQ(first_difference(read_file(kept / "quorvantelis_results.csv"), table), "");
+      }
     }
   }
 }
@@ -217,28 +225,40 @@ TEST_F(PairsProgram, FOfEveryPairIsRsGrangertest) {
        support::csv_rows(std::string(QUORVANTELIS_SOURCE_DIR) + "/tests/numeric/granger_f_reference.csv")) {
     reference[row[0] + " " + row[1] + " " + row[2] + " " + row[3]] = row;
   }
-  for (const Panel& p : panels) {
-    SCOPED_TRACE(std::string(p.name) + " order " + std::to_string(p.order));
-    const std::string out = std::string(p.name) + std::to_string(p.order);
-    pairs_ok(*p.file, "--numsim 0 --date " + std::string(p.date) + " --lags " +
-                          std::to_string(p.order), out);
-    int compared = 0;
-    for (const std::string& line : lines(output(out, "pairs_summary.csv"))) {
-      const std::vector<std::string> f = fields(line);
-      if (f[0] == "dependent") continue;
-      const auto r = reference.find(std::string(p.name) + " " + std::to_string(p.order) + " " +
-                                    f[0] + " " + f[1]);
-      ASSERT_NE(r, reference.end()) << line;
-      const double ours = number(f[2]);
-      const double theirs = number(r->second[4]);
-      // Relative 2e-3; an F near 0 is the difference of two sums of squares
-      // nearly equal, each rounded to single precision, which leaves it about
-      // 1e-4 of absolute noise (0.01419 against R's 0.01422 on one pair).
-      EXPECT_LE(std::abs(ours - theirs), std::max(2e-3 * std::abs(theirs), 1e-4)) << line;
-      EXPECT_LE(std::abs(number(f[4]) - number(r->second[5])), 1e-3) << line;
-      ++compared;
+  // In single precision, F to a relative 2e-3: an F near 0 is the
+  // difference of two sums of squares nearly equal, each rounded to single
+  // precision, which leaves it about 1e-4 of absolute noise (0.01419 against
+  // R's 0.01422 on one pair). In double, F to a relative 1e-9 and p to 1e-10.
+  struct Precision {
+    const char* option;
+    double f_relative, f_absolute, p_absolute;
+  };
+  const Precision precisions[] = {{"single", 2e-3, 1e-4, 1e-3}, {"double", 1e-9, 0.0, 1e-10}};
+  for (const Precision& precision : precisions) {
+    for (const Panel& p : panels) {
+      SCOPED_TRACE(std::string(p.name) + " order " + std::to_string(p.order) + ", " +
+                   precision.option);
+      const std::string out = std::string(p.name) + std::to_string(p.order) + precision.option;
+      pairs_ok(*p.file, "--numsim 0 --date " + std::string(p.date) + " --lags " +
+                            std::to_string(p.order) + " --precision " + precision.option,
+               out);
+      int compared = 0;
+      for (const std::string& line : lines(output(out, "pairs_summary.csv"))) {
+        const std::vector<std::string> f = fields(line);
+        if (f[0] == "dependent") continue;
+        const auto r = reference.find(std::string(p.name) + " " + std::to_string(p.order) + " " +
+                                      f[0] + " " + f[1]);
+        ASSERT_NE(r, reference.end()) << line;
+        const double ours = number(f[2]);
+        const double theirs = number(r->second[4]);
+        EXPECT_LE(std::abs(ours - theirs),
+                  std::max(precision.f_relative * std::abs(theirs), precision.f_absolute))
+            << line;
+        EXPECT_LE(std::abs(number(f[4]) - number(r->second[5])), precision.p_absolute) << line;
+        ++compared;
+      }
+      EXPECT_EQ(compared, std::string(p.name) == "eustock_returns" ? 12 : 56);
     }
-    EXPECT_EQ(compared, std::string(p.name) == "eustock_returns" ? 12 : 56);
   }
 }
 
