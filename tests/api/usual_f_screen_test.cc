@@ -15,7 +15,7 @@
 namespace api {
 namespace {
 
-std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
 
 // y with `lags` lags, a constant, a step dummy (0 until period `step`, then
 // 1: constant in the windows before it, so aliased there) and two lags of a
