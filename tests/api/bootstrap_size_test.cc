@@ -134,8 +134,8 @@ TEST_P(BootstrapSize, RejectsAboutFivePercentUnderTheNull) {
 
 INSTANTIATE_TEST_SUITE_P(Precisions, BootstrapSize,
                          testing::Values(numeric::Precision::kSingle, numeric::Precision::kDouble),
-                         [](const testing::TestParamInfo<numeric::Precision>& info) {
-                           return info.param == numeric::Precision::kSingle ? "Single" : "Double";
+                         [](const testing::TestParamInfo<numeric::Precision>& param) {
+                           return param.param == numeric::Precision::kSingle ? "Single" : "Double";
                          });
 
 }  // namespace
