@@ -59,8 +59,13 @@ FolderLock::FolderLock(const std::string& folder) {
                     "); wait for it to end, or run in another folder");
 }
 
+// Unlocked before it is closed: a child that another thread forked meanwhile
+// holds a copy of the descriptor until it executes its program, and the lock
+// would last until that copy closes too.
 FolderLock::~FolderLock() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ < 0) return;
+  flock(fd_, LOCK_UN);
+  close(fd_);
 }
 
 }  // namespace files

@@ -14,10 +14,14 @@
 namespace pairs {
 namespace {}  // namespace
 
+// The rows are written as doubles, whose text reads back every value of
+// either precision exactly.
 std::string Journal::block(int index, const PairRows& rows) {
   std::string text =
       "pair " + std::to_string(index) + ' ' + std::to_string(rows.rows.size()) + '\n';
-  for (const files::ResultRow& row : rows.rows) text += files::result_row_text(row);
+  for (const files::ResultRow& row : rows.rows) {
+    text += files::result_row_text(row, numeric::Precision::kDouble);
+  }
   return text + "end " + std::to_string(index) + ' ' +
          std::to_string(report::digest_bytes(report::kEmptyDigest, text)) + '\n';
 }
@@ -86,7 +90,7 @@ class BlockReader {
     if (memory == nullptr) throw std::bad_alloc();
     try {
       files::InputFile input(kJournalFileName, memory);
-      std::vector<files::ResultRow> rows = files::read_results(input);
+      std::vector<files::ResultRow> rows = files::read_results(input, numeric::Precision::kDouble);
       std::fclose(memory);
       return rows;
     } catch (...) {

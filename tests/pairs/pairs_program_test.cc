@@ -279,27 +279,33 @@ TEST_F(PairsProgram, NoThreadCountChangesAByte) {
 }
 
 TEST_F(PairsProgram, AResumeAfterAKillGivesTheSameBytes) {
-  const std::string options =
-      "--lags 2 --date quarter --numsim 49 --window 100 --series dlrealgdp,dlrealcons,dlcpi "
-      "--threads 1";
-  pairs_ok(kMacro, options, "whole");
-  const fs::path journal = dir_ / "killed" / "pairs.journal";
-  // Killed once two pairs are in the journal, before the last.
-  const Ran killed =
-      run("'" QUORVANTELIS_PAIRS_EXE "' '" + kMacro + "' " + options + " --out '" +
-              (dir_ / "killed").string() + "' & pid=$!; until grep -qs '^end 1 ' '" +
-              journal.string() + "'; do sleep 0.005; done; kill -9 $pid; wait $pid; echo $?",
-          dir_);
-  EXPECT_TRUE(killed.out.ends_with("\n137\n")) << killed.out;
-  ASSERT_TRUE(fs::exists(journal));
-  EXPECT_FALSE(fs::exists(dir_ / "killed" / "pairs_results.csv"));
-  const Ran resumed = pairs_ok(kMacro, options + " --resume", "killed");
-  EXPECT_EQ(resumed.out.find("finished pair 1 of"), std::string::npos) << "pair 1 done again";
-  EXPECT_NE(resumed.out.find("finished pair 6 of 6"), std::string::npos);
-  for (const char* name : {"pairs_results.csv", "pairs_summary.csv", "pairs_matrix.svg"}) {
-    EXPECT_EQ(first_difference(output("killed", name), output("whole", name)), "") << name;
+  for (const char* precision : {"single", "double"}) {
+    SCOPED_TRACE(precision);
+    const std::string options =
+        "--lags 2 --date quarter --numsim 19 --window 100 --series dlrealgdp,dlrealcons,dlcpi "
+        "--threads 1 --precision " +
+        std::string(precision);
+    const std::string whole = std::string("whole_") + precision;
+    const std::string stopped = std::string("killed_") + precision;
+    pairs_ok(kMacro, options, whole);
+    const fs::path journal = dir_ / stopped / "pairs.journal";
+    // Killed once two pairs are in the journal, before the last.
+    const Ran killed =
+        run("'" QUORVANTELIS_PAIRS_EXE "' '" + kMacro + "' " + options + " --out '" +
+                (dir_ / stopped).string() + "' & pid=$!; until grep -qs '^end 1 ' '" +
+                journal.string() + "'; do sleep 0.005; done; kill -9 $pid; wait $pid; echo $?",
+            dir_);
+    EXPECT_TRUE(killed.out.ends_with("\n137\n")) << killed.out;
+    ASSERT_TRUE(fs::exists(journal));
+    EXPECT_FALSE(fs::exists(dir_ / stopped / "pairs_results.csv"));
+    const Ran resumed = pairs_ok(kMacro, options + " --resume", stopped);
+    EXPECT_EQ(resumed.out.find("finished pair 1 of"), std::string::npos) << "pair 1 done again";
+    EXPECT_NE(resumed.out.find("finished pair 6 of 6"), std::string::npos);
+    for (const char* name : {"pairs_results.csv", "pairs_summary.csv", "pairs_matrix.svg"}) {
+      EXPECT_EQ(first_difference(output(stopped, name), output(whole, name)), "") << name;
+    }
+    EXPECT_FALSE(fs::exists(journal));
   }
-  EXPECT_FALSE(fs::exists(journal));
 }
 
 TEST_F(PairsProgram, RefusesWithOneLine) {
