@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cluster/stop_ranks.h"
 #include "driver/exit_status.h"
 #include "engine/sample_runner.h"
 
@@ -79,25 +80,24 @@ void Coordinator::send_sample(int to, const engine::RemoteBlockOf<Real>& block) 
 }
 
 void Coordinator::receive(const Take& take) {
-  while (channel_.receive(incoming_)) handle(incoming_, &take);
+  while (channel_.receive(incoming_)) handle(incoming_, take);
 }
 
 void Coordinator::wait() { channel_.pause(); }
 
-void Coordinator::handle(const Incoming& message, const Take* take) {
+void Coordinator::handle(const Incoming& message, const Take& take) {
   Rank& rank = rank_of(message.from);
   try {
     switch (message.tag) {
       case Tag::kHello: rank.capacity = read_hello(message.bytes); return;
-      case Tag::kCounts:
-        if (take != nullptr) take_counts(message, *take);
-        return;
+      case Tag::kCounts: take_counts(message, take); return;
       case Tag::kFailed: {
         const Failure failure = read_failure(message.bytes);
         throw driver::RunStopped{failure.status,
                                  "rank " + std::to_string(message.from) + ": " + failure.reason};
       }
-      case Tag::kBye: rank.said_bye = true; return;
+      // A goodbye comes only once the ranks are told to stop.
+      case Tag::kBye: return;
       default: throw broken(message.from, "a message of an unknown kind");
     }
   } catch (const MessageError& error) {
@@ -126,25 +126,7 @@ bool Coordinator::finish() {
     channel_.broadcast(out_);
     return true;
   }
-  for (int r = 1; r < channel_.size(); ++r) channel_.send(r, Tag::kStop, {});
-  for (;;) {
-    bool all = true;
-    for (int r = 1; r < channel_.size(); ++r)
-      all = all && ranks_[static_cast<std::size_t>(r)].said_bye;
-    if (all) break;
-    if (stop_.load() != 0) return false;
-    if (channel_.receive(incoming_)) {
-      // What a failed run left under way is of no use now.
-      try {
-        handle(incoming_, nullptr);
-      } catch (const driver::RunStopped&) {
-      }
-    } else {
-      channel_.pause();
-    }
-  }
-  channel_.complete_sends();
-  return true;
+  return stop_other_ranks(channel_, stop_);
 }
 
 }  // namespace cluster

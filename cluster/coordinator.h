@@ -56,7 +56,6 @@ class Coordinator final : public driver::ClusterLink,
     // The samples it keeps, by serial % 2 as it does: the samples under
     // way are two consecutive ones at most, so neither displaces the other.
     long kept[2] = {-1, -1};
-    bool said_bye = false;
   };
   // The size of a sample's counts, for the two samples under way.
   struct Expected {
@@ -64,7 +63,7 @@ class Coordinator final : public driver::ClusterLink,
     std::size_t counts = 0;
   };
 
-  void handle(const Incoming& message, const Take* take);
+  void handle(const Incoming& message, const Take& take);
   void take_counts(const Incoming& message, const Take& take);
   Rank& rank_of(int from);
   template <numeric::RealType Real>

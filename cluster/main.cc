@@ -8,6 +8,7 @@
 #include "cluster/coordinator.h"
 #include "cluster/peer.h"
 #include "cluster/same_build.h"
+#include "cluster/work_tally.h"
 #include "driver/command_line.h"
 #include "driver/exit_status.h"
 #include "driver/process_setup.h"
@@ -45,20 +46,16 @@ const char* const kUsage =
     "Exit status: as quorvantelis, and 5 when a rank fails, the messages\n"
     "between ranks break, or a rank is a different build from rank 0's.\n";
 
-// The blocks each rank above 0 tested, one line a rank, into the file that
-// QUORVANTELIS_WORK_TALLY names (a diagnostic for checking the hand-out).
+// The blocks each rank above 0 tested, one line a rank (a diagnostic for
+// checking the hand-out).
 void write_tally(const cluster::Coordinator& coordinator) {
-  const char* path = std::getenv("QUORVANTELIS_WORK_TALLY");
-  if (path == nullptr) return;
-  std::FILE* file = std::fopen(path, "w");
   const auto& tallies = coordinator.tallies();
-  bool ok = file != nullptr;
-  for (std::size_t r = 1; ok && r < tallies.size(); ++r) {
-    ok = std::fprintf(file, "rank %zu: %ld blocks, %ld generated samples\n", r, tallies[r].blocks,
-                      tallies[r].samples) > 0;
+  std::vector<std::string> lines;
+  for (std::size_t r = 1; r < tallies.size(); ++r) {
+    lines.push_back("rank " + std::to_string(r) + ": " + std::to_string(tallies[r].blocks) +
+                    " blocks, " + std::to_string(tallies[r].samples) + " generated samples");
   }
-  if (file != nullptr) ok = std::fclose(file) == 0 && ok;
-  if (!ok) throw report::OutputError(std::string(path) + ": cannot be written");
+  cluster::write_work_tally(lines);
 }
 
 // The precision this rank's command line asks for, which every rank's must
@@ -78,11 +75,9 @@ numeric::Precision asked_precision(int argc, char** argv) {
 // job is still whole (`clean`).
 int check_builds(cluster::Channel& channel, numeric::Precision precision, bool& clean) {
   return driver::exit_status([&] {
-    const cluster::BuildCheck check = cluster::compare_builds(
-        channel, cluster::this_build(cluster::kSourcesHash, precision), driver::stop_signal());
-    clean = true;
-    if (check.same) return 0;
-    throw driver::RunStopped{driver::kClusterFailure, check.reason};
+    cluster::require_same_builds(channel, cluster::this_build(cluster::kSourcesHash, precision),
+                                 clean);
+    return 0;
   });
 }
 

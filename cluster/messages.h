@@ -27,15 +27,18 @@ namespace cluster {
 // rank of an earlier build takes each number for the kind it knew, or for
 // one it does not know.
 enum class Tag : int {
-  kHello = 1,  // rank > 0: the blocks it can hold at once
-  kSample,     // rank 0: a sample whose blocks follow
-  kWork,       // rank 0: a block, as its generator state
-  kCounts,     // rank > 0: a block's exceedance counts
-  kFailed,     // rank > 0: it cannot go on, and why
-  kStop,       // rank 0: the run is over
-  kBye,        // rank > 0: it has stopped
-  kBuild,      // rank > 0: how its build differs from rank 0's fingerprint
-  kGo,         // rank 0: every rank runs its build
+  kHello = 1,   // rank > 0: the blocks it can hold at once
+  kSample,      // rank 0: a sample whose blocks follow
+  kWork,        // rank 0: a block, as its generator state
+  kCounts,      // rank > 0: a block's exceedance counts
+  kFailed,      // rank > 0: it cannot go on, and why
+  kStop,        // rank 0: the run is over
+  kBye,         // rank > 0: it has stopped
+  kBuild,       // rank > 0: how its build differs from rank 0's fingerprint
+  kGo,          // rank 0: every rank runs its build
+  kPair,        // rank 0: a pair of the panel to test
+  kPairRows,    // rank > 0: a pair's rows
+  kPairFailed,  // rank > 0: a pair it could not test, and why
 };
 
 // A message that is not what its tag says.

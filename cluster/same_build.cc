@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cluster/messages.h"
+#include "driver/exit_status.h"
+#include "driver/process_setup.h"
 #include "driver/run.h"
 
 namespace cluster {
@@ -117,6 +119,12 @@ BuildCheck compare_builds(Channel& channel, const BuildFingerprint& mine,
                           const std::atomic<int>& stop) {
   return channel.rank() == 0 ? check_as_rank_0(channel, mine, stop)
                              : check_as_other_rank(channel, mine, stop);
+}
+
+void require_same_builds(Channel& channel, const BuildFingerprint& mine, bool& clean) {
+  const BuildCheck check = compare_builds(channel, mine, driver::stop_signal());
+  clean = true;
+  if (!check.same) throw driver::RunStopped{driver::kClusterFailure, check.reason};
 }
 
 }  // namespace cluster

@@ -26,4 +26,9 @@ struct BuildCheck {
 BuildCheck compare_builds(Channel& channel, const BuildFingerprint& mine,
                           const std::atomic<int>& stop);
 
+// compare_builds on the run's stop signal; `clean` is set once every rank
+// took part, so that the job is still whole. Throws driver::RunStopped with
+// status 5 and rank 0's line when a rank differs.
+void require_same_builds(Channel& channel, const BuildFingerprint& mine, bool& clean);
+
 }  // namespace cluster

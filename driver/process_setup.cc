@@ -24,6 +24,8 @@ struct StopPlace {
 StopPlace places[2];
 std::atomic<int> current_place{-1};
 std::atomic<bool> tell_at_once{false};
+// The program that names itself at the start of the stop's line.
+std::atomic<const char*> program_name{"quorvantelis"};
 std::atomic<bool> told{false};
 
 void append(char* line, std::size_t& length, const char* text, std::size_t size) {
@@ -40,7 +42,9 @@ void write_stop_line(int signal) {
   char line[kPlaceCapacity + 64];
   std::size_t length = 0;
   const char* name = signal == SIGINT ? "SIGINT" : "SIGTERM";
-  append(line, length, "quorvantelis: stopped by ", 25);
+  const char* program = program_name.load(std::memory_order_relaxed);
+  append(line, length, program, std::strlen(program));
+  append(line, length, ": stopped by ", 13);
   append(line, length, name, std::strlen(name));
   append(line, length, " ", 1);
   append(line, length, places[at].text, places[at].length);
@@ -90,7 +94,10 @@ const std::atomic<int>& stop_signal() { return requested_stop; }
 
 const char* signal_name(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
 
-void tell_stop_at_once() { tell_at_once.store(true); }
+void tell_stop_at_once(const char* program) {
+  program_name.store(program);
+  tell_at_once.store(true);
+}
 
 void set_stop_place(std::string_view where) {
   const int next = current_place.load() == 0 ? 1 : 0;

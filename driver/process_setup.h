@@ -23,8 +23,9 @@ const char* signal_name(int signal);
 // For a process that may be killed moments after a stop signal (Open MPI
 // sends the ranks of a job SIGKILL a few milliseconds after SIGTERM): the
 // signal handler itself writes the stop's line on standard error, from the
-// place last set, and the run's end then does not write it again.
-void tell_stop_at_once();
+// place last set, and the run's end then does not write it again. The line
+// starts with `program`'s name, which must live as long as the process.
+void tell_stop_at_once(const char* program = "quorvantelis");
 // Where the run is, as the stop's line says it after "stopped by SIGTERM ".
 // Called as the run moves on (a few times a window), never from a handler.
 void set_stop_place(std::string_view where);

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "api/errors.h"
+#include "driver/exit_status.h"
 #include "driver/process_setup.h"
 #include "engine/cancel_token.h"
 #include "engine/executor.h"
@@ -29,6 +30,7 @@
 #include "pairs/pair_folder.h"
 #include "pairs/pairs_tables.h"
 #include "pairs/progress.h"
+#include "pairs/remote_pairs.h"
 #include "prepare/prepare_error.h"
 #include "prepare/prepared_sample.h"
 #include "report/output_file.h"
@@ -82,24 +84,9 @@ std::string run_line(const PairsOptions& o, const files::InputFile& input,
 
 // A worker's failure as the run's line, the pair named.
 PairFailure failure_of(std::exception_ptr failure, const std::string& pair) {
-  const std::string where = "pair " + pair + ": ";
-  try {
-    std::rethrow_exception(failure);
-  } catch (const PairFailure& e) {
-    return {e.status, where + e.message};
-  } catch (const prepare::PrepareError& e) {
-    return {kInputError, where + e.what()};
-  } catch (const files::InputError& e) {
-    return {kInputError, where + e.what()};
-  } catch (const api::TestError& e) {
-    return {kInputError, where + e.what()};
-  } catch (const report::OutputError& e) {
-    return {kOutputError, where + e.what()};
-  } catch (const std::bad_alloc&) {
-    return {kOutOfMemory, where + "out of memory"};
-  } catch (const engine::ThreadStartError& e) {
-    return {kOutOfMemory, where + "out of memory: " + e.what() + "; give fewer --threads"};
-  }
+  PairFailure f = failure_status(failure);
+  f.message.insert(0, "pair " + pair + ": ");
+  return f;
 }
 
 // One pair between its test and its place in the journal.
@@ -113,7 +100,7 @@ struct Slot {
 
 class PairsRun {
  public:
-  explicit PairsRun(const PairsOptions& options) : options_(options) {}
+  PairsRun(const PairsOptions& options, RemotePairs* remote) : options_(options), remote_(remote) {}
 
   int go() {
     make_folder(options_.out);
@@ -122,11 +109,10 @@ class PairsRun {
     table_ = files::read_series_csv(input);
     input.read_to_end();
     series_ = panel_series(table_, options_);
-    std::vector<int> columns = series_.columns;
-    columns.insert(columns.end(), series_.exog_columns.begin(), series_.exog_columns.end());
-    panel_.emplace(table_, series_.date_column, columns);
+    panel_.emplace(table_, series_.date_column, read_columns(series_));
     const std::string line = run_line(options_, input, series_);
     open_journal(line);
+    if (remote_ != nullptr && (options_.reports || !remote_->connect(table_))) remote_ = nullptr;
     test_pairs();
     write_outputs();
     return 0;
@@ -179,9 +165,10 @@ class PairsRun {
     const engine::Executor::Loop loop = [&](int) { work(cpus, executor); };
     executor.lend(loop, workers);
     Progress progress(total, before, stdout, stderr);
+    driver::set_stop_place(stop_place(before, total));
     std::optional<PairFailure> failed;
     for (int i = before; i < total && !failed; ++i) {
-      Slot& slot = wait_for(i);
+      Slot& slot = remote_ != nullptr ? share_until(i) : wait_for(i);
       if (slot.failure) {
         failed = failure_of(slot.failure, pair_name(static_cast<std::size_t>(i)));
       } else if (!slot.rows) {
@@ -193,12 +180,15 @@ class PairsRun {
         slot.rows.reset();
         progress.pair_finished(i, name(series_.pairs[static_cast<std::size_t>(i)].dependent),
                                name(series_.pairs[static_cast<std::size_t>(i)].cause));
+        driver::set_stop_place(stop_place(i + 1, total));
       }
     }
+    driver::clear_stop_place();
     stop_.cancel();
     executor.take_back(loop);
     progress.finish();
     if (!failed && driver::stop_signal().load() == 0) failed = first_failure();
+    if (!failed && remote_failure_) failed = failure_status(remote_failure_);
     if (failed) {
       journal_->close();
       throw *failed;
@@ -226,6 +216,55 @@ class PairsRun {
     return slot;
   }
 
+  // Slot i once it is resolved, or once the run stops: meanwhile the other
+  // processes are handed the next pairs as they have room, and their
+  // outcomes are taken in. A pair of theirs is never cancelled here, so a
+  // stop ends the wait at once.
+  Slot& share_until(int i) {
+    Slot& slot = slots_[static_cast<std::size_t>(i)];
+    const RemotePairs::Take take = [&](RemoteOutcome& outcome) { take_remote(outcome); };
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (slot.resolved() || stop_.cancelled()) return slot;
+      }
+      try {
+        hand_out();
+        remote_->receive(take);
+        remote_->wait();
+      } catch (...) {
+        remote_failure_ = std::current_exception();
+        stop_.cancel();
+      }
+    }
+  }
+
+  void hand_out() {
+    const int total = static_cast<int>(series_.pairs.size());
+    while (remote_->room() > 0) {
+      int pair;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (next_ >= total || stop_.cancelled()) return;
+        pair = next_++;
+      }
+      remote_->send(pair);
+    }
+  }
+
+  void take_remote(RemoteOutcome& outcome) {
+    Slot result;
+    if (outcome.failure) {
+      result.failure = std::make_exception_ptr(*outcome.failure);
+      stop_.cancel();
+    } else {
+      result.block = Journal::block(outcome.pair, outcome.rows);
+      result.rows = std::move(outcome.rows);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    slots_[static_cast<std::size_t>(outcome.pair)] = std::move(result);
+  }
+
   // The first pair that failed, when one made the others stop.
   std::optional<PairFailure> first_failure() const {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
@@ -240,7 +279,7 @@ class PairsRun {
   // not, borrowing those idle. The finishing thread waits for one pair at a
   // time, and is woken only for that one.
   void work(int cpus, engine::Executor& executor) {
-    PairTester tester(*panel_, options_, pair_columns());
+    PairTester tester(*panel_, options_, pair_columns(options_));
     const int total = static_cast<int>(series_.pairs.size());
     while (true) {
       int first, end;
@@ -284,13 +323,6 @@ class PairsRun {
                          path_in(options_.out, std::string(kPairFoldersName)), threads);
     }
     return tester.test(name(pair.dependent), name(pair.cause), threads, control);
-  }
-
-  // The regressor columns of every pair's design; at most the program's.
-  int pair_columns() const {
-    const int k = options_.lags + (options_.constant ? 1 : 0) +
-                  static_cast<int>(options_.exog.size()) + options_.cause_lag_count();
-    return std::min(k, numeric::kMaxColumns);
   }
 
   // The tables and the chart, each written aside first and then renamed into
@@ -337,6 +369,8 @@ class PairsRun {
   }
 
   const PairsOptions& options_;
+  RemotePairs* remote_;                // null when no other process tests pairs
+  std::exception_ptr remote_failure_;  // what stopped the others
   files::SeriesTable table_;
   PanelSeries series_;
   std::optional<prepare::SeriesPanel> panel_;
@@ -353,6 +387,35 @@ class PairsRun {
 
 }  // namespace
 
-int run_pairs(const PairsOptions& options) { return PairsRun(options).go(); }
+std::string stop_place(int finished, int total) {
+  return "after " + std::to_string(finished) + " of " + std::to_string(total) +
+         " pairs; quorvantelis-pairs --resume with the same options goes on from there";
+}
+
+PairFailure failure_status(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const PairFailure& e) {
+    return e;
+  } catch (const driver::RunStopped& e) {
+    return {e.status, e.reason};
+  } catch (const prepare::PrepareError& e) {
+    return {kInputError, e.what()};
+  } catch (const files::InputError& e) {
+    return {kInputError, e.what()};
+  } catch (const api::TestError& e) {
+    return {kInputError, e.what()};
+  } catch (const report::OutputError& e) {
+    return {kOutputError, e.what()};
+  } catch (const std::bad_alloc&) {
+    return {kOutOfMemory, "out of memory"};
+  } catch (const engine::ThreadStartError& e) {
+    return {kOutOfMemory, std::string("out of memory: ") + e.what() + "; give fewer --threads"};
+  }
+}
+
+int run_pairs(const PairsOptions& options, RemotePairs* remote) {
+  return PairsRun(options, remote).go();
+}
 
 }  // namespace pairs

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "numeric/dimensions.h"
 #include "prepare/cell_text.h"
 #include "prepare/design.h"
 #include "prepare/prepare_error.h"
@@ -89,6 +90,18 @@ std::string pair_folder_name(const std::string& dependent, const std::string& ca
     return name;
   };
   return plain(dependent) + "__" + plain(cause);
+}
+
+std::vector<int> read_columns(const PanelSeries& series) {
+  std::vector<int> columns = series.columns;
+  columns.insert(columns.end(), series.exog_columns.begin(), series.exog_columns.end());
+  return columns;
+}
+
+int pair_columns(const PairsOptions& options) {
+  const int k = options.lags + (options.constant ? 1 : 0) + static_cast<int>(options.exog.size()) +
+                options.cause_lag_count();
+  return std::min(k, numeric::kMaxColumns);
 }
 
 }  // namespace pairs

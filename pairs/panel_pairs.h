@@ -31,6 +31,12 @@ struct PanelSeries {
 // is also --date or --exog, or fewer than two series to pair.
 PanelSeries panel_series(const files::SeriesTable& table, const PairsOptions& options);
 
+// The columns the pairs' designs read: the series, then --exog.
+std::vector<int> read_columns(const PanelSeries& series);
+
+// The regressor columns of every pair's design; at most the program's.
+int pair_columns(const PairsOptions& options);
+
 // The folder name of a pair's inputs and outputs: DEPENDENT__CAUSE, each
 // name with every byte but letters, digits, '.', '-' and '_' written as '_'.
 std::string pair_folder_name(const std::string& dependent, const std::string& cause);

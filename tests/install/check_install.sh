@@ -22,6 +22,7 @@ fi
 cmake --install "$build" --prefix "$prefix" >/dev/null
 programs=(quorvantelis quorvantelis-prepare quorvantelis-plot quorvantelis-pairs)
 if [[ -x "$build/quorvantelis-mpi" ]]; then programs+=(quorvantelis-mpi); fi
+if [[ -x "$build/quorvantelis-pairs-mpi" ]]; then programs+=(quorvantelis-pairs-mpi); fi
 for program in "${programs[@]}"; do
   binary="$prefix/bin/$program"
   [[ -x "$binary" ]] || fail "$program was not installed"

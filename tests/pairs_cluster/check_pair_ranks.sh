@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# check_pair_ranks.sh QUORVANTELIS_PAIRS QUORVANTELIS_PAIRS_MPI PANEL PART
+#
+# quorvantelis-pairs-mpi as a job of 1, 2 and 3 ranks on this machine, with
+# different thread counts, against quorvantelis-pairs in one process on the
+# macro panel with windows of 80 quarters: the three outputs, the console
+# and the status must be the same bytes, standard error empty, and the
+# ranks above 0 must have tested pairs. PART is ranks-single or
+# ranks-double (the run's precision), or kill-rank-1: rank 1 killed once
+# the first pair is in the journal, which must end the job with a non-zero
+# status and one "quorvantelis-pairs:" line, and --resume, with the
+# one-process program and with the MPI one, must then give the bytes of a
+# run that was never stopped.
+set -uo pipefail
+source "$(dirname "$0")/../cluster/script_support.sh" check-pair-ranks
+serial=$(absolute "$1")
+mpi=$(absolute "$2")
+panel=$(absolute "$3")
+part=$4
+options=(--lags 2 --date quarter --window 80 --numsim 99 --series dlrealgdp,dlcpi,dtbilrate)
+outputs=(pairs_results.csv pairs_summary.csv pairs_matrix.svg)
+
+# run_in DIR COMMAND...: runs it with --out DIR/out, console and status
+# kept in DIR.
+run_in() {
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  timeout 300 "$@" --out "$dir/out" </dev/null >"$dir/stdout" 2>"$dir/stderr"
+  echo $? >"$dir/status"
+}
+
+# same_outputs EXPECTED_DIR ACTUAL_DIR LABEL
+same_outputs() {
+  local name
+  for name in "${outputs[@]}"; do
+    cmp -s "$1/out/$name" "$2/out/$name" || fail "$3: $name differs from the single process's"
+  done
+}
+
+# compare PRECISION
+compare() {
+  local single="$work/single" ranks_threads label dir r tested
+  run_in "$single" "$serial" "$panel" "${options[@]}" --precision "$1" --threads 3
+  [[ $(cat "$single/status") == 0 ]] || fail "the single process ended with status $(cat "$single/status")"
+  for ranks_threads in "1 2" "2 1" "3 2"; do
+    set -- $1 $ranks_threads
+    label="$2 ranks of $3 threads"
+    dir="$work/ranks_$2"
+    QUORVANTELIS_WORK_TALLY="$dir/tally" run_in "$dir" "$ranks_run" "$2" "$mpi" "$panel" \
+      "${options[@]}" --precision "$1" --threads "$3"
+    same_outputs "$single" "$dir" "$label"
+    for name in stdout status; do
+      cmp -s "$single/$name" "$dir/$name" || fail "$label: $name differs from the single process's"
+    done
+    [[ ! -s "$dir/stderr" ]] || fail "$label: standard error is not empty: $(head -c 300 "$dir/stderr")"
+    tested=0
+    for ((r = 1; r < $2; ++r)); do
+      tested=$((tested + $(sed -n "s/^rank $r: \([0-9]*\) pairs$/\1/p" "$dir/tally")))
+    done
+    [[ $2 -eq 1 || $tested -gt 0 ]] || fail "$label: no rank above 0 tested a pair ($(cat "$dir/tally"))"
+  done
+}
+
+# rank_pid RANK: the process of that rank of the job writing into $work.
+rank_pid() {
+  local pid
+  for pid in $(pgrep -f "quorvantelis-pairs-mpi .*--out $work/"); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "OMPI_COMM_WORLD_RANK=$1"; then
+      echo "$pid"
+      return
+    fi
+  done
+}
+
+kill_and_resume() {
+  local whole="$work/whole" dir="$work/killed" job i lines resumed
+  # Twelve pairs, so that eleven are left to test when rank 1 is killed.
+  options[${#options[@]} - 1]=dlrealgdp,dlrealinv,dlcpi,dtbilrate
+  run_in "$whole" "$serial" "$panel" "${options[@]}" --threads 3
+  mkdir -p "$dir"
+  "$ranks_run" 3 "$mpi" "$panel" "${options[@]}" --threads 1 --out "$dir/out" \
+    </dev/null >"$dir/stdout" 2>"$dir/stderr" &
+  job=$!
+  for ((i = 0; i < 3000; ++i)); do
+    grep -qs '^end 0 ' "$dir/out/pairs.journal" || ! kill -0 "$job" 2>/dev/null && break
+    sleep 0.01
+  done
+  kill -KILL "$(rank_pid 1)"
+  wait "$job"
+  [[ $? -ne 0 ]] || fail "the job ended with status 0"
+  lines=$(grep -c '^quorvantelis-pairs:' "$dir/stderr")
+  [[ $lines -eq 1 ]] || fail "$lines lines of the program on standard error: $(cat "$dir/stderr")"
+  [[ -s "$dir/out/pairs.journal" && ! -e "$dir/out/pairs_results.csv" ]] ||
+    fail "the stopped job left no journal, or its tables"
+  cp -r "$dir" "$work/killed_mpi"
+  run_in "$dir" "$serial" "$panel" "${options[@]}" --threads 2 --resume
+  run_in "$work/killed_mpi" "$ranks_run" 2 "$mpi" "$panel" "${options[@]}" --threads 1 --resume
+  for resumed in "$dir" "$work/killed_mpi"; do
+    [[ $(cat "$resumed/status") == 0 ]] ||
+      fail "--resume in $resumed ended with status $(cat "$resumed/status"): $(cat "$resumed/stderr")"
+    same_outputs "$whole" "$resumed" "--resume in $resumed"
+  done
+}
+
+case $part in
+  ranks-single) compare single ;;
+  ranks-double) compare double ;;
+  kill-rank-1) kill_and_resume ;;
+  *) echo "check_pair_ranks.sh: no part '$part'" >&2; exit 2 ;;
+esac
+
+if [[ $failures -gt 0 ]]; then
+  echo "$failures failures"
+  exit 1
+fi
+echo "pair ranks, $part: passed"
