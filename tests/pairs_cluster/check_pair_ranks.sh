@@ -17,7 +17,9 @@ serial=$(absolute "$1")
 mpi=$(absolute "$2")
 panel=$(absolute "$3")
 part=$4
-options=(--lags 2 --date quarter --window 80 --numsim 99 --series dlrealgdp,dlcpi,dtbilrate)
+# The comparisons need few generated samples; the kill below needs pairs
+# long enough to stop one midway, and sets its own count and series.
+options=(--lags 2 --date quarter --window 80 --numsim 19 --series dlrealgdp,dlcpi,dtbilrate)
 outputs=(pairs_results.csv pairs_summary.csv pairs_matrix.svg)
 
 # run_in DIR COMMAND...: runs it with --out DIR/out, console and status
@@ -75,8 +77,9 @@ rank_pid() {
 
 kill_and_resume() {
   local whole="$work/whole" dir="$work/killed" job i lines resumed
-  # Twelve pairs, so that eleven are left to test when rank 1 is killed.
-  options[${#options[@]} - 1]=dlrealgdp,dlrealinv,dlcpi,dtbilrate
+  # Twelve pairs of 99 generated samples, so that eleven are left to test
+  # when rank 1 is killed.
+  options=(--lags 2 --date quarter --window 80 --numsim 99 --series dlrealgdp,dlrealinv,dlcpi,dtbilrate)
   run_in "$whole" "$serial" "$panel" "${options[@]}" --threads 3
   mkdir -p "$dir"
   "$ranks_run" 3 "$mpi" "$panel" "${options[@]}" --threads 1 --out "$dir/out" \
