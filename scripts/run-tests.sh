@@ -56,5 +56,5 @@ ctest --test-dir "$prefix-check" --output-on-failure -j"$jobs" \
 scripts/install-build-tools.sh --fuzz
 cmake -S . -B "$prefix-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVANTELIS_FUZZ=ON -DQUORVANTELIS_TESTS=OFF >/dev/null
-cmake --build "$prefix-fuzz" -j"$jobs"
+cmake --build "$prefix-fuzz" -j"$jobs" --target fuzz_targets
 tests/fuzz/run_fuzz.sh "$prefix-fuzz" 60
