@@ -107,15 +107,7 @@ mpirun_pid() {
 }
 
 # rank_pid MPIRUN_PID RANK: the process of that rank.
-rank_pid() {
-  local pid
-  for pid in $(pgrep -P "$1"); do
-    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "OMPI_COMM_WORLD_RANK=$2"; then
-      echo "$pid"
-      return
-    fi
-  done
-}
+rank_pid() { pid_of_rank "$2" $(pgrep -P "$1"); }
 
 # stop_and_resume FAULT: the job stopped by FAULT after two windows, then
 # resumed, against the run that was never stopped.

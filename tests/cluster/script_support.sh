@@ -10,3 +10,16 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
+
+# pid_of_rank RANK PID...: the one of the PIDs that is that rank of an Open
+# MPI job, by the rank its environment names.
+pid_of_rank() {
+  local rank=$1 pid
+  shift
+  for pid in "$@"; do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "OMPI_COMM_WORLD_RANK=$rank"; then
+      echo "$pid"
+      return
+    fi
+  done
+}

@@ -65,15 +65,7 @@ compare() {
 }
 
 # rank_pid RANK: the process of that rank of the job writing into $work.
-rank_pid() {
-  local pid
-  for pid in $(pgrep -f "quorvantelis-pairs-mpi .*--out $work/"); do
-    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "OMPI_COMM_WORLD_RANK=$1"; then
-      echo "$pid"
-      return
-    fi
-  done
-}
+rank_pid() { pid_of_rank "$1" $(pgrep -f "quorvantelis-pairs-mpi .*--out $work/"); }
 
 kill_and_resume() {
   local whole="$work/whole" dir="$work/killed" job i lines resumed
