@@ -4,11 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 
 #include "files/precision_name.h"
-#include "report/chars_text.h"
 
 namespace files {
 namespace {
@@ -131,7 +131,12 @@ template <numeric::RealType Real>
 std::string shortest_text_of(Real value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
-  return report::chars_text(value);
+  // The shortest text of a double has at most 24 characters; made on the
+  // stack, for the tables of many pairs hold hundreds of thousands.
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  if (ec != std::errc()) throw std::logic_error("number conversion failed");
+  return std::string(text, end);
 }
 
 }  // namespace

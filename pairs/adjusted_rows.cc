@@ -31,10 +31,16 @@ void adjust_family(const std::vector<PairRows>& pairs, const std::vector<Place>&
 }  // namespace
 
 double as_written(double p, numeric::Precision precision) {
-  const std::string text = files::shortest_text(p, precision);
+  if (!std::isfinite(p)) return p;
+  // The shortest text of the value in its precision, read back: what the
+  // tables show, without making the text of each of thousands.
+  char text[32];
+  const auto [end, ec] = precision == numeric::Precision::kDouble
+                             ? std::to_chars(text, text + sizeof text, p)
+                             : std::to_chars(text, text + sizeof text, static_cast<float>(p));
   double value = kNone;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return std::isfinite(p) ? value : p;
+  std::from_chars(text, end, value);
+  return value;
 }
 
 std::string adjusted_text(double p) {

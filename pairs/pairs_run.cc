@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -45,6 +47,8 @@ constexpr int kOutputError = 3;
 constexpr int kOutOfMemory = 4;
 // The most pairs a worker takes at once.
 constexpr int kMostAtOnce = 16;
+// How often the finishing thread looks for pairs finished.
+constexpr std::chrono::milliseconds kLookEvery{1};
 
 std::string path_in(const std::string& dir, const std::string& name) {
   return dir == "." ? name : dir + "/" + name;
@@ -161,7 +165,8 @@ class PairsRun {
     const int workers = std::max(1, std::min(cpus, total - before));
     slots_ = std::vector<Slot>(static_cast<std::size_t>(total));
     next_ = before;
-    engine::Executor executor(cpus);
+    executor_.emplace(cpus);
+    engine::Executor& executor = *executor_;
     const engine::Executor::Loop loop = [&](int) { work(cpus, executor); };
     executor.lend(loop, workers);
     Progress progress(total, before, stdout, stderr);
@@ -204,13 +209,16 @@ class PairsRun {
     return series_.names[static_cast<std::size_t>(series)];
   }
 
-  // Slot i once it is resolved, or once a stop leaves it unstarted; a
-  // signal wakes no one, so the stop is looked at a few times a second.
+  // Slot i once it is resolved, or once a stop leaves it unstarted. The
+  // finishing thread looks every millisecond, and is woken only for a pair
+  // that took longer: waking it for each of thousands of pairs that take
+  // microseconds would cost more than their tests. A signal wakes no one,
+  // so the stop is looked at then too.
   Slot& wait_for(int i) {
     Slot& slot = slots_[static_cast<std::size_t>(i)];
     std::unique_lock<std::mutex> lock(mutex_);
     awaited_ = i;
-    while (!ready_.wait_for(lock, std::chrono::milliseconds(100),
+    while (!ready_.wait_for(lock, kLookEvery,
                             [&] { return slot.resolved() || (stop_.cancelled() && i >= next_); })) {
     }
     return slot;
@@ -292,6 +300,7 @@ class PairsRun {
       }
       for (int i = first; i < end; ++i) {
         const int share = std::max(1, cpus / std::min(cpus, total - i));
+        const auto start = std::chrono::steady_clock::now();
         Slot result;
         try {
           result.rows = test_pair(tester, static_cast<std::size_t>(i), share, executor);
@@ -302,13 +311,14 @@ class PairsRun {
           result.failure = std::current_exception();
           stop_.cancel();
         }
+        const bool slow = std::chrono::steady_clock::now() - start >= kLookEvery;
         bool awaited;
         {
           std::lock_guard<std::mutex> lock(mutex_);
           slots_[static_cast<std::size_t>(i)] = std::move(result);
           awaited = i == awaited_;
         }
-        if (awaited) ready_.notify_one();
+        if (awaited && (slow || !slots_[static_cast<std::size_t>(i)].rows)) ready_.notify_one();
       }
     }
   }
@@ -333,18 +343,50 @@ class PairsRun {
     const AdjustedPValues adjusted =
         adjust_across_pairs(results_, options_.adjust, bootstrapped, options_.precision);
     const PairsOutcome outcome{series_, results_, adjusted, bootstrapped, options_.precision};
-    std::vector<report::StagedFile> files;
-    auto stage = [&](const char* name, const std::string& text) {
-      files.emplace_back(path(name)).write_all(text);
-    };
-    stage(kPairsResultsFileName, pairs_results_text(outcome));
-    stage(kPairsSummaryFileName, pairs_summary_text(outcome));
-    stage(kPairsMatrixFileName, matrix_chart_svg(matrix_chart(outcome)));
-    for (report::StagedFile& file : files) file.put_in_place();
-    journal_->finish();
+    std::vector<StagedOutput> outputs;
+    outputs.push_back({kPairsResultsFileName, [&] { return pairs_results_text(outcome); }});
+    outputs.push_back({kPairsSummaryFileName, [&] { return pairs_summary_text(outcome); }});
+    outputs.push_back(
+        {kPairsMatrixFileName, [&] { return matrix_chart_svg(matrix_chart(outcome)); }});
+    stage_at_once(outputs);
+    for (StagedOutput& output : outputs) output.file->put_in_place();
+    // Closed, not first put on the disk: it is removed at once, and the
+    // outputs in place hold all it says.
+    journal_->close();
     const std::string journal = path(kJournalFileName);
     if (std::remove(journal.c_str()) != 0) {
       throw report::OutputError(journal + ": cannot be removed: " + std::strerror(errno));
+    }
+  }
+
+  // One of the outputs: its text, and the file it is written to aside.
+  struct StagedOutput {
+    const char* name;
+    std::function<std::string()> text;
+    std::optional<report::StagedFile> file{};
+    std::exception_ptr failure{};
+  };
+
+  // Each output's text made and written aside on a thread of its own, for
+  // the tables of many pairs take longer than their tests; the first
+  // failure in the outputs' order is the run's.
+  void stage_at_once(std::vector<StagedOutput>& outputs) {
+    const auto count = static_cast<int>(outputs.size());
+    engine::ThreadPool pool(
+        *executor_, count, count,
+        [&](int, int k) {
+          StagedOutput& output = outputs[static_cast<std::size_t>(k)];
+          try {
+            output.file.emplace(path(output.name)).write_all(output.text());
+          } catch (...) {
+            output.failure = std::current_exception();
+          }
+        },
+        [](int) { return false; });
+    for (int k = 0; k < count; ++k) pool.submit(k);
+    pool.drain();
+    for (const StagedOutput& output : outputs) {
+      if (output.failure) std::rethrow_exception(output.failure);
     }
   }
 
@@ -375,6 +417,8 @@ class PairsRun {
   PanelSeries series_;
   std::optional<prepare::SeriesPanel> panel_;
   std::optional<Journal> journal_;
+  // The threads of the pairs' tests, and then of the outputs.
+  std::optional<engine::Executor> executor_;
   std::vector<PairRows> results_;  // the pairs finished, in order
   std::vector<Slot> slots_;
   std::mutex mutex_;  // slots_ and next_

@@ -75,24 +75,27 @@ double judging_p_value(const PairsOutcome& o, std::size_t pair, std::size_t row)
   return o.bootstrapped ? o.adjusted.bootstrap[pair][row] : o.adjusted.theory[pair][row];
 }
 
+// Appended field by field: the table of thousands of pairs is made while
+// every CPU but one is idle.
 std::string pairs_results_text(const PairsOutcome& o) {
   std::string text = kPairsResultsHeader;
+  auto field = [&](const std::string& value) { text.append(value).push_back(','); };
   for (std::size_t i = 0; i < o.results.size(); ++i) {
     const std::string names = pair_fields(o, i);
     const std::vector<files::ResultRow>& rows = o.results[i].rows;
     for (std::size_t j = 0; j < rows.size(); ++j) {
       const files::ResultRow& r = rows[j];
-      text += names + ',' + std::to_string(r.window) + ',' + std::to_string(r.first) + ',' +
-              std::to_string(r.last) + ',' + r.statistic + ',' +
-              files::shortest_text(r.value, o.precision) + ',';
-      if (o.bootstrapped) text += files::shortest_text(r.p_bootstrap, o.precision);
-      text += ',';
-      if (r.p_theory) text += files::shortest_text(*r.p_theory, o.precision);
-      text += ',';
-      if (o.bootstrapped) text += adjusted_text(o.adjusted.bootstrap[i][j]);
-      text += ',';
-      if (r.p_theory) text += adjusted_text(o.adjusted.theory[i][j]);
-      text += ',' + r.note + '\n';
+      field(names);
+      field(std::to_string(r.window));
+      field(std::to_string(r.first));
+      field(std::to_string(r.last));
+      field(r.statistic);
+      field(files::shortest_text(r.value, o.precision));
+      field(o.bootstrapped ? files::shortest_text(r.p_bootstrap, o.precision) : std::string());
+      field(r.p_theory ? files::shortest_text(*r.p_theory, o.precision) : std::string());
+      field(o.bootstrapped ? adjusted_text(o.adjusted.bootstrap[i][j]) : std::string());
+      field(r.p_theory ? adjusted_text(o.adjusted.theory[i][j]) : std::string());
+      text.append(r.note).push_back('\n');
     }
   }
   return text;
