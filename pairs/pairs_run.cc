@@ -188,13 +188,15 @@ class PairsRun {
         driver::set_stop_place(stop_place(i + 1, total));
       }
     }
-    driver::clear_stop_place();
+    // A failure's line is the one told: a stop after it says nothing more.
+    if (failed) driver::clear_stop_place();
     stop_.cancel();
     executor.take_back(loop);
     progress.finish();
     if (!failed && driver::stop_signal().load() == 0) failed = first_failure();
     if (!failed && remote_failure_) failed = failure_status(remote_failure_);
     if (failed) {
+      driver::clear_stop_place();
       journal_->close();
       throw *failed;
     }
@@ -349,6 +351,14 @@ class PairsRun {
     outputs.push_back(
         {kPairsMatrixFileName, [&] { return matrix_chart_svg(matrix_chart(outcome)); }});
     stage_at_once(outputs);
+    // A stop while the outputs were made leaves them aside, as a stop while
+    // pairs were tested does: every pair is in the journal for --resume.
+    if (const int signal = driver::stop_signal().load(); signal != 0) {
+      journal_->finish();
+      const int total = static_cast<int>(results_.size());
+      throw PairsInterrupted{signal, total, total};
+    }
+    driver::clear_stop_place();
     for (StagedOutput& output : outputs) output.file->put_in_place();
     // Closed, not first put on the disk: it is removed at once, and the
     // outputs in place hold all it says.

@@ -97,15 +97,6 @@ windows_done() {
   grep -c '^[1-9][0-9]*,[^,]*,[^,]*,usual_F,' "$1/quorvantelis_results.csv" 2>/dev/null
 }
 
-# mpirun_pid PID: PID if it is mpirun, or the mpirun among its descendants
-# (the shell may or may not have replaced itself with it; Debian's mpirun
-# is a link whose process is named orterun).
-mpirun_pid() {
-  local pid
-  [[ "$(tr '\0' '\n' <"/proc/$1/cmdline" 2>/dev/null | head -n 1)" == mpirun ]] && { echo "$1"; return; }
-  for pid in $(pgrep -P "$1"); do mpirun_pid "$pid"; done
-}
-
 # rank_pid MPIRUN_PID RANK: the process of that rank.
 rank_pid() { pid_of_rank "$2" $(pgrep -P "$1"); }
 

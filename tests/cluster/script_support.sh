@@ -23,3 +23,12 @@ pid_of_rank() {
     fi
   done
 }
+
+# mpirun_pid PID: PID if it is mpirun, or the mpirun among its descendants
+# (the shell may or may not have replaced itself with it; Debian's mpirun
+# is a link whose process is named orterun).
+mpirun_pid() {
+  local pid
+  [[ "$(tr '\0' '\n' <"/proc/$1/cmdline" 2>/dev/null | head -n 1)" == mpirun ]] && { echo "$1"; return; }
+  for pid in $(pgrep -P "$1"); do mpirun_pid "$pid"; done
+}

@@ -6,8 +6,9 @@
 # macro panel with windows of 80 quarters: the three outputs, the console
 # and the status must be the same bytes, standard error empty, and the
 # ranks above 0 must have tested pairs. PART is ranks-single or
-# ranks-double (the run's precision), or kill-rank-1: rank 1 killed once
-# the first pair is in the journal, which must end the job with a non-zero
+# ranks-double (the run's precision), or a fault once the first pair is in
+# the journal: kill-rank-1 (rank 1 killed), int-mpirun or term-mpirun (the
+# signal sent to mpirun), each of which must end the job with a non-zero
 # status and one "quorvantelis-pairs:" line, and --resume, with the
 # one-process program and with the MPI one, must then give the bytes of a
 # run that was never stopped.
@@ -67,11 +68,16 @@ compare() {
 # rank_pid RANK: the process of that rank of the job writing into $work.
 rank_pid() { pid_of_rank "$1" $(pgrep -f "quorvantelis-pairs-mpi .*--out $work/"); }
 
-kill_and_resume() {
-  local whole="$work/whole" dir="$work/killed" job i lines resumed
-  # Twelve pairs of 99 generated samples, so that eleven are left to test
-  # when rank 1 is killed.
-  options=(--lags 2 --date quarter --window 80 --numsim 99 --series dlrealgdp,dlrealinv,dlcpi,dtbilrate)
+# stop_and_resume FAULT: the job stopped by FAULT (kill-rank-1, int-mpirun
+# or term-mpirun) once its first pair is in the journal, then resumed.
+stop_and_resume() {
+  local fault=$1 whole="$work/whole" dir="$work/killed" job i lines resumed ranks pid
+  # Twelve pairs, so that most are left to test when the job is stopped:
+  # a signal passes through mpirun, and needs pairs of more generated
+  # samples to find the job still running.
+  local numsim=99
+  [[ $fault == kill-rank-1 ]] || numsim=299
+  options=(--lags 2 --date quarter --window 80 --numsim $numsim --series dlrealgdp,dlrealinv,dlcpi,dtbilrate)
   run_in "$whole" "$serial" "$panel" "${options[@]}" --threads 3
   mkdir -p "$dir"
   "$ranks_run" 3 "$mpi" "$panel" "${options[@]}" --threads 1 --out "$dir/out" \
@@ -81,13 +87,25 @@ kill_and_resume() {
     grep -qs '^end 0 ' "$dir/out/pairs.journal" || ! kill -0 "$job" 2>/dev/null && break
     sleep 0.01
   done
-  kill -KILL "$(rank_pid 1)"
+  ranks=$(rank_pid 0; rank_pid 1; rank_pid 2)
+  case $fault in
+    kill-rank-1) kill -KILL "$(rank_pid 1)" ;;
+    int-mpirun) kill -INT "$(mpirun_pid "$job")" ;;
+    term-mpirun) kill -TERM "$(mpirun_pid "$job")" ;;
+  esac
   wait "$job"
-  [[ $? -ne 0 ]] || fail "the job ended with status 0"
+  [[ $? -ne 0 ]] || fail "$fault: the job ended with status 0"
+  # mpirun may end before its ranks: the files are looked at once they are gone.
+  for pid in $ranks; do
+    for ((i = 0; i < 600; ++i)); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
   lines=$(grep -c '^quorvantelis-pairs:' "$dir/stderr")
-  [[ $lines -eq 1 ]] || fail "$lines lines of the program on standard error: $(cat "$dir/stderr")"
+  [[ $lines -eq 1 ]] || fail "$fault: $lines lines of the program on standard error: $(cat "$dir/stderr")"
   [[ -s "$dir/out/pairs.journal" && ! -e "$dir/out/pairs_results.csv" ]] ||
-    fail "the stopped job left no journal, or its tables"
+    fail "$fault: the stopped job left no journal, or its tables"
   cp -r "$dir" "$work/killed_mpi"
   run_in "$dir" "$serial" "$panel" "${options[@]}" --threads 2 --resume
   run_in "$work/killed_mpi" "$ranks_run" 2 "$mpi" "$panel" "${options[@]}" --threads 1 --resume
@@ -101,7 +119,7 @@ kill_and_resume() {
 case $part in
   ranks-single) compare single ;;
   ranks-double) compare double ;;
-  kill-rank-1) kill_and_resume ;;
+  kill-rank-1 | int-mpirun | term-mpirun) stop_and_resume "$part" ;;
   *) echo "check_pair_ranks.sh: no part '$part'" >&2; exit 2 ;;
 esac
 
