@@ -58,14 +58,18 @@ numeric::Precision parse_precision(std::string_view text) {
 }  // namespace
 
 const char* const kUsage =
-    "usage: quorvantelis [--threads N] [--kernels B] [--precision P] [--resume]\n"
+    "usage: quorvantelis [-C DIR] [--threads N] [--kernels B] [--precision P] [--resume]\n"
     "       quorvantelis --help | --version\n"
     "\n"
     "Tests Granger causality as quorvantelis.inp asks, on quorvantelis_data.csv,\n"
     "both in the working folder, and writes quorvantelis.out (the report),\n"
-    "quorvantelis_window_pvalues.csv (a row of p-values per rolling window) and\n"
-    "quorvantelis_results.csv (every statistic and p-value, a row each).\n"
+    "quorvantelis_window_pvalues.csv (a row of p-values per rolling window),\n"
+    "quorvantelis_results.csv (every statistic and p-value, a row each) and\n"
+    "quorvantelis_coefficients.csv (every coefficient of the report's models).\n"
+    "A quorvantelis_periods.csv beside them adds the periods' labels to the\n"
+    "results; a quorvantelis_names.csv gives the series' names.\n"
     "\n"
+    "  -C DIR         run in folder DIR: every file is read and written there\n"
     "  --threads N    run on N threads (default: every CPU the process may use)\n"
     "  --kernels B    compute with build B of the SIMD kernels: portable, avx2 or\n"
     "                 avx512 (default: avx2 where the CPU has it, else portable);\n"
@@ -86,7 +90,10 @@ RunOptions parse_command_line(int argc, const char* const* argv, const numeric::
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
-    if (arg == "--threads" && has_value) {
+    if (arg == "-C" && has_value) {
+      options.folder = argv[++i];
+      if (options.folder.empty()) throw UsageError("-C needs a folder, not an empty name");
+    } else if (arg == "--threads" && has_value) {
       options.threads = parse_threads(argv[++i]);
     } else if (arg.starts_with("--threads=")) {
       options.threads = parse_threads(arg.substr(10));
@@ -104,6 +111,8 @@ RunOptions parse_command_line(int argc, const char* const* argv, const numeric::
       options.action = RunOptions::Action::kHelp;
     } else if (arg == "--version") {
       options.action = RunOptions::Action::kVersion;
+    } else if (arg == "-C") {
+      throw UsageError("-C needs a folder");
     } else if (arg == "--threads") {
       throw UsageError("--threads needs a number of threads");
     } else if (arg == "--kernels") {

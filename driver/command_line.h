@@ -1,4 +1,5 @@
-// The command line: the number of threads, a diagnostic choice of kernels and the precision.
+// The command line: the folder, the number of threads, a diagnostic choice of kernels and the
+// precision.
 #pragma once
 
 #include <stdexcept>
@@ -13,7 +14,7 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads `--threads N` (N >= 1), `--resume`, `--help`, `--version`,
+// Reads `-C DIR` (run in folder DIR), `--threads N` (N >= 1), `--resume`, `--help`, `--version`,
 // `--precision P` (single or double) and `--kernels B`, which runs build B
 // of the SIMD kernels (portable, avx2 or avx512) instead of the default
 // build for `cpu`, for checking that every build gives the same bytes; a

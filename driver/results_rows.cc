@@ -60,7 +60,8 @@ bool horizon_unformed(const engine::OwnFitFindings& f, int length) {
 
 void append_result_rows(std::string& out, int window, int first, int last,
                         const engine::SplitTestResult& result, int taumin, int taumax,
-                        std::span<const std::string> names, numeric::Precision precision) {
+                        std::span<const std::string> names, numeric::Precision precision,
+                        std::span<const std::string> labels) {
   const engine::OwnFitFindings& f = result.findings;
   const int nsplit = taumax - taumin + 1;
   const SampleNotes notes(f, nsplit, names);
@@ -70,6 +71,10 @@ void append_result_rows(std::string& out, int window, int first, int last,
   row.window = window;
   row.first = first;
   row.last = last;
+  if (!labels.empty()) {
+    row.labels = files::ResultRow::Labels{labels[static_cast<std::size_t>(first - 1)],
+                                          labels[static_cast<std::size_t>(last - 1)]};
+  }
   auto add = [&](std::string statistic, int entry, std::string why) {
     row.statistic = std::move(statistic);
     row.value = result.stat[entry];

@@ -18,10 +18,13 @@ namespace driver {
 // missing or was formed from less than the design: the columns aliased in
 // the sample, named from `names` ([j] for column j), a split point or a
 // horizon whose fits have an aliased column, the split points formed. The
-// values are written as numbers of the run's `precision`.
+// values are written as numbers of the run's `precision`. With `labels`
+// (period t's date label [t - 1]) each row ends in the labels of first and
+// last.
 void append_result_rows(std::string& out, int window, int first, int last,
                         const engine::SplitTestResult& result, int taumin, int taumax,
                         std::span<const std::string> names,
-                        numeric::Precision precision = numeric::Precision::kSingle);
+                        numeric::Precision precision = numeric::Precision::kSingle,
+                        std::span<const std::string> labels = {});
 
 }  // namespace driver

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -19,10 +21,12 @@
 #include "driver/checkpoint.h"
 #include "driver/clock.h"
 #include "driver/cluster_link.h"
+#include "driver/coefficient_rows.h"
 #include "driver/exit_status.h"
 #include "driver/fit_findings.h"
 #include "driver/parameters.h"
 #include "driver/process_setup.h"
+#include "driver/progress_line.h"
 #include "driver/results_rows.h"
 #include "driver/run_precision.h"
 #include "driver/test_options.h"
@@ -30,10 +34,13 @@
 #include "files/data_file.h"
 #include "files/folder_lock.h"
 #include "files/input_warnings.h"
+#include "files/names_file.h"
+#include "files/periods_file.h"
 #include "files/precision_name.h"
 #include "files/results_table.h"
 #include "files/sample_data.h"
 #include "files/window_file.h"
+#include "files/working_folder.h"
 #include "numeric/incomplete_beta.h"
 #include "report/interrupted.h"
 #include "report/output_file.h"
@@ -158,6 +165,28 @@ api::TestDesign test_design(const SampleData& data, const RunParameters& p) {
   return d;
 }
 
+// A name as a note of the results table may hold it: no comma, quote or
+// line end, which would end the note's field.
+std::string note_name(std::string name) {
+  for (char& c : name) {
+    if (c == ',' || c == '"' || c == '\n' || c == '\r') c = ' ';
+  }
+  return name;
+}
+
+// The lines of the coefficients file `text` of the full sample and the
+// first `windows` windows, the header first.
+std::string coefficients_up_to(std::string_view text, int windows) {
+  std::string kept = kCoefficientsHeader;
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string_view::npos;
+       at = end + 1) {
+    const std::string_view line = text.substr(at, end - at + 1);
+    const int window = coefficient_row_window(line);
+    if (window >= 0 && window <= windows) kept += line;
+  }
+  return kept;
+}
+
 constexpr const char* kNotTheSameFile =
     ": not the file of the stopped run; --resume needs the same inputs";
 
@@ -176,6 +205,7 @@ class ProgramRun {
       end_after_stop();
       throw;
     } catch (const InputError&) {
+      progress_.finish();
       remove_earlier_runs_outputs();
       tell_findings();
       throw;
@@ -192,6 +222,7 @@ class ProgramRun {
       end_after_stop();
       throw RunInterrupted{stop_signal().load(), where_stopped()};
     } catch (...) {
+      progress_.finish();
       tell_findings();
       throw;
     }
@@ -206,6 +237,7 @@ class ProgramRun {
     // Found before any computation.
     report::check_writable(kWindowFileName);
     report::check_writable(files::kResultsFileName);
+    report::check_writable(kCoefficientsFileName);
     report_.emplace(RecordWriter::file(*report_file_));
     write_header(*report_, precision_);
     read_inputs(*report_);
@@ -259,6 +291,7 @@ class ProgramRun {
     report_.emplace(RecordWriter::file(*report_file_));
     window_writer_.emplace(RecordWriter::file(*window_file_));
     samples_ended_ = 1 + checkpoint.windows_done;
+    progress_.set_samples(1 + window_count_, samples_ended_);
     note_place();
     check_for_stop();
     test_windows_from(checkpoint.windows_done);
@@ -331,9 +364,24 @@ class ProgramRun {
                                               checkpoint.window_file.digest));
       results_file_.emplace(OutputFile::resume(files::kResultsFileName, checkpoint.results.bytes,
                                                checkpoint.results.digest));
+      continue_coefficients(checkpoint.windows_done);
     } catch (const report::OutputError& error) {
       throw InputError(error.what());
     }
+  }
+
+  // The coefficients of the samples finished, and no more: a stop may have
+  // come after a window's coefficients and before its checkpoint.
+  void continue_coefficients(int windows_done) {
+    std::ifstream in(kCoefficientsFileName, std::ios::binary);
+    if (!in) {
+      throw InputError(std::string(kCoefficientsFileName) +
+                       ": cannot be continued: the stopped run's file is not there");
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    coefficients_file_.emplace(OutputFile::create(kCoefficientsFileName));
+    coefficients_file_->write(coefficients_up_to(text, windows_done));
+    coefficients_file_->flush();
   }
 
   // The stopped run's parameters passed every check and asked for windows,
@@ -371,6 +419,7 @@ class ProgramRun {
       inputs_.data = whole_file_print(file);
     }
     files::print_first_observations(report, p_.numdataprint, p_.numreg, *data_);
+    read_folder_names();
     print_lines(warnings_.take_lines());
     api::RunControl control;
     control.cancel = &stop_token_;
@@ -380,6 +429,32 @@ class ProgramRun {
     }
     test_.emplace(test_design(*data_, p_), test_options(p_, options_, precision_, threads),
                   control);
+  }
+
+  // The date labels of the periods and the series behind the data file's
+  // names, from the files quorvantelis-prepare leaves beside the data.
+  void read_folder_names() {
+    std::error_code error;
+    if (std::filesystem::exists(files::kPeriodsFileName, error)) {
+      labels_ = files::read_periods(files::kPeriodsFileName);
+      if (labels_.size() < static_cast<std::size_t>(p_.n)) {
+        throw InputError(std::string(files::kPeriodsFileName) + ": has labels for " +
+                         std::to_string(labels_.size()) + " periods, but the data file has " +
+                         std::to_string(p_.n));
+      }
+    }
+    const std::optional<files::ColumnNames> columns =
+        files::read_names_if_present(files::kNamesFileName);
+    if (!columns) return;
+    if (columns->columns.size() != static_cast<std::size_t>(p_.numreg) + 1) {
+      throw InputError(std::string(files::kNamesFileName) + ": names " +
+                       std::to_string(columns->columns.size()) +
+                       " columns, but the data file has " + std::to_string(p_.numreg + 1));
+    }
+    for (std::size_t j = 0; j < columns->columns.size(); ++j) {
+      long_names_.push_back(columns->long_name(j));
+      note_names_.push_back(note_name(long_names_.back()));
+    }
   }
 
   // The threads the test borrows besides the calling thread, which the
@@ -399,9 +474,11 @@ class ProgramRun {
 
     void report_text(std::string_view text) override { run_.report_->write_text(text); }
     void pause(std::string_view message) override { report::pause(message); }
-    void progress(int, int r, int total) override {
+    void progress(int window, int r, int total) override {
       static const Layout kProgress(R"(" working on simulation ", I5, " out of ", I5)");
+      run_.progress_.finish();
       console_.write(kProgress, {r, total});
+      run_.progress_.at_generated_sample(window, r, total);
     }
     void sample_ended(const api::SampleResult& sample) override {
       if (sample.window == 0) {
@@ -409,8 +486,10 @@ class ProgramRun {
       } else {
         static const Layout kFinished(R"(" Finished working on window  #", I5)");
         run_.window_ended(sample);
+        run_.progress_.finish();
         console_.write(kFinished, {sample.window});
       }
+      run_.progress_.sample_finished(sample.window);
     }
 
    private:
@@ -426,7 +505,9 @@ class ProgramRun {
   void full_sample_ended(const api::SampleResult& full) {
     findings_.add(0, full.test.findings);
     results_file_.emplace(OutputFile::create(files::kResultsFileName));
-    results_file_->write(files::kResultsHeader);
+    results_file_->write(labels_.empty() ? files::kResultsHeader : files::kLabelledResultsHeader);
+    coefficients_file_.emplace(OutputFile::create(kCoefficientsFileName));
+    coefficients_file_->write(kCoefficientsHeader);
     write_results(full);
     samples_ended_ = 1;
     note_place();
@@ -440,6 +521,7 @@ class ProgramRun {
     print_lines(warnings_.take_lines());
     set_window_split_points(report, p_);
     window_count_ = p_.n - p_.lengthwindow + 1;
+    progress_.set_samples(1 + window_count_, 0);
     return true;
   }
 
@@ -461,8 +543,11 @@ class ProgramRun {
     note_place();
   }
 
-  // The data file's names, [j] for column j; none before it is read.
+  // The names a user reads, [j] for column j: the long names of the names
+  // file, made fit for a note, or else the data file's; none before the
+  // data file is read.
   std::span<const std::string> names() const {
+    if (!note_names_.empty()) return note_names_;
     if (data_ == nullptr) return {};
     return std::span(data_->varname).first(static_cast<std::size_t>(p_.numreg) + 1);
   }
@@ -470,9 +555,14 @@ class ProgramRun {
   void write_results(const api::SampleResult& sample) {
     rows_.clear();
     append_result_rows(rows_, sample.window, sample.first, sample.last, sample.test, sample.taumin,
-                       sample.taumax, names(), precision_);
+                       sample.taumax, names(), precision_, labels_);
     results_file_->write(rows_);
     results_file_->flush();
+    rows_.clear();
+    append_coefficient_rows(rows_, sample.window, sample.first, sample.last, sample.test.models,
+                            long_names_, precision_);
+    coefficients_file_->write(rows_);
+    coefficients_file_->flush();
   }
 
   // Each finished window's record goes to the system at once, which a kill
@@ -511,12 +601,15 @@ class ProgramRun {
   // The outputs on the disk before the checkpoint that could bring them
   // back goes.
   void finish() {
+    progress_.finish();
     clear_stop_place();
     write_run_end(*report_);
     report_file_->sync();
     report_file_->close();
     results_file_->sync();
     results_file_->close();
+    coefficients_file_->sync();
+    coefficients_file_->close();
     stamp_results_after_report();
     remove_checkpoint();
     sync_checkpoint_folder();
@@ -525,9 +618,11 @@ class ProgramRun {
 
   // lengthwindow above n: the full sample alone, a finished run.
   void finish_full_sample_only() {
+    progress_.finish();
     clear_stop_place();
     report_file_->close();
     if (results_file_) results_file_->close();
+    if (coefficients_file_) coefficients_file_->close();
     stamp_results_after_report();
     remove_stale_output(kWindowFileName);
     tell_findings();
@@ -540,14 +635,17 @@ class ProgramRun {
     if (options_.action == RunOptions::Action::kResume) return;
     if (!window_file_) remove_stale_output(kWindowFileName);
     if (!results_file_) remove_stale_output(files::kResultsFileName);
+    if (!coefficients_file_) remove_stale_output(kCoefficientsFileName);
   }
 
   // A stop keeps what was written: the report as far as it got, and the
   // window file and checkpoint of the last finished window.
   void end_after_stop() {
+    progress_.finish();
     tell_findings();
     if (report_file_) report_file_->close();
     if (window_file_) window_file_->close();
+    if (coefficients_file_) coefficients_file_->close();
     if (results_file_) {
       results_file_->close();
       stamp_results_after_report();
@@ -603,6 +701,11 @@ class ProgramRun {
   std::optional<OutputFile> report_file_;
   std::optional<OutputFile> window_file_;
   std::optional<OutputFile> results_file_;
+  std::optional<OutputFile> coefficients_file_;
+  std::vector<std::string> labels_;  // period t's date label [t - 1]; none without a periods file
+  std::vector<std::string> long_names_;  // [j] for column j; none without a names file
+  std::vector<std::string> note_names_;  // the long names as a note may hold them
+  ProgressLine progress_{stderr};
   std::string rows_;  // the results rows of one sample
   files::WindowRow window_row_;
   CheckpointWriter checkpoint_;
@@ -626,6 +729,7 @@ class ProgramRun {
 int run_program(const RunOptions& options) {
   // Held for the whole run, before any file is touched: a second run in the
   // folder stops at once and leaves this one's outputs alone.
+  if (!options.folder.empty()) files::enter_folder(options.folder);
   const files::FolderLock lock(".");
   // Read before any file is touched, as the command line is: a mistake in
   // it leaves the folder as it was.

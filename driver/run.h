@@ -23,6 +23,9 @@ struct RunOptions {
   ClusterLink* cluster = nullptr;  // the other processes of a distributed run
   // None: the folder's options file says, or single (driver/run_precision.h).
   std::optional<numeric::Precision> precision = std::nullopt;
+  // Empty: the working directory; else the folder -C names, in which every
+  // relative path is taken.
+  std::string folder;
 };
 
 inline constexpr const char* kReportFileName = "quorvantelis.out";
@@ -33,7 +36,8 @@ struct RunInterrupted {
   std::string where;
 };
 
-// Runs the whole program in the working directory and returns its exit
+// Runs the whole program in the working directory (options.folder when
+// given) and returns its exit
 // status: 0 for a finished run. Throws RunStopped when a check rejects the
 // run, RunInterrupted, InputError for input it cannot take (a missing or
 // unusable checkpoint included) and report::OutputError when an output

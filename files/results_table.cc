@@ -1,33 +1,79 @@
 // Writing the results table's rows in shortest decimals, and reading the table back.
 #include "files/results_table.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
 
 #include "files/precision_name.h"
+#include "files/series_csv.h"
 
 namespace files {
 namespace {
 
 constexpr int kColumns = 8;
-constexpr std::array<const char*, kColumns> kColumnNames = {
-    "window", "first", "last", "statistic", "value", "p_bootstrap", "p_theory", "note"};
+constexpr int kLabelledColumns = 10;
+constexpr std::array<const char*, kLabelledColumns> kColumnNames = {
+    "window",      "first",    "last", "statistic",   "value",
+    "p_bootstrap", "p_theory", "note", "first_label", "last_label"};
 // Tables written before the note column end at p_theory.
 constexpr int kColumnsWithoutNote = 7;
 
-std::vector<std::string_view> split_at_commas(std::string_view line) {
+// The fields of `line` up to its `most`-th comma; the rest of the line,
+// commas and all, is the last field.
+std::vector<std::string_view> split_at_commas(std::string_view line, int most) {
   std::vector<std::string_view> fields;
   std::size_t start = 0;
-  for (std::size_t comma; (comma = line.find(',', start)) != std::string_view::npos;
+  for (std::size_t comma; static_cast<int>(fields.size()) < most &&
+                          (comma = line.find(',', start)) != std::string_view::npos;
        start = comma + 1) {
     fields.push_back(line.substr(start, comma - start));
   }
   fields.push_back(line.substr(start));
   return fields;
+}
+
+// The label fields after the note: plain, or quoted with quotes doubled.
+// False for a broken quote.
+bool split_labels(std::string_view text, std::vector<std::string>& labels) {
+  std::size_t at = 0;
+  while (true) {
+    std::string label;
+    if (at < text.size() && text[at] == '"') {
+      for (++at;; ++at) {
+        if (at == text.size()) return false;
+        if (text[at] != '"') {
+          label.push_back(text[at]);
+        } else if (at + 1 < text.size() && text[at + 1] == '"') {
+          label.push_back(text[++at]);
+        } else {
+          break;
+        }
+      }
+      ++at;
+      if (at < text.size() && text[at] != ',') return false;
+    } else {
+      const std::size_t end = std::min(text.find(',', at), text.size());
+      label.assign(text.substr(at, end - at));
+      if (label.find('"') != std::string::npos) return false;
+      at = end;
+    }
+    labels.push_back(std::move(label));
+    if (at == text.size()) return true;
+    ++at;
+  }
+}
+
+// A label as a CSV field of one line: a line end in it becomes a blank.
+std::string label_field(std::string label) {
+  std::replace_if(
+      label.begin(), label.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return csv_field(label);
 }
 
 // Reads the fields of one row, each failure naming its column.
@@ -98,12 +144,31 @@ class RowReader {
   numeric::Precision precision_;
 };
 
+void read_labels(const InputFile& file, std::string_view text, ResultRow& row) {
+  std::vector<std::string> labels;
+  if (!split_labels(text, labels)) {
+    file.fail("columns 9 and 10 (first_label, last_label): a broken quote: " + quoted_input(text));
+  }
+  if (labels.size() != 2) {
+    file.fail(counted(kColumns + static_cast<int>(labels.size()), "field") + ", not " +
+              std::to_string(kLabelledColumns));
+  }
+  row.labels = ResultRow::Labels{std::move(labels[0]), std::move(labels[1])};
+}
+
 ResultRow read_row(const InputFile& file, std::string_view line, int columns,
                    numeric::Precision precision) {
-  std::vector<std::string_view> fields = split_at_commas(line);
-  if (fields.size() != static_cast<std::size_t>(columns)) {
+  const bool labelled = columns == kLabelledColumns;
+  std::vector<std::string_view> fields = split_at_commas(line, labelled ? kColumns : INT_MAX);
+  const int expected = labelled ? kColumns + 1 : columns;
+  if (fields.size() != static_cast<std::size_t>(expected)) {
     file.fail(counted(static_cast<int>(fields.size()), "field") + ", not " +
               std::to_string(columns));
+  }
+  std::string_view label_text;
+  if (labelled) {
+    label_text = fields.back();
+    fields.pop_back();
   }
   const RowReader reader(file, std::move(fields), precision);
   ResultRow row;
@@ -114,15 +179,19 @@ ResultRow read_row(const InputFile& file, std::string_view line, int columns,
   row.value = reader.number(4);
   row.p_bootstrap = reader.number(5);
   row.p_theory = reader.optional_number(6);
-  if (columns == kColumns) row.note = reader.note(7);
+  if (columns != kColumnsWithoutNote) row.note = reader.note(7);
+  if (labelled) read_labels(file, label_text, row);
   return row;
 }
 
-// The number of columns the header announces: the current header's, or that
-// of a table written before the note column.
+// The number of columns the header announces: the current header's, the
+// labelled one's, or that of a table written before the note column.
 int header_columns(const InputFile& file, std::string_view line) {
   const std::string_view header(kResultsHeader, std::string_view(kResultsHeader).size() - 1);
+  const std::string_view labelled(kLabelledResultsHeader,
+                                  std::string_view(kLabelledResultsHeader).size() - 1);
   if (line == header) return kColumns;
+  if (line == labelled) return kLabelledColumns;
   if (line == header.substr(0, header.rfind(','))) return kColumnsWithoutNote;
   file.fail("not a results table's header '" + std::string(header) + "': " + quoted_input(line));
 }
@@ -155,8 +224,10 @@ std::string result_row_text(const ResultRow& row, numeric::Precision precision) 
                      std::to_string(row.last) + ',' + row.statistic + ',' + number(row.value) +
                      ',' + number(row.p_bootstrap) + ',';
   if (row.p_theory) text += number(*row.p_theory);
-  text += ',' + row.note + '\n';
-  return text;
+  text += ',' + row.note;
+  if (row.labels)
+    text += ',' + label_field(row.labels->first) + ',' + label_field(row.labels->last);
+  return text + '\n';
 }
 
 std::vector<ResultRow> read_results(InputFile& file, numeric::Precision precision) {

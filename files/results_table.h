@@ -13,6 +13,10 @@ namespace files {
 inline constexpr const char* kResultsFileName = "quorvantelis_results.csv";
 inline constexpr const char* kResultsHeader =
     "window,first,last,statistic,value,p_bootstrap,p_theory,note\n";
+// The header of a table written beside a periods file: the date labels of
+// each row's first and last period follow the note.
+inline constexpr const char* kLabelledResultsHeader =
+    "window,first,last,statistic,value,p_bootstrap,p_theory,note,first_label,last_label\n";
 // The row that counts the split points at which F(tau) is formed; its
 // p-values are missing.
 inline constexpr const char* kSplitsFormedStatistic = "splits_formed";
@@ -32,6 +36,12 @@ struct ResultRow {
   // "no split point formed"); empty normally. Never a comma, a quote or a
   // line end.
   std::string note;
+  // The date labels of periods first and last, in a table written beside a
+  // periods file; none otherwise.
+  struct Labels {
+    std::string first, last;
+  };
+  std::optional<Labels> labels = std::nullopt;
 };
 
 // The shortest decimal that reads back as the same number of its precision;
@@ -45,14 +55,16 @@ std::string shortest_text(double value, numeric::Precision precision);
 
 // The row as one line of the file, LF-terminated, its numbers in the
 // shortest text of `precision` (a single-precision row's values are rounded
-// to single first); an empty field when p_theory is missing, and the note
-// last (a row without one ends in ',').
+// to single first); an empty field when p_theory is missing, then the note
+// (a row without one or labels ends in ','), then the labels when the row
+// has them, each a CSV field (quoted when it holds a comma or a quote).
 std::string result_row_text(const ResultRow& row,
                             numeric::Precision precision = numeric::Precision::kSingle);
 
 // Reads a results file written in `precision`, header checked, each number
 // read as a number of that precision. A table of an earlier version, whose
-// header and rows end at p_theory, reads with empty notes. Throws InputError
+// header and rows end at p_theory, reads with empty notes; a table with the
+// labelled header reads with every row's labels, one without with none. Throws InputError
 // naming the file, the line and the column for a file this program did not
 // write.
 std::vector<ResultRow> read_results(InputFile& file,

@@ -93,7 +93,11 @@ PairRows report_pair(const PairsOptions& options, const prepare::SeriesPanel& pa
                                                   (why.empty() ? "" : ": " + why)};
   }
   files::InputFile results(folder + "/" + files::kResultsFileName);
-  return {files::read_results(results, options.precision)};
+  PairRows rows{files::read_results(results, options.precision)};
+  // The pairs' tables and journal name periods by number, as a pair tested
+  // in memory does; the labels stay in the pair folder's own table.
+  for (files::ResultRow& row : rows.rows) row.labels.reset();
+  return rows;
 }
 
 }  // namespace pairs

@@ -8,6 +8,7 @@
 #include "driver/results_rows.h"
 #include "driver/test_options.h"
 #include "files/input_file.h"
+#include "files/names_file.h"
 #include "files/sample_data.h"
 #include "prepare/design.h"
 #include "prepare/prepared_sample.h"
@@ -62,6 +63,14 @@ files::ResultRow usual_f_row(const api::UsualFResult& u, const std::vector<std::
   return row;
 }
 
+// The column's name as the pairs' tables tell it: the series' full name
+// and lag, as the names file gives it beside a pair's data file.
+std::string long_name(const prepare::DesignColumn& column) {
+  files::ColumnNames names;
+  names.columns.push_back({column.name, column.series, column.lag});
+  return names.long_name(0);
+}
+
 }  // namespace
 
 void pair_design(const prepare::SeriesPanel& panel, const prepare::Design& design, int first,
@@ -82,11 +91,7 @@ void pair_design(const prepare::SeriesPanel& panel, const prepare::Design& desig
   values(design.columns.front(), d.y);
   d.x.reserve(n * (design.columns.size() - 1));
   for (std::size_t j = 1; j < design.columns.size(); ++j) values(design.columns[j], d.x);
-  for (const prepare::DesignColumn& column : design.columns) {
-    std::string name = column.name;
-    name.resize(files::kNameLength, ' ');
-    d.names.push_back(std::move(name));
-  }
+  for (const prepare::DesignColumn& column : design.columns) d.names.push_back(long_name(column));
   d.numlag = design.numlag;
   d.numcause = design.numcause;
 }

@@ -49,8 +49,9 @@ class PairTester {
   api::TestDesign design_;
 };
 
-// The design a pair's data file gives quorvantelis, and its names as the
-// program reads them: 8 characters, padded with blanks.
+// The design a pair's data file gives quorvantelis, its columns named by
+// their series' full names and lags (files/names_file.h), as the notes of
+// the pairs' tables tell them.
 // `d`'s storage is reused.
 void pair_design(const prepare::SeriesPanel& panel, const prepare::Design& design, int first,
                  int last, api::TestDesign& d);

@@ -49,11 +49,4 @@ void Progress::finish() {
   std::fflush(err_);
 }
 
-std::string time_left_text(double seconds) {
-  const long s = std::lround(std::max(seconds, 0.0));
-  if (s < 60) return std::to_string(s) + " s";
-  if (s < 3600) return std::to_string(s / 60) + " min " + std::to_string(s % 60) + " s";
-  return std::to_string(s / 3600) + " h " + std::to_string(s % 3600 / 60) + " min";
-}
-
 }  // namespace pairs

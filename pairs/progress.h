@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "report/time_left.h"
+
 namespace pairs {
 
 // A line on `out` for each finished pair, in the pairs' order, handed on at
@@ -33,7 +35,6 @@ class Progress {
   std::chrono::steady_clock::time_point shown_{};  // the last line handed on
 };
 
-// "2 min 5 s", "40 s", "1 h 3 min": a time left as the progress line says it.
-std::string time_left_text(double seconds);
+using report::time_left_text;
 
 }  // namespace pairs

@@ -42,14 +42,15 @@ struct ValueOption {
   std::string_view name;
   std::string_view value;
 };
-constexpr ValueOption kValueOptions[] = {{"--results", "a file name"},
-                                         {"--periods", "a file name"},
-                                         {"--statistics", "a list of statistics"},
-                                         {"--out", "a file name"},
-                                         {"--title", "a title"}};
+constexpr ValueOption kValueOptions[] = {
+    {"-C", "a folder"},           {"--results", "a file name"},
+    {"--periods", "a file name"}, {"--statistics", "a list of statistics"},
+    {"--out", "a file name"},     {"--title", "a title"}};
 
 void set_option(PlotOptions& options, std::string_view name, const std::string& value) {
-  if (name == "--results") {
+  if (name == "-C") {
+    options.folder = value;
+  } else if (name == "--results") {
     options.results = value;
   } else if (name == "--periods") {
     options.periods = value;
@@ -89,7 +90,7 @@ bool take_value_option(PlotOptions& options, const std::vector<std::string>& arg
 }  // namespace
 
 const char* const kPlotUsage =
-    "usage: quorvantelis-plot [--results FILE] [--periods FILE] [--statistics LIST]\n"
+    "usage: quorvantelis-plot [-C DIR] [--results FILE] [--periods FILE] [--statistics LIST]\n"
     "                         [--out FILE.svg] [--title TEXT]\n"
     "       quorvantelis-plot --help | --version\n"
     "\n"
@@ -98,6 +99,7 @@ const char* const kPlotUsage =
     "period, the full sample's p-values at the right, reference lines at 0.05\n"
     "and 0.10. A run without windows gives a dot chart of the full sample.\n"
     "\n"
+    "  -C DIR             run in folder DIR: every file is read and written there\n"
     "  --results FILE     the results table (default quorvantelis_results.csv)\n"
     "  --periods FILE     the periods' date labels (default\n"
     "                     quorvantelis_periods.csv, when there is one)\n"

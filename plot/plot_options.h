@@ -26,11 +26,14 @@ struct PlotOptions {
   std::string out = kChartFileName;
   // Unset: a title that tells the windows' length.
   std::optional<std::string> title;
+  // Empty: the working directory; else the folder -C names, where every
+  // relative path is taken.
+  std::string folder;
 
   PlotOptions();
 };
 
-// Reads `--results FILE`, `--periods FILE`, `--statistics LIST` (names
+// Reads `-C DIR`, `--results FILE`, `--periods FILE`, `--statistics LIST` (names
 // separated by commas), `--out FILE`, `--title TEXT` (each also as
 // `--option=value`), `--help` and `--version`.
 PlotOptions parse_plot_command_line(const std::vector<std::string>& args);

@@ -8,6 +8,7 @@
 #include "files/input_file.h"
 #include "files/periods_file.h"
 #include "files/results_table.h"
+#include "files/working_folder.h"
 #include "plot/chart.h"
 #include "plot/chart_data.h"
 #include "plot/chart_destination.h"
@@ -68,7 +69,11 @@ const char* const kPlotVersion = QUORVANTELIS_VERSION;
 
 int run_plot(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   try {
-    return run(parse_plot_command_line(args), out);
+    const PlotOptions options = parse_plot_command_line(args);
+    if (!options.folder.empty() && options.action == PlotOptions::Action::kPlot) {
+      files::enter_folder(options.folder);
+    }
+    return run(options, out);
   } catch (const UsageError& error) {
     return fail(err, error.what(), kPlotInputError);
   } catch (const files::InputError& error) {

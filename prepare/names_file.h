@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "files/names_file.h"
 #include "prepare/design.h"
 
 namespace prepare {
 
-inline constexpr const char* kNamesFileName = "quorvantelis_names.csv";
+inline constexpr const char* kNamesFileName = files::kNamesFileName;
 
 // The header "name,column,lag", then a line per column of the data file in
 // its order: the name, the series' name and the lag, each a CSV field as the

@@ -617,7 +617,7 @@ TEST(Run, HelpAndVersionTouchNoFile) {
     const char* arguments;
     std::string starts;
   };
-  const Case cases[] = {{"--help", "usage: quorvantelis [--threads N] [--kernels B] [--precision P] [--resume]\n"},
+  const Case cases[] = {{"--help", "usage: quorvantelis [-C DIR] [--threads N] [--kernels B] [--precision P] [--resume]\n"},
                         {"--version", "quorvantelis " QUORVANTELIS_VERSION "\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -214,6 +214,50 @@ TEST(ResultsTable, TablesOfEarlierVersionsReadWithEmptyNotes) {
   EXPECT_EQ(back[1].note, "");
 }
 
+TEST(ResultsTable, LabelledRowsReadBackWithTheirLabels) {
+  const std::string labels[][2] = {{"1932", "1983"}, {"1983Q1", "1990Q4"}, {"May, 1983", "say \"x\""}};
+  std::string text = kLabelledResultsHeader;
+  for (const auto& [first, last] : labels) {
+    ResultRow row{1, 3, 42, "usual_F", 2.5, 0.25, 0.125, "aliased: egg_1"};
+    row.labels = ResultRow::Labels{first, last};
+    text += result_row_text(row);
+  }
+  EXPECT_NE(text.find(",aliased: egg_1,\"May, 1983\",\"say \"\"x\"\"\"\n"), std::string::npos) << text;
+  const std::vector<ResultRow> back = read_back(text);
+  ASSERT_EQ(back.size(), std::size(labels));
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    ASSERT_TRUE(back[i].labels.has_value());
+    EXPECT_EQ(back[i].labels->first, labels[i][0]);
+    EXPECT_EQ(back[i].labels->last, labels[i][1]);
+    EXPECT_EQ(back[i].note, "aliased: egg_1");
+    EXPECT_EQ(back[i].p_theory, 0.125);
+  }
+  // The table without labels reads as it always has, its rows without any.
+  const std::vector<ResultRow> plain =
+      read_back(std::string(kResultsHeader) + "0,1,52,usual_F,9.08476,0,0.000512,\n");
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_FALSE(plain[0].labels.has_value());
+  EXPECT_EQ(result_row_text(plain[0]), "0,1,52,usual_F,9.08476,0,0.000512,\n");
+}
+
+TEST(ResultsTable, LabelledRowsOfTheWrongShapeAreRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0,1,52,usual_F,9,0,0.5,,1932\n", "r.csv: line 2: 9 fields, not 10"},
+      {"0,1,52,usual_F,9,0,0.5,\n", "r.csv: line 2: 8 fields, not 10"},
+      {"0,1,52,usual_F,9,0,0.5,,1932,1983,x\n", "r.csv: line 2: 11 fields, not 10"},
+      {"0,1,52,usual_F,9,0,0.5,,\"1932,1983\n", "r.csv: line 2: columns 9 and 10"},
+  };
+  for (const auto& [row, message] : cases) {
+    SCOPED_TRACE(row);
+    try {
+      read_back(std::string(kLabelledResultsHeader) + row);
+      ADD_FAILURE() << "no error";
+    } catch (const InputError& error) {
+      EXPECT_TRUE(std::string(error.what()).starts_with(message)) << error.what();
+    }
+  }
+}
+
 TEST(ResultsTable, MalformedFileNamesTheLineAndColumn) {
   const std::string header = kResultsHeader;
   const std::string old_header = "window,first,last,statistic,value,p_bootstrap,p_theory\n";

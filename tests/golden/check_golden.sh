@@ -53,12 +53,14 @@ golden_run_case() {
   for name in quorvantelis_window_pvalues.csv quorvantelis_results.csv; do
     if [[ -e "$work/$name" ]]; then cp "$work/$name" "$out_dir/"; fi
   done
+  # The coefficients file holds the printout's numbers in full, which the
+  # report already pins; it is expected and not compared.
   # Anything else the run wrote is kept under its own name, to be reported.
   local path base
   for path in "$work"/* "$work"/.[!.]*; do
     [[ -e "$path" ]] || continue
     base=${path##*/}
-    case " ${golden_inputs[*]} quorvantelis.out quorvantelis_window_pvalues.csv quorvantelis_results.csv " in
+    case " ${golden_inputs[*]} quorvantelis.out quorvantelis_window_pvalues.csv quorvantelis_results.csv quorvantelis_coefficients.csv " in
       *" $base "*) ;;
       *) cp -r "$path" "$out_dir/extra.$base" ;;
     esac

@@ -3,6 +3,8 @@
 // run, R's F of every pair, bytes that no thread count and no kill change,
 // and the refusals.
 #include <gtest/gtest.h>
+
+#include "files/results_table.h"
 #include <sys/wait.h>
 
 #include <charconv>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -162,7 +165,11 @@ TEST_F(PairsProgram, EachPairIsThePreparedSingleRun) {
                              dir_);
       ASSERT_EQ(tested.status, 0) << tested.err;
       const std::string table = read_file(single / "quorvantelis_results.csv");
-      const std::string expected = table.substr(table.find('\n') + 1);
+      // The prepared folder's table ends its rows in the periods' labels,
+      // which the pairs' table, naming periods by number, leaves out.
+      ASSERT_TRUE(table.starts_with(files::kLabelledResultsHeader));
+      const std::string expected = std::regex_replace(table.substr(table.find('\n') + 1),
+                                                      std::regex(",[^,\n]*,[^,\n]*\n"), "\n");
       ASSERT_GT(expected.size(), 100u);
       EXPECT_EQ(first_difference(pair_rows(results, dependent, cause), expected), "");
       if (c.reports) {

@@ -218,7 +218,9 @@ def check_pandas(results):
     for column in numeric:
         if not pandas.api.types.is_numeric_dtype(table[column]):
             fail(f"{results}: pandas reads column {column} as {table[column].dtype}")
-    if list(table.columns) != numeric[:3] + ["statistic"] + numeric[3:] + ["note"]:
+    # Beside a periods file the rows end in their periods' date labels.
+    columns = numeric[:3] + ["statistic"] + numeric[3:] + ["note"]
+    if list(table.columns) not in (columns, columns + ["first_label", "last_label"]):
         fail(f"{results}: columns {list(table.columns)}")
     # A column of empty notes only is all missing to pandas, one with notes is text.
     notes = table["note"]

@@ -714,7 +714,7 @@ TEST_F(PrepareCommand, DoublePrecisionWritesTheOptionsFileTheRunReads) {
   EXPECT_TRUE(report.starts_with("Version  5- 4-2016\r\nArithmetic: double precision\r\nRun "))
       << report.substr(0, 80);
   for (const char* name : {"quorvantelis.out", "quorvantelis_window_pvalues.csv",
-                           "quorvantelis_results.csv"}) {
+                           "quorvantelis_results.csv", "quorvantelis_coefficients.csv"}) {
     fs::remove(fs::path(out_) / name);
   }
 

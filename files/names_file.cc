@@ -1,0 +1,63 @@
+// Reading the names file back.
+#include "files/names_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+#include "files/series_csv.h"
+
+namespace files {
+namespace {
+
+int lag_of(const SeriesRecord& record, const std::string& file) {
+  const std::string& text = record.fields[2];
+  if (text.empty()) return 0;
+  int lag = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), lag);
+  if (ec != std::errc() || end != text.data() + text.size() || lag < 0) {
+    throw InputError(file, record.line,
+                     "column 3 (lag): not a whole number: " + quoted_input(text));
+  }
+  return lag;
+}
+
+}  // namespace
+
+std::string ColumnNames::long_name(std::size_t j) const {
+  const NamedColumn& c = columns[j];
+  if (c.series.empty()) return c.name;
+  return c.lag == 0 ? c.series : c.series + '_' + std::to_string(c.lag);
+}
+
+std::vector<std::string> ColumnNames::cause_series(int numcause) const {
+  std::vector<std::string> series;
+  const std::size_t first = columns.size() - std::min(columns.size(), std::size_t(numcause));
+  for (std::size_t j = first; j < columns.size(); ++j) {
+    const std::string& s = columns[j].series.empty() ? columns[j].name : columns[j].series;
+    if (std::find(series.begin(), series.end(), s) == series.end()) series.push_back(s);
+  }
+  return series;
+}
+
+ColumnNames read_names(InputFile& file) {
+  const SeriesTable table = read_series_csv(file);
+  const std::vector<std::string> header = {"name", "column", "lag"};
+  if (table.names != header) {
+    throw InputError(table.file, 1, "not a names file's header 'name,column,lag'");
+  }
+  ColumnNames names;
+  for (const SeriesRecord& record : table.records) {
+    names.columns.push_back({record.fields[0], record.fields[1], lag_of(record, table.file)});
+  }
+  return names;
+}
+
+std::optional<ColumnNames> read_names_if_present(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return std::nullopt;
+  InputFile file(path);
+  return read_names(file);
+}
+
+}  // namespace files

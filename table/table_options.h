@@ -1,0 +1,37 @@
+// The command line of quorvantelis-table: the folder, the format, the columns and the output.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace table {
+
+// An option the program does not take, or a value it cannot use.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class Format { kCsv, kMarkdown, kLatex };
+
+struct TableOptions {
+  enum class Action { kTable, kHelp, kVersion };
+  Action action = Action::kTable;
+  std::string folder;  // empty: the working directory
+  Format format = Format::kCsv;
+  std::vector<std::string> statistics;
+  std::string out;  // empty: standard output
+
+  TableOptions();
+};
+
+// Reads `-C DIR`, `--format csv|markdown|latex`, `--statistics LIST` (names
+// separated by commas), `--out FILE` (each but -C also as `--option=value`),
+// `--help` and `--version`.
+TableOptions parse_table_command_line(const std::vector<std::string>& args);
+
+// The text `--help` prints.
+extern const char* const kTableUsage;
+
+}  // namespace table
