@@ -11,6 +11,7 @@
 #include "files/names_file.h"
 #include "files/sample_data.h"
 #include "prepare/design.h"
+#include "prepare/missing_rows.h"
 #include "prepare/prepared_sample.h"
 
 namespace pairs {
@@ -73,18 +74,18 @@ std::string long_name(const prepare::DesignColumn& column) {
 
 }  // namespace
 
-void pair_design(const prepare::SeriesPanel& panel, const prepare::Design& design, int first,
-                 int last, api::TestDesign& d) {
+void pair_design(const prepare::SeriesPanel& panel, const prepare::Design& design,
+                 const std::vector<int>& records, api::TestDesign& d) {
   d.y.clear();
   d.x.clear();
   d.names.clear();
-  const std::size_t n = static_cast<std::size_t>(last - first + 1);
+  const std::size_t n = records.size();
   auto values = [&](const prepare::DesignColumn& column, std::vector<double>& into) {
     if (column.source < 0) {
       into.insert(into.end(), n, 1.0);
     } else {
-      const double* from = panel.numbers(column.source) + (first - column.lag);
-      into.insert(into.end(), from, from + n);
+      const double* numbers = panel.numbers(column.source);
+      for (int r : records) into.push_back(numbers[r - column.lag]);
     }
   };
   d.y.reserve(n);
@@ -123,7 +124,7 @@ PairRows PairTester::test(const std::string& dependent, const std::string& cause
   const prepare::PreparedSample sample =
       prepare::prepare_sample(panel_, prepare::build_design(panel_.table(), o), o);
   const files::RunParameters& p = sample.parameters;
-  pair_design(panel_, sample.design, sample.range.first, sample.range.last, design_);
+  pair_design(panel_, sample.design, prepare::kept_records(sample.range), design_);
   const api::TestDesign& design = design_;
   // quorvantelis tests windows only where the full sample has more than one split point.
   const int lengthwindow = p.nsplit > 1 ? p.lengthwindow : 0;

@@ -49,11 +49,11 @@ class PairTester {
   api::TestDesign design_;
 };
 
-// The design a pair's data file gives quorvantelis, its columns named by
-// their series' full names and lags (files/names_file.h), as the notes of
-// the pairs' tables tell them.
-// `d`'s storage is reused.
-void pair_design(const prepare::SeriesPanel& panel, const prepare::Design& design, int first,
-                 int last, api::TestDesign& d);
+// The design a pair's data file gives quorvantelis on the panel's records
+// `records`, one period each, its columns named by their series' full names
+// and lags (files/names_file.h), as the notes of the pairs' tables tell
+// them. `d`'s storage is reused.
+void pair_design(const prepare::SeriesPanel& panel, const prepare::Design& design,
+                 const std::vector<int>& records, api::TestDesign& d);
 
 }  // namespace pairs

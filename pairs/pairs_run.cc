@@ -35,6 +35,7 @@
 #include "pairs/remote_pairs.h"
 #include "prepare/prepare_error.h"
 #include "prepare/prepared_sample.h"
+#include "prepare/prepared_series.h"
 #include "report/output_file.h"
 #include "report/staged_file.h"
 
@@ -110,13 +111,15 @@ class PairsRun {
     make_folder(options_.out);
     const files::FolderLock lock(options_.out);
     files::InputFile input(options_.series);
-    table_ = files::read_series_csv(input);
+    // The other ranks take the series as read, and prepare them as this one does.
+    const files::SeriesTable read = files::read_series_csv(input);
     input.read_to_end();
-    series_ = panel_series(table_, options_);
+    series_ = panel_series(read, options_);
+    table_ = prepare::prepared_series(read, read_columns(series_), options_);
     panel_.emplace(table_, series_.date_column, read_columns(series_));
     const std::string line = run_line(options_, input, series_);
     open_journal(line);
-    if (remote_ != nullptr && (options_.reports || !remote_->connect(table_))) remote_ = nullptr;
+    if (remote_ != nullptr && (options_.reports || !remote_->connect(read))) remote_ = nullptr;
     test_pairs();
     write_outputs();
     return 0;
@@ -195,6 +198,8 @@ class PairsRun {
     progress.finish();
     if (!failed && driver::stop_signal().load() == 0) failed = first_failure();
     if (!failed && remote_failure_) failed = failure_status(remote_failure_);
+    // The stop's line is told already: the ranks it ended are no failure.
+    if (driver::stop_told()) failed.reset();
     if (failed) {
       driver::clear_stop_place();
       journal_->close();
@@ -420,7 +425,7 @@ class PairsRun {
     return chart;
   }
 
-  const PairsOptions& options_;
+  PairsOptions options_;               // --from and --to as the labels of the periods they name
   RemotePairs* remote_;                // null when no other process tests pairs
   std::exception_ptr remote_failure_;  // what stopped the others
   files::SeriesTable table_;

@@ -10,6 +10,7 @@
 #include "engine/executor.h"
 #include "engine/thread_pool.h"
 #include "pairs_cluster/pair_messages.h"
+#include "prepare/prepared_series.h"
 
 namespace pairs_cluster {
 
@@ -26,8 +27,8 @@ int PairPeer::serve() {
     std::vector<const char*> argv;
     for (const std::string& a : start.arguments) argv.push_back(a.c_str());
     options_ = pairs::parse_command_line(static_cast<int>(argv.size()), argv.data());
-    table_ = std::move(start.table);
-    series_ = pairs::panel_series(table_, options_);
+    series_ = pairs::panel_series(start.table, options_);
+    table_ = prepare::prepared_series(start.table, pairs::read_columns(series_), options_);
     panel_.emplace(table_, series_.date_column, pairs::read_columns(series_));
   } catch (...) {
     const pairs::PairFailure f = pairs::failure_status(std::current_exception());

@@ -27,6 +27,35 @@ numeric::Precision precision(const OptionValue& v) {
   v.fail(v.option() + " takes single or double, not " + quoted_argument(text));
 }
 
+template <Transform kind>
+void named_transform(PrepareOptions& o, const OptionValue& v) {
+  o.transforms.named.push_back({v.option(), v.names(), kind});
+}
+
+void transform_all(PrepareOptions& o, const OptionValue& v) {
+  const std::string text = v.text();
+  const auto kind = text.starts_with("all=") ? transform_named(text.substr(4)) : std::nullopt;
+  if (!kind)
+    v.fail(v.option() + " takes all=log, all=diff, all=log-diff or all=pct, not " +
+           quoted_argument(text));
+  o.transforms.all = kind;
+}
+
+int frequency(const OptionValue& v) {
+  const int f = v.whole_number(1, 12);
+  if (f != 1 && f != 4 && f != 12)
+    v.fail(v.option() + " takes 12, 4 or 1, not " + std::to_string(f));
+  return f;
+}
+
+bool omit_missing(const OptionValue& v) {
+  const std::string text = v.text();
+  if (text != "omit" && text != "stop") {
+    v.fail(v.option() + " takes omit or stop, not " + quoted_argument(text));
+  }
+  return text == "omit";
+}
+
 // The options of the preparation alone.
 const Rule kOwnRules[] = {
     {"--dependent", true, [](PrepareOptions& o, const OptionValue& v) { o.dependent = v.text(); }},
@@ -45,6 +74,15 @@ const Rule kSampleRules[] = {
     {"--date", true, [](PrepareOptions& o, const OptionValue& v) { o.date = v.text(); }},
     {"--from", true, [](PrepareOptions& o, const OptionValue& v) { o.from = v.text(); }},
     {"--to", true, [](PrepareOptions& o, const OptionValue& v) { o.to = v.text(); }},
+    {"--frequency", true,
+     [](PrepareOptions& o, const OptionValue& v) { o.frequency = frequency(v); }},
+    {"--log", true, named_transform<Transform::kLog>},
+    {"--diff", true, named_transform<Transform::kDiff>},
+    {"--log-diff", true, named_transform<Transform::kLogDiff>},
+    {"--pct", true, named_transform<Transform::kPct>},
+    {"--transform", true, transform_all},
+    {"--missing", true,
+     [](PrepareOptions& o, const OptionValue& v) { o.omit_missing = omit_missing(v); }},
     {"--window", true,
      [](PrepareOptions& o, const OptionValue& v) { o.window = v.whole_number(1, kMostInRecord); }},
     {"--wild", false, [](PrepareOptions& o, const OptionValue&) { o.wild = true; }},
@@ -75,7 +113,9 @@ void check_complete(const PrepareOptions& options, const std::set<std::string>& 
 const char* const kUsage =
     "usage: quorvantelis-prepare SERIES.csv --dependent NAME --cause NAME[,NAME...] --lags P\n"
     "         [--cause-lags Q] [--exog NAME[,NAME...]] [--no-constant] [--date COLUMN]\n"
-    "         [--from LABEL] [--to LABEL] [--window LENGTH] [--numsim N] [--wild]\n"
+    "         [--from LABEL] [--to LABEL] [--frequency F] [--log NAMES]\n"
+    "         [--diff NAMES] [--log-diff NAMES] [--pct NAMES] [--transform all=KIND]\n"
+    "         [--missing omit] [--window LENGTH] [--numsim N] [--wild]\n"
     "         [--seed S] [--mindf M] [--lags-from-draws] [--precision P] [--out DIR]\n"
     "         [--force]\n"
     "       quorvantelis-prepare --help | --version\n"
@@ -95,6 +135,17 @@ const char* const kUsage =
     "  --from LABEL       first period of the regression (default: the first\n"
     "                     with every lag)\n"
     "  --to LABEL         last period of the regression (default: the last)\n"
+    "  --frequency F      decimal-year labels have F (12, 4 or 1) periods a year\n"
+    "                     (default: from their spacing)\n"
+    "  --log NAMES        the logs of these series\n"
+    "  --diff NAMES       their first differences\n"
+    "  --log-diff NAMES   the differences of their logs\n"
+    "  --pct NAMES        100 times the differences of their logs\n"
+    "  --transform all=KIND  KIND (log, diff, log-diff or pct) of every series used;\n"
+    "                     each transform applies to the whole series as read,\n"
+    "                     before --from and --to\n"
+    "  --missing omit     leave out the periods with a missing value (default:\n"
+    "                     stop at the first)\n"
     "  --window LENGTH    rolling windows of LENGTH periods (default: none)\n"
     "  --numsim N         bootstrap samples, 1 to 99999 (default 999)\n"
     "  --wild             wild bootstrap (default: ordinary)\n"

@@ -8,6 +8,7 @@
 
 #include "numeric/real_type.h"
 #include "prepare/option_reading.h"
+#include "prepare/transforms.h"
 
 namespace prepare {
 
@@ -31,6 +32,11 @@ struct PrepareOptions {
   std::string date;  // empty: periods are labelled by row number
   std::optional<std::string> from;
   std::optional<std::string> to;
+  int frequency = 0;  // periods a year of decimal-year labels; 0: from their spacing
+  SeriesTransforms transforms;
+  // Periods with a missing value in their design row are left out, instead
+  // of stopping the preparation.
+  bool omit_missing = false;
   std::optional<int> window;
   int numsim = kDefaultNumsim;
   bool wild = false;

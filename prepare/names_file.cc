@@ -24,8 +24,10 @@ bool names_kept_apart(const Design& design) {
 
 std::vector<std::string> names_listing(const Design& design, const std::string& names_path) {
   std::vector<std::string> lines = {
-      "names in the data file, some shortened further to keep them apart (also in " + names_path +
-      "):"};
+      names_kept_apart(design)
+          ? "names in the data file, some shortened further to keep them apart (also in " +
+                names_path + "):"
+          : "names in the data file (also in " + names_path + "):"};
   for (const DesignColumn& column : design.columns) {
     std::string name = column.name;
     name.resize(std::max(name.size(), files::kNameLength), ' ');

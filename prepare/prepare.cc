@@ -11,13 +11,16 @@
 #include "files/series_csv.h"
 #include "prepare/cell_text.h"
 #include "prepare/design.h"
+#include "prepare/missing_rows.h"
 #include "prepare/names_file.h"
 #include "prepare/output_files.h"
 #include "prepare/period_labels.h"
 #include "prepare/prepare_error.h"
 #include "prepare/prepared_sample.h"
+#include "prepare/prepared_series.h"
 #include "prepare/run_parameters.h"
 #include "prepare/sample_range.h"
+#include "prepare/transforms.h"
 #include "report/output_file.h"
 
 namespace prepare {
@@ -31,9 +34,10 @@ constexpr const char* kPrefix = "quorvantelis-prepare: ";
 
 // Each value is the text the series file has: no digit is lost on the way.
 std::vector<std::vector<std::string>> data_rows(const files::SeriesTable& table,
-                                                const Design& design, const SampleRange& range) {
+                                                const Design& design,
+                                                const std::vector<int>& records) {
   std::vector<std::vector<std::string>> rows;
-  for (int r = range.first; r <= range.last; ++r) {
+  for (int r : records) {
     std::vector<std::string>& row = rows.emplace_back();
     for (const DesignColumn& column : design.columns) {
       row.emplace_back(
@@ -78,13 +82,13 @@ std::optional<std::string> options_file(numeric::Precision precision) {
   return files::options_file_text(precision);
 }
 
-// The summary line, then the names when some were kept apart: the console
-// of every run whose names all keep their plain form stays as it was.
+// The summary line, then the names when some were kept apart or a series is
+// transformed: the console of every other run stays as it was.
 std::vector<std::string> output_lines(const PrepareOptions& options, const files::RunParameters& p,
                                       const std::vector<std::string>& labels,
                                       const Design& design) {
   std::vector<std::string> lines = {summary_line(options, p, labels)};
-  if (names_kept_apart(design)) {
+  if (names_kept_apart(design) || !options.transforms.empty()) {
     for (std::string& line : names_listing(design, output_path(options.out, kNamesFileName))) {
       lines.push_back(std::move(line));
     }
@@ -93,12 +97,15 @@ std::vector<std::string> output_lines(const PrepareOptions& options, const files
 }
 
 std::vector<std::string> warnings(const files::SeriesTable& table, const Design& design,
-                                  int date_column) {
+                                  int date_column, const SampleRange& range) {
   std::vector<std::string> lines;
   if (date_column < 0) {
     if (const auto warning = date_column_warning(table, design)) {
       lines.push_back(std::string(kPrefix) + "warning: " + *warning);
     }
+  }
+  if (const auto warning = omitted_warning(range)) {
+    lines.push_back(std::string(kPrefix) + "warning: " + *warning);
   }
   return lines;
 }
@@ -112,6 +119,7 @@ int fail(std::FILE* err, const char* message, int status) {
 
 Preparation prepare_table(const files::SeriesTable& table, const PrepareOptions& options) {
   Design built = build_design(table, options);
+  note_transforms(built, options.transforms);
   const int date_column = options.date.empty() ? -1 : find_column(table, options.date, "--date");
   const SeriesPanel panel(table, date_column, design_sources(built));
   const PreparedSample sample = prepare_sample(panel, std::move(built), options);
@@ -119,21 +127,24 @@ Preparation prepare_table(const files::SeriesTable& table, const PrepareOptions&
   const SampleRange& range = sample.range;
   const files::RunParameters& p = sample.parameters;
   const std::vector<std::string>& labels = panel.labels();
+  const std::vector<int> records = kept_records(range);
+  std::vector<std::string> period_labels;
+  for (int r : records) period_labels.push_back(labels[r]);
   Preparation preparation;
-  preparation.files = {files::parameter_file_text(p),
-                       column_names(design),
-                       data_rows(table, design, range),
-                       {labels.begin() + range.first, labels.begin() + range.last + 1},
-                       names_file_text(design),
-                       options_file(options.precision)};
+  preparation.files = {files::parameter_file_text(p),     column_names(design),
+                       data_rows(table, design, records), std::move(period_labels),
+                       names_file_text(design),           options_file(options.precision)};
   preparation.lines = output_lines(options, p, preparation.files.labels, design);
-  preparation.warnings = warnings(table, design, date_column);
+  preparation.warnings = warnings(table, design, date_column, range);
   return preparation;
 }
 
 Preparation prepare_inputs(const PrepareOptions& options) {
   files::InputFile input(options.series);
-  Preparation preparation = prepare_table(files::read_series_csv(input), options);
+  const files::SeriesTable table = files::read_series_csv(input);
+  PrepareOptions prepared = options;
+  const std::vector<int> used = design_sources(build_design(table, options));
+  Preparation preparation = prepare_table(prepared_series(table, used, prepared), prepared);
   write_prepared_files(options.out, preparation.files, options.force);
   return preparation;
 }

@@ -23,8 +23,9 @@ struct Preparation {
   std::vector<std::string> warnings;
 };
 
-// The preparation `options` asks for of the series `table` as read, in
-// memory. Throws PrepareError or files::InputError.
+// The preparation `options` asks for of the series `table` as
+// prepared_series leaves it (prepare/prepared_series.h), in memory. Throws PrepareError or
+// files::InputError.
 Preparation prepare_table(const files::SeriesTable& table, const PrepareOptions& options);
 
 // Reads the series file, prepares and writes the files `options` asks for,

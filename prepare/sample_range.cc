@@ -163,13 +163,21 @@ void check_no_missing(const SeriesPanel& panel, const std::vector<LagSpan>& span
     for (const LagSpan& span : spans) {
       if (r < range.first - span.most_lag || r > range.last - span.least_lag) continue;
       if (panel.kind(r, span.source) != CellKind::kMissing) continue;
-      throw files::InputError(table.file, table.records[r].line,
-                              "column " + quoted_column(table, span.source) +
-                                  ": a missing value inside the sample (" +
-                                  shown_text(labels[range.first]) + " to " +
-                                  shown_text(labels[range.last]) + ", with its lags)");
+      throw files::InputError(
+          table.file, table.records[r].line,
+          "column " + quoted_column(table, span.source) + ": a missing value inside the sample (" +
+              shown_text(labels[range.first]) + " to " + shown_text(labels[range.last]) +
+              ", with its lags; --missing omit leaves such periods out)");
     }
   }
+}
+
+std::vector<int> incomplete_periods(const Completeness& completeness, const SampleRange& range) {
+  std::vector<int> periods;
+  for (int r = range.first; r <= range.last; ++r) {
+    if (!completeness.complete(r)) periods.push_back(r);
+  }
+  return periods;
 }
 
 }  // namespace
@@ -193,7 +201,11 @@ SampleRange find_sample(const SeriesPanel& panel, const Design& design,
   range.first = first_period(completeness, spans, labels, options, table);
   range.last = last_period(completeness, labels, options, table);
   check_order(range, labels, options);
-  check_no_missing(panel, spans, range);
+  if (options.omit_missing) {
+    range.omitted = incomplete_periods(completeness, range);
+  } else {
+    check_no_missing(panel, spans, range);
+  }
   return range;
 }
 

@@ -11,11 +11,13 @@
 
 namespace prepare {
 
-// Records first..last of the table (counted from 0) are the periods.
+// Records first..last of the table (counted from 0) are the periods, but
+// for those left out with a missing value (--missing omit), in order.
 struct SampleRange {
   int first = 0;
   int last = -1;
-  int n() const { return last - first + 1; }
+  std::vector<int> omitted;
+  int n() const { return last - first + 1 - static_cast<int>(omitted.size()); }
 };
 
 // Each record's label: the text of column `date_column`, or with -1 the row
@@ -25,7 +27,8 @@ std::vector<std::string> record_labels(const files::SeriesTable& table, int date
 // The periods from --from, or else the first whose value and lags all hold
 // numbers, to --to, or else the last such. A missing value before or after
 // them shortens the sample; one that the periods or their lags need is an
-// InputError naming the line and the column. Throws PrepareError naming
+// InputError naming the line and the column, or with --missing omit leaves
+// out each period that needs it. Throws PrepareError naming
 // --from or --to for a label no record has, or one that leaves no period or
 // no room for the lags.
 // The cells come from `panel`, which must have read every column of the design.

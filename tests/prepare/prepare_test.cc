@@ -420,11 +420,14 @@ TEST_F(PrepareCommand, EachMistakeIsOneLineAndWritesNothing) {
   const std::string see_help = " (see quorvantelis-prepare --help)";
   const Case cases[] = {
       {with_line(7, "2006,NA,15,0.6"), args({}),
-       "{series}: line 7: column 'y': a missing value inside the sample (2002 to 2012, with its lags)"},
+       "{series}: line 7: column 'y': a missing value inside the sample (2002 to 2012, with its lags; "
+       "--missing omit leaves such periods out)"},
       {with_line(5, "2004,,1.3e1,0.4"), args({"--from", "2005"}),
-       "{series}: line 5: column 'y': a missing value inside the sample (2005 to 2012, with its lags)"},
+       "{series}: line 5: column 'y': a missing value inside the sample (2005 to 2012, with its lags; "
+       "--missing omit leaves such periods out)"},
       {with_line(9, "2008,7.25,.,0.8"), args({}),
-       "{series}: line 9: column 'x': a missing value inside the sample (2002 to 2012, with its lags)"},
+       "{series}: line 9: column 'x': a missing value inside the sample (2002 to 2012, with its lags; "
+       "--missing omit leaves such periods out)"},
       {with_line(6, "2005,4,abc,0.5"), args({}), "{series}: line 6: column 'x': 'abc' is not a number"},
       {with_line(6, "2005,4,1e999,0.5"), args({}),
        "{series}: line 6: column 'x': '1e999' is not a number (outside the double-precision range)"},

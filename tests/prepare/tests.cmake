@@ -39,3 +39,14 @@ if(NOT QUORVANTELIS_SANITIZE AND Python3_Interpreter_FOUND)
                    ${PROJECT_SOURCE_DIR}/tests/numeric/panels)
   set_tests_properties(prepare_granger_reference PROPERTIES TIMEOUT 600)
 endif()
+
+# Series transformed by quorvantelis-prepare, and samples with their missing
+# values left out, give R's grangertest F and p-value on the series R
+# transformed itself (transforms_reference.csv).
+if(NOT QUORVANTELIS_SANITIZE AND Python3_Interpreter_FOUND)
+  add_test(NAME prepare_transforms_reference
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/transforms_reference_check.py
+                   $<TARGET_FILE:quorvantelis-prepare> $<TARGET_FILE:quorvantelis>
+                   ${CMAKE_CURRENT_BINARY_DIR}/prepare_transforms_reference
+                   ${CMAKE_CURRENT_LIST_DIR})
+endif()
