@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "pairs/matrix_chart.h"
+#include "prepare/lag_options.h"
 #include "prepare/option_reading.h"
 
 namespace pairs {
@@ -44,9 +45,7 @@ void check_complete(const PairsOptions& options, const std::set<std::string>& gi
   auto fail = [](const std::string& what) { prepare::usage_error(kProgram, what); };
   if (options.series.empty()) fail("no series file given");
   if (!given.contains("--lags")) fail("--lags is required");
-  if (options.cause_lag_count() < 1) {
-    fail("--lags 0 needs --cause-lags 1 or more: the causing series need a lag");
-  }
+  prepare::check_lag_options(options, given, kProgram);
   if (options.series_names.size() == 1) fail("--series needs two series at least, to pair them");
   if (options.numsim == 0 && options.reports) {
     fail("--reports needs generated samples: --numsim 0 writes no report");
@@ -67,10 +66,11 @@ void check_complete(const PairsOptions& options, const std::set<std::string>& gi
 
 const char* const kUsage =
     "usage: quorvantelis-pairs SERIES.csv --lags P [--series NAME,NAME[,NAME...]]\n"
-    "         [--cause-lags Q] [--exog NAME[,NAME...]] [--no-constant] [--date COLUMN]\n"
-    "         [--from LABEL] [--to LABEL] [--frequency F] [--log NAMES]\n"
-    "         [--diff NAMES] [--log-diff NAMES] [--pct NAMES] [--transform all=KIND]\n"
-    "         [--missing omit] [--window LENGTH] [--numsim N] [--wild]\n"
+    "         [--max-lags M] [--cause-lags Q] [--augment D] [--exog NAME[,NAME...]]\n"
+    "         [--no-constant] [--date COLUMN] [--from LABEL] [--to LABEL]\n"
+    "         [--frequency F] [--log NAMES] [--diff NAMES] [--log-diff NAMES]\n"
+    "         [--pct NAMES] [--transform all=KIND] [--missing omit]\n"
+    "         [--window LENGTH] [--numsim N] [--wild]\n"
     "         [--seed S] [--mindf M] [--lags-from-draws] [--precision P] [--threads N]\n"
     "         [--out DIR] [--force] [--reports] [--adjust METHOD] [--statistic NAME]\n"
     "         [--resume]\n"
@@ -85,8 +85,13 @@ const char* const kUsage =
     "\n"
     "  --series NAMES     the series to pair (default: every numeric column but\n"
     "                     --date and --exog)\n"
-    "  --lags P           lags of the dependent variable (0 to 39)\n"
+    "  --lags P           lags of the dependent variable (0 to 39), or aic, bic\n"
+    "                     or hq: each pair takes the order 1 to M that the\n"
+    "                     criterion chooses for it\n"
+    "  --max-lags M       the largest order --lags aic|bic|hq compares (1 to 39)\n"
     "  --cause-lags Q     lags of the causing series (default P)\n"
+    "  --augment D        D further lags of both series of every pair, kept in\n"
+    "                     both models and never tested (Toda and Yamamoto 1995)\n"
     "  --exog NAMES       further regressors of every pair, not lagged, never paired\n"
     "  --no-constant      leave out the constant\n"
     "  --date COLUMN      label the periods by COLUMN (default: row numbers)\n"

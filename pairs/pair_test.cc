@@ -11,6 +11,7 @@
 #include "files/names_file.h"
 #include "files/sample_data.h"
 #include "prepare/design.h"
+#include "prepare/lag_selection.h"
 #include "prepare/missing_rows.h"
 #include "prepare/prepared_sample.h"
 
@@ -121,6 +122,7 @@ PairRows PairTester::test(const std::string& dependent, const std::string& cause
   prepare::PrepareOptions o = options_;
   o.dependent = dependent;
   o.causes = {cause};
+  o = prepare::choose_lags(panel_, o).options;
   const prepare::PreparedSample sample =
       prepare::prepare_sample(panel_, prepare::build_design(panel_.table(), o), o);
   const files::RunParameters& p = sample.parameters;

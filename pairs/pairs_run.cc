@@ -72,6 +72,12 @@ std::string run_line(const PairsOptions& o, const files::InputFile& input,
        << " seed " << o.seed << " mindf " << (o.mindf ? std::to_string(*o.mindf) : "-")
        << " lags-from-draws " << o.lags_from_draws << " precision "
        << static_cast<int>(o.precision);
+  // Only given, so that the journals of runs without them stay as they were.
+  if (o.lag_criterion) {
+    text << " lag-criterion " << prepare::lag_criterion_name(*o.lag_criterion) << " max-lags "
+         << o.max_lags;
+  }
+  if (o.augment > 0) text << " augment " << o.augment;
   auto list = [&](const char* what, const std::vector<std::string>& names) {
     text << ' ' << what << ' ' << names.size();
     for (const std::string& name : names) text << ' ' << name.size() << ':' << name;

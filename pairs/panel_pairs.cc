@@ -6,6 +6,7 @@
 #include "numeric/dimensions.h"
 #include "prepare/cell_text.h"
 #include "prepare/design.h"
+#include "prepare/lag_selection.h"
 #include "prepare/prepare_error.h"
 #include "prepare/shown_text.h"
 
@@ -99,8 +100,11 @@ std::vector<int> read_columns(const PanelSeries& series) {
 }
 
 int pair_columns(const PairsOptions& options) {
-  const int k = options.lags + (options.constant ? 1 : 0) + static_cast<int>(options.exog.size()) +
-                options.cause_lag_count();
+  // The largest order a criterion may choose, and the augmentation lags of
+  // both series.
+  const prepare::PrepareOptions widest = prepare::widest_order(options);
+  const int k = widest.lags + (options.constant ? 1 : 0) + static_cast<int>(options.exog.size()) +
+                widest.cause_lag_count() + 2 * options.augment;
   return std::min(k, numeric::kMaxColumns);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "files/precision_name.h"
+#include "prepare/lag_options.h"
 #include "prepare/option_reading.h"
 
 namespace prepare {
@@ -12,8 +13,6 @@ namespace {
 
 // Highest value of a count the parameter file holds in its five columns.
 constexpr int kMostInRecord = 99999;
-// More lags than this leave more regressors than the program takes.
-constexpr int kMostLags = 39;
 
 constexpr std::string_view kProgram = "quorvantelis-prepare";
 
@@ -65,8 +64,11 @@ const Rule kOwnRules[] = {
 };
 
 const Rule kSampleRules[] = {
-    {"--lags", true,
-     [](PrepareOptions& o, const OptionValue& v) { o.lags = v.whole_number(0, kMostLags); }},
+    {"--lags", true, [](PrepareOptions& o, const OptionValue& v) { read_lags(o, v); }},
+    {"--max-lags", true,
+     [](PrepareOptions& o, const OptionValue& v) { o.max_lags = v.whole_number(1, kMostLags); }},
+    {"--augment", true,
+     [](PrepareOptions& o, const OptionValue& v) { o.augment = v.whole_number(1, kMostLags); }},
     {"--cause-lags", true,
      [](PrepareOptions& o, const OptionValue& v) { o.cause_lags = v.whole_number(1, kMostLags); }},
     {"--exog", true, [](PrepareOptions& o, const OptionValue& v) { o.exog = v.names(); }},
@@ -103,19 +105,18 @@ void check_complete(const PrepareOptions& options, const std::set<std::string>& 
   for (const char* required : {"--dependent", "--cause", "--lags"}) {
     if (!given.contains(required)) usage_error(std::string(required) + " is required");
   }
-  if (options.cause_lag_count() < 1) {
-    usage_error("--lags 0 needs --cause-lags 1 or more: the causing series need a lag");
-  }
+  check_lag_options(options, given, kProgram);
 }
 
 }  // namespace
 
 const char* const kUsage =
     "usage: quorvantelis-prepare SERIES.csv --dependent NAME --cause NAME[,NAME...] --lags P\n"
-    "         [--cause-lags Q] [--exog NAME[,NAME...]] [--no-constant] [--date COLUMN]\n"
-    "         [--from LABEL] [--to LABEL] [--frequency F] [--log NAMES]\n"
-    "         [--diff NAMES] [--log-diff NAMES] [--pct NAMES] [--transform all=KIND]\n"
-    "         [--missing omit] [--window LENGTH] [--numsim N] [--wild]\n"
+    "         [--max-lags M] [--cause-lags Q] [--augment D] [--exog NAME[,NAME...]]\n"
+    "         [--no-constant] [--date COLUMN] [--from LABEL] [--to LABEL]\n"
+    "         [--frequency F] [--log NAMES] [--diff NAMES] [--log-diff NAMES]\n"
+    "         [--pct NAMES] [--transform all=KIND] [--missing omit]\n"
+    "         [--window LENGTH] [--numsim N] [--wild]\n"
     "         [--seed S] [--mindf M] [--lags-from-draws] [--precision P] [--out DIR]\n"
     "         [--force]\n"
     "       quorvantelis-prepare --help | --version\n"
@@ -127,8 +128,18 @@ const char* const kUsage =
     "\n"
     "  --dependent NAME   the dependent variable\n"
     "  --cause NAMES      the causing series, separated by commas\n"
-    "  --lags P           lags of the dependent variable (0 to 39)\n"
+    "  --lags P           lags of the dependent variable (0 to 39), or aic, bic or\n"
+    "                     hq: the order 1 to M with the smallest criterion, every\n"
+    "                     order fitted on the periods the largest leaves; the\n"
+    "                     table goes to the console and quorvantelis_lag_selection.csv\n"
+    "  --max-lags M       the largest order --lags aic|bic|hq compares (1 to 39)\n"
     "  --cause-lags Q     lags of each causing series (default P)\n"
+    "  --augment D        lags P+1 to P+D of the dependent and Q+1 to Q+D of each\n"
+    "                     causing series in both models, never tested: lag\n"
+    "                     augmentation for series that may be integrated (Toda,\n"
+    "                     H. Y. and Yamamoto, T. (1995), \"Statistical inference in\n"
+    "                     vector autoregressions with possibly integrated\n"
+    "                     processes\", Journal of Econometrics 66, 225-250)\n"
     "  --exog NAMES       further regressors, not lagged\n"
     "  --no-constant      leave out the constant\n"
     "  --date COLUMN      label the periods by COLUMN (default: row numbers)\n"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numeric/real_type.h"
+#include "prepare/lag_criterion.h"
 #include "prepare/option_reading.h"
 #include "prepare/transforms.h"
 
@@ -27,7 +28,13 @@ struct PrepareOptions {
   std::vector<std::string> causes;
   std::vector<std::string> exog;
   int lags = 0;
+  // --lags aic|bic|hq: the order from 1 to max_lags that the criterion
+  // chooses (prepare/lag_selection.h) becomes `lags`.
+  std::optional<LagCriterion> lag_criterion;
+  int max_lags = 0;
   std::optional<int> cause_lags;
+  // D lags more of the dependent and of each causing series, never tested.
+  int augment = 0;
   bool constant = true;
   std::string date;  // empty: periods are labelled by row number
   std::optional<std::string> from;

@@ -120,6 +120,8 @@ struct Role {
   std::vector<std::string> names;
   int first_lag;
   int last_lag;
+  int augmented = 0;  // how many of the last lags --augment added
+  bool noted = true;  // false for further lags of series another role names
 };
 
 class DesignBuilder {
@@ -130,14 +132,14 @@ class DesignBuilder {
     for (const std::string& name : role.names) {
       const int source = find_column(table_, name, role.option);
       check_name_characters(source);
-      note_role(source, role.option);
+      if (role.noted) note_role(source, role.option);
       const std::string series(trimmed(table_.names[source]));
       const std::string quoted = quoted_text(series);
       for (int lag = role.first_lag; lag <= role.last_lag; ++lag) {
         columns_.push_back(DesignColumn{
             "", source, lag,
-            lag == 0 ? "column " + quoted : "lag " + std::to_string(lag) + " of " + quoted,
-            series});
+            lag == 0 ? "column " + quoted : "lag " + std::to_string(lag) + " of " + quoted, series,
+            lag > role.last_lag - role.augmented});
       }
     }
   }
@@ -200,18 +202,21 @@ int find_column(const files::SeriesTable& table, std::string_view name, const st
 
 Design build_design(const files::SeriesTable& table, const PrepareOptions& options) {
   const int q = options.cause_lag_count();
+  const int d = options.augment;
   DesignBuilder builder(table);
-  builder.add_series(Role{"--dependent", {options.dependent}, 0, options.lags});
+  builder.add_series(Role{"--dependent", {options.dependent}, 0, options.lags + d, d});
   if (options.constant) builder.add_constant();
   builder.add_series(Role{"--exog", options.exog, 0, 0});
+  if (d > 0) builder.add_series(Role{"--cause", options.causes, q + 1, q + d, d, false});
   builder.add_series(Role{"--cause", options.causes, 1, q});
   Design design;
   design.columns = builder.take();
   name_columns(design.columns);
-  design.numlag = options.lags;
-  design.numcause = q * static_cast<int>(options.causes.size());
-  design.numvarreadin =
-      (options.constant ? 1 : 0) + static_cast<int>(options.exog.size()) + design.numcause;
+  const int causes = static_cast<int>(options.causes.size());
+  design.numlag = options.lags + d;
+  design.numcause = q * causes;
+  design.numvarreadin = (options.constant ? 1 : 0) + static_cast<int>(options.exog.size()) +
+                        d * causes + design.numcause;
   return design;
 }
 

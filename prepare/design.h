@@ -16,12 +16,16 @@ struct DesignColumn {
   std::string name;  // as the data file holds it, at most 8 characters
   int source = -1;
   int lag = 0;
-  std::string origin;  // what it is, for messages: "lag 2 of 'egg'"
-  std::string series;  // the name of column `source`, blanks around it left out
+  std::string origin;         // what it is, for messages: "lag 2 of 'egg'"
+  std::string series;         // the name of column `source`, blanks around it left out
+  bool augmentation = false;  // one of the lags --augment adds, never tested
 };
 
 // columns[0] is the dependent variable, then its lags, the constant, the
-// --exog series and the lags of each causing series.
+// --exog series and the lags of each causing series. --augment D adds lags
+// P + 1 .. P + D of the dependent among its lags, which the bootstrap then
+// regenerates like the others, and lags Q + 1 .. Q + D of each causing
+// series after the --exog series, among the regressors the test keeps.
 struct Design {
   std::vector<DesignColumn> columns;
   int numlag = 0;

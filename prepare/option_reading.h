@@ -24,6 +24,8 @@ class OptionValue {
   int whole_number(int least, int most) const;
   // Any text but an empty one.
   std::string text() const;
+  // The value as given, unchecked.
+  std::string_view raw() const { return text_; }
   // Names separated by commas, none empty.
   std::vector<std::string> names() const;
   [[noreturn]] void fail(const std::string& what) const { usage_error(program_, what); }

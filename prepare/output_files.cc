@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "files/data_file.h"
 #include "files/data_file_writer.h"
@@ -13,6 +14,7 @@
 #include "files/options_file.h"
 #include "files/parameter_file.h"
 #include "files/periods_file.h"
+#include "prepare/lag_selection_table.h"
 #include "prepare/names_file.h"
 #include "prepare/prepare_error.h"
 #include "report/staged_file.h"
@@ -36,13 +38,13 @@ void make_folder(const std::string& dir) {
 
 // Before anything is written: a target that a rename must not replace, and
 // without --force any target that stands.
-void check_targets(const std::vector<Output>& outputs, bool force) {
-  for (const Output& output : outputs) report::check_replaceable(output.path);
+void check_targets(const std::vector<std::string>& targets, bool force) {
+  for (const std::string& path : targets) report::check_replaceable(path);
   if (force) return;
-  for (const Output& output : outputs) {
+  for (const std::string& path : targets) {
     std::error_code error;
-    if (fs::exists(fs::symlink_status(output.path, error))) {
-      throw PrepareError(output.path + " exists: give --force to overwrite it");
+    if (fs::exists(fs::symlink_status(path, error))) {
+      throw PrepareError(path + " exists: give --force to overwrite it");
     }
   }
 }
@@ -74,19 +76,28 @@ void write_prepared_files(const std::string& dir, const PreparedFiles& prepared,
       {output_path(dir, files::kDataFileName),
        files::data_file_text(prepared.names, prepared.rows)},
       {output_path(dir, files::kPeriodsFileName), files::periods_file_text(prepared.labels)},
-      {output_path(dir, kNamesFileName), prepared.names_file},
-      {output_path(dir, files::kOptionsFileName), prepared.options.value_or("")}};
+      {output_path(dir, kNamesFileName), prepared.names_file}};
+  // The files a preparation may have none of: one standing there then is
+  // stale, and goes once the others are in place.
+  const std::pair<std::string, const std::optional<std::string>&> optional[] = {
+      {output_path(dir, kLagSelectionFileName), prepared.lag_selection},
+      {output_path(dir, files::kOptionsFileName), prepared.options}};
+  std::vector<std::string> stale;
+  for (const auto& [path, text] : optional) {
+    if (text) {
+      outputs.push_back({path, *text});
+    } else {
+      stale.push_back(path);
+    }
+  }
+  std::vector<std::string> targets;
+  for (const Output& output : outputs) targets.push_back(output.path);
+  targets.insert(targets.end(), stale.begin(), stale.end());
   make_folder(dir);
   const files::FolderLock lock(dir);
-  check_targets(outputs, force);
-  if (prepared.options) {
-    write_all_or_none(outputs);
-    return;
-  }
-  const Output stale = outputs.back();
-  outputs.pop_back();
+  check_targets(targets, force);
   write_all_or_none(outputs);
-  remove_if_there(stale.path);
+  for (const std::string& path : stale) remove_if_there(path);
 }
 
 }  // namespace prepare

@@ -19,23 +19,25 @@ struct PreparedFiles {
   std::vector<std::string> labels;
   std::string names_file;
   std::optional<std::string> options;
+  // The criteria of the orders compared, when the lags were chosen
+  // (prepare/lag_selection_table.h).
+  std::optional<std::string> lag_selection;
 };
 
 // Where `name` goes in `dir`: the bare name for the working folder.
 std::string output_path(const std::string& dir, const std::string& name);
 
 // Writes quorvantelis.inp, quorvantelis_data.csv, quorvantelis_periods.csv
-// and quorvantelis_names.csv into `dir`, and quorvantelis.options when the
-// preparation has one, creating `dir` when missing, while holding the
-// folder's lock (files::FolderInUse while a run holds it). An options file
-// standing there that the preparation has none for is removed last, once
-// the other files are in place: left, it would set the precision of runs
-// on inputs it was not written for. Before writing anything it refuses a
-// name (the options file's included) that holds a folder or a link, and
-// without `force` one that holds anything. All are written aside first,
-// under fresh names, and only then renamed, so that a failed write leaves
-// every file as it was and none cut short. Throws PrepareError,
-// files::InputError or report::OutputError naming the file.
+// and quorvantelis_names.csv into `dir`, and quorvantelis.options and
+// quorvantelis_lag_selection.csv when the preparation has them, creating `dir` when missing, while
+// holding the folder's lock (files::FolderInUse while a run holds it). An options file standing
+// there that the preparation has none for is removed last, once the other files are in place: left,
+// it would set the precision of runs on inputs it was not written for. So is a lag selection file
+// standing there when the preparation chose no lags. Before writing anything it refuses a name (the
+// options file's included) that holds a folder or a link, and without `force` one that holds
+// anything. All are written aside first, under fresh names, and only then renamed, so that a failed
+// write leaves every file as it was and none cut short. Throws PrepareError, files::InputError or
+// report::OutputError naming the file.
 void write_prepared_files(const std::string& dir, const PreparedFiles& prepared, bool force);
 
 }  // namespace prepare

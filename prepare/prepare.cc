@@ -11,6 +11,9 @@
 #include "files/series_csv.h"
 #include "prepare/cell_text.h"
 #include "prepare/design.h"
+#include "prepare/design_listing.h"
+#include "prepare/lag_selection.h"
+#include "prepare/lag_selection_table.h"
 #include "prepare/missing_rows.h"
 #include "prepare/names_file.h"
 #include "prepare/output_files.h"
@@ -88,12 +91,24 @@ std::vector<std::string> output_lines(const PrepareOptions& options, const files
                                       const std::vector<std::string>& labels,
                                       const Design& design) {
   std::vector<std::string> lines = {summary_line(options, p, labels)};
-  if (names_kept_apart(design) || !options.transforms.empty()) {
+  if (options.augment > 0) {
+    const std::vector<std::string> listing =
+        design_listing(design, options.augment, output_path(options.out, kNamesFileName));
+    lines.insert(lines.end(), listing.begin(), listing.end());
+  } else if (names_kept_apart(design) || !options.transforms.empty()) {
     for (std::string& line : names_listing(design, output_path(options.out, kNamesFileName))) {
       lines.push_back(std::move(line));
     }
   }
   return lines;
+}
+
+void add_lag_selection(const LagSelection& selection, const SeriesPanel& panel,
+                       const std::string& out, Preparation& preparation) {
+  preparation.files.lag_selection = lag_selection_file_text(selection);
+  const std::vector<std::string> listing =
+      lag_selection_listing(selection, panel.labels(), output_path(out, kLagSelectionFileName));
+  preparation.lines.insert(preparation.lines.end(), listing.begin(), listing.end());
 }
 
 std::vector<std::string> warnings(const files::SeriesTable& table, const Design& design,
@@ -117,11 +132,14 @@ int fail(std::FILE* err, const char* message, int status) {
 
 }  // namespace
 
-Preparation prepare_table(const files::SeriesTable& table, const PrepareOptions& options) {
+Preparation prepare_table(const files::SeriesTable& table, const PrepareOptions& asked) {
+  const Design widest = build_design(table, widest_order(asked));
+  const int date_column = asked.date.empty() ? -1 : find_column(table, asked.date, "--date");
+  const SeriesPanel panel(table, date_column, design_sources(widest));
+  const LagChoice choice = choose_lags(panel, asked);
+  const PrepareOptions& options = choice.options;
   Design built = build_design(table, options);
   note_transforms(built, options.transforms);
-  const int date_column = options.date.empty() ? -1 : find_column(table, options.date, "--date");
-  const SeriesPanel panel(table, date_column, design_sources(built));
   const PreparedSample sample = prepare_sample(panel, std::move(built), options);
   const Design& design = sample.design;
   const SampleRange& range = sample.range;
@@ -131,10 +149,15 @@ Preparation prepare_table(const files::SeriesTable& table, const PrepareOptions&
   std::vector<std::string> period_labels;
   for (int r : records) period_labels.push_back(labels[r]);
   Preparation preparation;
-  preparation.files = {files::parameter_file_text(p),     column_names(design),
-                       data_rows(table, design, records), std::move(period_labels),
-                       names_file_text(design),           options_file(options.precision)};
+  preparation.files = {files::parameter_file_text(p),
+                       column_names(design),
+                       data_rows(table, design, records),
+                       std::move(period_labels),
+                       names_file_text(design),
+                       options_file(options.precision),
+                       std::nullopt};
   preparation.lines = output_lines(options, p, preparation.files.labels, design);
+  if (choice.selection) add_lag_selection(*choice.selection, panel, options.out, preparation);
   preparation.warnings = warnings(table, design, date_column, range);
   return preparation;
 }

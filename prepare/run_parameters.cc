@@ -28,10 +28,12 @@ void check_size(const Design& design, int n, const PrepareOptions& options) {
         std::to_string(numeric::kMaxObservations) + ": narrow it with --from and --to");
   }
   if (design.numreg() > kMostRegressors) {
-    throw PrepareError("--lags " + std::to_string(options.lags) + " and --cause-lags " +
-                       std::to_string(options.cause_lag_count()) + " make " +
-                       std::to_string(design.numreg()) + " regressors, the program takes at most " +
-                       std::to_string(kMostRegressors));
+    throw PrepareError(
+        "--lags " + std::to_string(options.lags) +
+        (options.augment > 0 ? ", --augment " + std::to_string(options.augment) : "") +
+        " and --cause-lags " + std::to_string(options.cause_lag_count()) + " make " +
+        std::to_string(design.numreg()) + " regressors, the program takes at most " +
+        std::to_string(kMostRegressors));
   }
   if (options.window && *options.window > n) {
     throw PrepareError("--window " + std::to_string(*options.window) + " is longer than the " +

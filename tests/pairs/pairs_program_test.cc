@@ -145,6 +145,10 @@ TEST_F(PairsProgram, EachPairIsThePreparedSingleRun) {
       {"double precision, with each pair's report kept", &kStocks,
        "--lags 2 --date day --numsim 19 --from 1001 --to 1300 --window 250 --precision double",
        "--reports --series SMI,FTSE,DAX", {{"SMI", "FTSE"}, {"FTSE", "DAX"}}, true},
+      {"each pair's own order by a criterion, augmented, its report kept", &kMacro,
+       "--lags hq --max-lags 6 --augment 1 --date quarter --numsim 9",
+       "--reports --series dlrealgdp,dlrealinv,dtbilrate,dlm1",
+       {{"dlrealgdp", "dtbilrate"}, {"dtbilrate", "dlrealinv"}, {"dlm1", "dlrealgdp"}}, true},
   };
   for (const SingleRunCase& c : cases) {
     SCOPED_TRACE(c.what);

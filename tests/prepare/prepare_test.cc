@@ -247,6 +247,14 @@ TEST_F(PrepareCommand, BuildsTheColumnsAndRowsAsked) {
        "2012"},
       {"columns the run does not use may share a name", with_line(1, "w,y,x,w"), args({}),
        R"("y","y_1","const","x_1")", "1.25,0.5,1,10", "11.75,10,1,20", {11, 2, 1, 1}, "2", "12"},
+      {"--augment: a lag more of each, the cause's kept before its tested lags", kSeries,
+       args({"--augment", "1", "--date", "t"}), R"("y","y_1","y_2","const","x_2","x_1")",
+       "2,1.25,0.5,1,10,11", "11.75,10,9.5,1,19,20", {10, 3, 2, 1}, "2003", "2012"},
+      {"--augment after the causing series' own lags, none of the dependent's", kSeries,
+       {"--dependent", "y", "--cause", "w", "--lags", "0", "--cause-lags", "2", "--augment", "1",
+        "--no-constant", "--mindf", "0", "--date", "t"},
+       R"("y","y_1","w_3","w_1","w_2")", "3.75,2,0.1,0.3,0.2", "11.75,10,0.9,1.1,1.0",
+       {9, 3, 1, 2}, "2004", "2012"},
       {"row numbers without --date, quoted values, long names cut",
        "lnchicken,eggproduction\n1,5\n2,6\n3,7\n\" 4 \",\"8\"\n5,9\n6,10\n",
        {"--dependent", "lnchicken", "--cause", "eggproduction", "--lags", "1", "--no-constant",
@@ -503,6 +511,23 @@ TEST_F(PrepareCommand, EachMistakeIsOneLineAndWritesNothing) {
       {kSeries, {"--dependent", "y", "--cause", "x", "--lags", "1"}, "no series file given" + see_help},
       {kSeries, {"{series}", "--dependent", "y", "--cause", "x", "--lags", "0"},
        "--lags 0 needs --cause-lags 1 or more: the causing series need a lag" + see_help},
+      {kSeries, {"{series}", "--dependent", "y", "--cause", "x", "--lags", "aic"},
+       "--lags aic needs --max-lags M, the largest order it compares" + see_help},
+      {kSeries, args({"--max-lags", "2"}),
+       "--max-lags needs --lags aic, bic or hq to choose the order by" + see_help},
+      {kSeries, {"{series}", "--dependent", "y", "--cause", "x", "--lags", "AIC"},
+       "--lags takes a whole number from 0 to 39, not 'AIC'" + see_help},
+      {kSeries, args({"--augment", "0"}),
+       "--augment takes a whole number from 1 to 39, not '0'" + see_help},
+      {kSeries, {"{series}", "--dependent", "y", "--cause", "x", "--lags", "hq", "--max-lags", "0"},
+       "--max-lags takes a whole number from 1 to 39, not '0'" + see_help},
+      {kSeries, {"{series}", "--dependent", "y", "--cause", "x", "--lags", "bic", "--max-lags", "5"},
+       "--max-lags 5 leaves 7 periods for 11 coefficients: lower it"},
+      {kSeries,
+       {"{series}", "--dependent", "y", "--cause", "x", "--lags", "bic", "--max-lags", "3",
+        "--date", "t", "--from", "2003"},
+       "--from '2003' leaves no room for 3 lags before it in {series} (the earliest --from is "
+       "'2004')"},
       {kSeries, {"{series}", "--dependent", "y", "--cause", ",x", "--lags", "1"},
        "--cause has an empty name in ',x'" + see_help},
       {kSeries, {"{series}x", "--dependent", "y", "--cause", "x", "--lags", "1"},
@@ -517,6 +542,63 @@ TEST_F(PrepareCommand, EachMistakeIsOneLineAndWritesNothing) {
     EXPECT_EQ(outcome.err, "quorvantelis-prepare: " + expanded(c.message) + "\n");
     EXPECT_EQ(outcome.out, "") << c.message;
     EXPECT_TRUE(wrote_nothing()) << c.message;
+  }
+}
+
+// Each criterion picks the order whose value in the table is smallest, and
+// the preparation is then that of --lags with the order chosen, on its own
+// full sample; the table is on the console and in its file, which goes
+// again when a later preparation chooses no lags.
+TEST_F(PrepareCommand, ChosenLagsPrepareAsThatNumberOfLagsWould) {
+  write_series(long_series(80));
+  const std::vector<std::string> design = {"--dependent", "y", "--cause", "x,w", "--date", "t",
+                                           "--force"};
+  for (const char* criterion : {"aic", "bic", "hq"}) {
+    std::vector<std::string> chosen_args = design;
+    chosen_args.insert(chosen_args.end(), {"--lags", criterion, "--max-lags", "6"});
+    const Outcome chosen = prepare(chosen_args);
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(chosen.err, "");
+    std::istringstream table(output("quorvantelis_lag_selection.csv"));
+    std::string line;
+    std::getline(table, line);
+    EXPECT_EQ(line, "lags,T,k,ssr,aic,bic,hq,chosen");
+    const int column = std::string(criterion) == "aic" ? 4 : std::string(criterion) == "bic" ? 5 : 6;
+    int order = 0;
+    int marked = 0;
+    int rows = 0;
+    double best = 0;
+    for (; std::getline(table, line); ++rows) {
+      std::vector<std::string> fields;
+      std::istringstream row(line);
+      for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+      ASSERT_EQ(fields.size(), 8u) << line;
+      EXPECT_EQ(fields[0], std::to_string(rows + 1));
+      EXPECT_EQ(fields[1], "74") << "every order on the periods of the largest";
+      EXPECT_EQ(std::stoi(fields[2]), 1 + 3 * (rows + 1));
+      const double value = std::stod(fields[column]);
+      if (rows == 0 || value < best) {
+        best = value;
+        order = rows + 1;
+      }
+      if (fields[7] == "1") marked = rows + 1;
+    }
+    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(marked, order) << criterion;
+    EXPECT_NE(chosen.out.find("chosen: " + std::to_string(order) +
+                              (order == 1 ? " lag by " : " lags by ") + criterion),
+              std::string::npos)
+        << chosen.out;
+    std::map<std::string, std::string> files = folder_contents();
+    EXPECT_EQ(files.erase("quorvantelis_lag_selection.csv"), 1u);
+
+    std::vector<std::string> number_args = design;
+    number_args.insert(number_args.end(), {"--lags", std::to_string(order)});
+    const Outcome number = prepare(number_args);
+    ASSERT_EQ(number.status, 0) << number.err;
+    EXPECT_EQ(folder_contents(), files) << criterion << ": the files of --lags " << order;
+    EXPECT_EQ(chosen.out.substr(0, chosen.out.find('\n')),
+              number.out.substr(0, number.out.find('\n')));
   }
 }
 

@@ -50,3 +50,15 @@ if(NOT QUORVANTELIS_SANITIZE AND Python3_Interpreter_FOUND)
                    ${CMAKE_CURRENT_BINARY_DIR}/prepare_transforms_reference
                    ${CMAKE_CURRENT_LIST_DIR})
 endif()
+
+# With --augment, the usual F of quorvantelis on the US macro panel against
+# R's anova of the two lm fits that both hold the augmentation lags
+# (augment_f_reference.csv, made by augment_f_reference.R), in single and
+# double precision.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME prepare_augment_reference
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/augment_reference_check.py
+                   $<TARGET_FILE:quorvantelis-prepare> $<TARGET_FILE:quorvantelis>
+                   ${CMAKE_CURRENT_BINARY_DIR}/prepare_augment_reference
+                   ${CMAKE_CURRENT_LIST_DIR})
+endif()
