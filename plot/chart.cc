@@ -15,9 +15,8 @@ std::string default_title(const ChartData& chart) {
          std::to_string(chart.sample_last - chart.sample_first + 1) + " periods";
 }
 
-std::string chart_svg(const ChartData& chart, const std::optional<std::string>& title) {
-  const std::string shown = title.value_or(default_title(chart));
-  return chart.has_windows() ? line_chart_svg(chart, shown) : dot_chart_svg(chart, shown);
+std::string chart_svg(const ChartData& chart, const ChartHeading& heading) {
+  return chart.has_windows() ? line_chart_svg(chart, heading) : dot_chart_svg(chart, heading);
 }
 
 }  // namespace plot

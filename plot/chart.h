@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plot/chart_data.h"
+#include "plot/chart_heading.h"
 
 namespace plot {
 
@@ -13,7 +14,7 @@ namespace plot {
 std::string default_title(const ChartData& chart);
 
 // The SVG document: a line chart when the results have windows, else a dot
-// chart; under `title`, or the default title when it is unset.
-std::string chart_svg(const ChartData& chart, const std::optional<std::string>& title);
+// chart; under `heading`.
+std::string chart_svg(const ChartData& chart, const ChartHeading& heading);
 
 }  // namespace plot

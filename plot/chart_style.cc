@@ -12,7 +12,19 @@ namespace {
 // Okabe and Ito's palette, the yellow (hard to see on white) last.
 constexpr std::array<std::string_view, 8> kPalette = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
                                                       "#e69f00", "#56b4e9", "#000000", "#f0e442"};
-constexpr std::array<std::string_view, 3> kSeriesDashes = {"", "8 3", "2 3"};
+// A dash pattern and the width that keeps its gaps open; dots are drawn
+// heavier, so that they read as a line.
+struct LineKind {
+  std::string_view dashes;
+  double width;
+};
+constexpr std::array<LineKind, 4> kLineKinds = {
+    {{"", 2.5}, {"10 4", 2}, {"2 3", 2.5}, {"10 3 2 3", 2}}};
+constexpr std::array<MarkerShape, 5> kMarkers = {MarkerShape::kCircle, MarkerShape::kSquare,
+                                                 MarkerShape::kTriangle, MarkerShape::kDiamond,
+                                                 MarkerShape::kTriangleDown};
+// Lines thinned to this where the windows crowd.
+constexpr double kThinLine = 1;
 // A note longer than this would crowd the legend out of the chart.
 constexpr std::size_t kLongestShownNote = 32;
 
@@ -29,8 +41,38 @@ std::string quantile_label(std::string_view percent) {
 }  // namespace
 
 Stroke series_stroke(std::size_t index) {
-  return {kPalette[index % kPalette.size()], 2,
-          kSeriesDashes[index / kPalette.size() % kSeriesDashes.size()]};
+  const LineKind& kind = kLineKinds[(index + index / kPalette.size()) % kLineKinds.size()];
+  return {kPalette[index % kPalette.size()], kind.width, kind.dashes};
+}
+
+Stroke series_stroke(std::size_t index, std::size_t windows, double plot_width) {
+  Stroke stroke = series_stroke(index);
+  // More than a window for every two pixels: the line zigzags within its
+  // own width.
+  if (static_cast<double>(windows) > plot_width / 2) stroke.width = kThinLine;
+  return stroke;
+}
+
+MarkerShape series_marker(std::size_t index) { return kMarkers[index % kMarkers.size()]; }
+
+void draw_marker(SvgDocument& svg, Point centre, double radius, std::size_t index) {
+  const std::string_view fill = series_stroke(index).colour;
+  const double r = radius, x = centre.x, y = centre.y;
+  switch (series_marker(index)) {
+    case MarkerShape::kCircle: svg.circle(centre, r, fill); return;
+    case MarkerShape::kSquare:
+      svg.polygon({{x - r, y - r}, {x + r, y - r}, {x + r, y + r}, {x - r, y + r}}, fill);
+      return;
+    case MarkerShape::kTriangle:
+      svg.polygon({{x, y - r * 1.2}, {x + r * 1.1, y + r * 0.8}, {x - r * 1.1, y + r * 0.8}}, fill);
+      return;
+    case MarkerShape::kDiamond:
+      svg.polygon({{x, y - r * 1.3}, {x + r * 1.1, y}, {x, y + r * 1.3}, {x - r * 1.1, y}}, fill);
+      return;
+    case MarkerShape::kTriangleDown:
+      svg.polygon({{x, y + r * 1.2}, {x + r * 1.1, y - r * 0.8}, {x - r * 1.1, y - r * 0.8}}, fill);
+      return;
+  }
 }
 
 std::string statistic_label(const std::string& statistic) {

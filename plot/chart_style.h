@@ -11,8 +11,33 @@ namespace plot {
 
 // A series' line: colours that stay apart for colour-blind readers (blue,
 // vermillion, bluish green, reddish purple, orange, sky blue, black, yellow),
-// then the same colours dashed.
+// each series also dashed and weighted its own way so that the lines stay
+// apart in grayscale: solid, long dashes, dots, dash-dot, in turn; the ninth
+// series takes the first colour with the next dash, so that no two of the
+// first 32 look alike.
 Stroke series_stroke(std::size_t index);
+
+// The same line for a chart of `windows` windows across `plot_width`
+// pixels: thinner where the windows crowd, so that thousands of them stay a
+// line and not a band.
+Stroke series_stroke(std::size_t index, std::size_t windows, double plot_width);
+
+// A series' marker, its shape cycling so that markers differ without colour.
+enum class MarkerShape { kCircle, kSquare, kTriangle, kDiamond, kTriangleDown };
+MarkerShape series_marker(std::size_t index);
+
+// The series' marker centred on `centre`, `radius` from centre to edge.
+void draw_marker(SvgDocument& svg, Point centre, double radius, std::size_t index);
+
+// The charts' font: DejaVu Sans, which librsvg finds on any system with the
+// fonts-dejavu package, so that a rendered chart has real glyphs and
+// measures as estimated_text_width assumes; the generic family for a viewer
+// without it.
+inline constexpr std::string_view kFontFamily = "DejaVu Sans, sans-serif";
+
+// The type sizes: none below 14 pixels, so that the chart reads on paper at
+// its own size.
+inline constexpr double kTitleSize = 20, kSubtitleSize = 15, kTextSize = 14;
 
 // A p-value the axis marks, and its label.
 struct PValueMark {
@@ -29,6 +54,8 @@ inline constexpr Stroke kAxisStroke = {"#333333", 1};
 
 inline constexpr std::string_view kBackground = "#ffffff";
 inline constexpr std::string_view kMutedText = "#444444";
+// The windows without a value, marked above the plot.
+inline constexpr std::string_view kNoValueMark = "#666666";
 
 // A statistic's name for a reader: "usual F", "median of F(tau)",
 // "MSE-F, 40 periods", "F(tau = 17)"; another name as it is.

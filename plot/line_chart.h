@@ -4,10 +4,11 @@
 #include <string>
 
 #include "plot/chart_data.h"
+#include "plot/chart_heading.h"
 
 namespace plot {
 
-// The chart of `chart`, which has windows, under `title` (none when empty).
-std::string line_chart_svg(const ChartData& chart, const std::string& title);
+// The chart of `chart`, which has windows, under `heading`.
+std::string line_chart_svg(const ChartData& chart, const ChartHeading& heading);
 
 }  // namespace plot

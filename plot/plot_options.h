@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "plot/chart_raster.h"
+
 namespace plot {
 
 // An option the program does not take, or a value it cannot use.
@@ -24,18 +26,22 @@ struct PlotOptions {
   std::optional<std::string> periods;
   std::vector<std::string> statistics;
   std::string out = kChartFileName;
-  // Unset: a title that tells the windows' length.
+  // Unset: a title that tells the null hypothesis and a subtitle the design.
   std::optional<std::string> title;
   // Empty: the working directory; else the folder -C names, where every
   // relative path is taken.
   std::string folder;
+  // `--format`, else told by the extension of `--out` (.svg, .png, .pdf),
+  // else SVG. Without `--out` the file is quorvantelis_pvalues of the format.
+  ChartFormat format = ChartFormat::kSvg;
 
   PlotOptions();
 };
 
-// Reads `-C DIR`, `--results FILE`, `--periods FILE`, `--statistics LIST` (names
-// separated by commas), `--out FILE`, `--title TEXT` (each also as
-// `--option=value`), `--help` and `--version`.
+// Reads `-C DIR`, `--results FILE`, `--periods FILE`, `--statistics LIST`
+// (names separated by commas), `--out FILE`, `--title TEXT`, `--format
+// svg|png|pdf` (each also as `--option=value`), `--help` and `--version`. A
+// PNG or PDF asked of a build without them is a UsageError.
 PlotOptions parse_plot_command_line(const std::vector<std::string>& args);
 
 // The text `--help` prints.

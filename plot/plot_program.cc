@@ -12,8 +12,11 @@
 #include "plot/chart.h"
 #include "plot/chart_data.h"
 #include "plot/chart_destination.h"
+#include "plot/chart_heading.h"
+#include "plot/chart_raster.h"
 #include "plot/plot_options.h"
 #include "plot/report_age.h"
+#include "plot/run_design.h"
 #include "report/output_file.h"
 #include "report/staged_file.h"
 
@@ -26,6 +29,23 @@ std::string periods_path(const PlotOptions& options) {
   if (options.periods) return *options.periods;
   std::error_code error;
   return std::filesystem::exists(files::kPeriodsFileName, error) ? files::kPeriodsFileName : "";
+}
+
+// The folder of the results table, where the run's other files stand.
+std::string results_folder(const PlotOptions& options) {
+  const std::string parent = std::filesystem::path(options.results).parent_path().string();
+  return parent.empty() ? "." : parent;
+}
+
+// The file's bytes: the SVG, or it rendered. A document librsvg refuses is
+// the chart's fault, not the user's, but it leaves the file unwritten.
+std::string chart_file_bytes(const std::string& svg, const PlotOptions& options) {
+  if (options.format == ChartFormat::kSvg) return svg;
+  try {
+    return rendered_chart(svg, options.format);
+  } catch (const std::runtime_error& error) {
+    throw report::OutputError(options.out + ": " + error.what());
+  }
 }
 
 // The folder is held from before the table is read until the chart is in
@@ -43,8 +63,11 @@ void draw(const PlotOptions& options) {
   if (!periods.empty()) labels = files::read_periods(periods);
   const ChartData chart =
       chart_data(rows, options.statistics, options.results, std::move(labels), periods);
+  const ChartHeading heading =
+      chart_heading(chart, read_run_design(results_folder(options)), options.title);
+  const std::string bytes = chart_file_bytes(chart_svg(chart, heading), options);
   report::StagedFile out(options.out);
-  out.write_all(chart_svg(chart, options.title));
+  out.write_all(bytes);
   out.put_in_place();
 }
 

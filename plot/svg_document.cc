@@ -57,6 +57,15 @@ std::string stroke_attributes(const Stroke& stroke) {
   return text;
 }
 
+std::string point_list(const std::vector<Point>& points) {
+  std::string list;
+  for (const Point& p : points) {
+    if (!list.empty()) list.push_back(' ');
+    list += coordinate(p.x) + "," + coordinate(p.y);
+  }
+  return list;
+}
+
 }  // namespace
 
 std::string coordinate(double value) {
@@ -101,11 +110,11 @@ double estimated_text_width(std::string_view text, double size) {
   return static_cast<double>(characters) * size * 0.6;
 }
 
-SvgDocument::SvgDocument(double width, double height) {
+SvgDocument::SvgDocument(double width, double height, std::string_view font_family) {
   text_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"" +
           attribute("version", "1.1") + attribute("width", width) + attribute("height", height) +
           attribute("viewBox", "0 0 " + coordinate(width) + " " + coordinate(height)) +
-          attribute("font-family", "sans-serif") + ">\n";
+          attribute("font-family", font_family) + ">\n";
 }
 
 void SvgDocument::rect(Point corner, double width, double height, std::string_view fill,
@@ -122,12 +131,7 @@ void SvgDocument::line(Point from, Point to, const Stroke& stroke) {
 }
 
 void SvgDocument::polyline(const std::vector<Point>& points, const Stroke& stroke) {
-  std::string list;
-  for (const Point& p : points) {
-    if (!list.empty()) list.push_back(' ');
-    list += coordinate(p.x) + "," + coordinate(p.y);
-  }
-  text_ += "<polyline" + attribute("points", list) + attribute("fill", "none") +
+  text_ += "<polyline" + attribute("points", point_list(points)) + attribute("fill", "none") +
            stroke_attributes(stroke) + attribute("stroke-linejoin", "round") + "/>\n";
 }
 
@@ -135,6 +139,11 @@ void SvgDocument::circle(Point centre, double radius, std::string_view fill) {
   text_ += "<circle" + attribute("cx", centre.x) + attribute("cy", centre.y) +
            attribute("r", radius) + attribute("fill", fill) + attribute("stroke", "#ffffff") +
            attribute("stroke-width", 1) + "/>\n";
+}
+
+void SvgDocument::polygon(const std::vector<Point>& corners, std::string_view fill) {
+  text_ += "<polygon" + attribute("points", point_list(corners)) + attribute("fill", fill) +
+           attribute("stroke", "#ffffff") + attribute("stroke-width", 1) + "/>\n";
 }
 
 void SvgDocument::text(Point anchor, std::string_view content, const TextStyle& style) {

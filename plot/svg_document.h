@@ -1,4 +1,5 @@
-// An SVG 1.1 document built element by element: self-contained, generic fonts only.
+// An SVG 1.1 document built element by element: self-contained, its font one a renderer has or a
+// generic one.
 #pragma once
 
 #include <string>
@@ -27,7 +28,8 @@ struct TextStyle {
 
 class SvgDocument {
  public:
-  SvgDocument(double width, double height);
+  // The text's font is `font_family`, a CSS font list.
+  SvgDocument(double width, double height, std::string_view font_family = "sans-serif");
 
   // `id` names the element for whoever inspects the chart; empty for none.
   void rect(Point corner, double width, double height, std::string_view fill,
@@ -35,6 +37,8 @@ class SvgDocument {
   void line(Point from, Point to, const Stroke& stroke);
   void polyline(const std::vector<Point>& points, const Stroke& stroke);
   void circle(Point centre, double radius, std::string_view fill);
+  // A closed shape, filled and edged in white like the circles.
+  void polygon(const std::vector<Point>& corners, std::string_view fill);
   void text(Point anchor, std::string_view text, const TextStyle& style);
   // Starts and ends a group whose description a reader of the file sees.
   void begin_group(std::string_view description);

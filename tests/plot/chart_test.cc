@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <regex>
 #include <set>
@@ -59,6 +61,11 @@ std::vector<Point> polyline_points(const std::string& text) {
   return points;
 }
 
+// The chart under the heading the results alone give, or under `title`.
+std::string svg_of(const ChartData& chart, const std::optional<std::string>& title) {
+  return chart_svg(chart, chart_heading(chart, {}, title));
+}
+
 Series series(const std::string& statistic, int first_last, const std::vector<float>& p, float full) {
   Series s{statistic, {}, full, ""};
   for (std::size_t i = 0; i < p.size(); ++i) s.points.push_back({first_last + static_cast<int>(i), p[i], ""});
@@ -76,7 +83,7 @@ ChartData windows_chart() {
 }
 
 TEST(Chart, LinesMapPFromTheBottomUpAndBreakAtNaN) {
-  const std::string svg = chart_svg(windows_chart(), std::nullopt);
+  const std::string svg = svg_of(windows_chart(), std::nullopt);
   const PlotArea area = plot_area(svg);
   const std::string usual = group(svg, "usual_F:");
   ASSERT_EQ(count(usual, "<polyline"), 2);
@@ -96,7 +103,7 @@ TEST(Chart, LinesMapPFromTheBottomUpAndBreakAtNaN) {
 }
 
 TEST(Chart, ReferenceLinesStandAtFiveAndTenPercent) {
-  const std::string svg = chart_svg(windows_chart(), std::nullopt);
+  const std::string svg = svg_of(windows_chart(), std::nullopt);
   const PlotArea area = plot_area(svg);
   std::vector<double> heights;
   const std::regex dashed("<line[^>]*stroke-dasharray=\"6 4\"[^>]*/>");
@@ -111,9 +118,12 @@ TEST(Chart, ReferenceLinesStandAtFiveAndTenPercent) {
 }
 
 TEST(Chart, FullSampleHasAMarkerPerKnownPValueAndALegendLine) {
-  const std::string svg = chart_svg(windows_chart(), std::nullopt);
+  const std::string svg = svg_of(windows_chart(), std::nullopt);
   const std::string full = group(svg, "full sample:");
-  EXPECT_EQ(count(full, "<circle"), 1);  // F_tau_mean's full-sample p-value is NaN
+  // F_tau_mean's full-sample p-value is NaN: usual F's marker and its label's.
+  EXPECT_EQ(count(full, "<circle"), 2);
+  EXPECT_EQ(count(full, "<polygon"), 0);
+  EXPECT_NE(full.find(">0.0000</text>"), std::string::npos);
   EXPECT_NE(full.find("fill=\"" + std::string(series_stroke(0).colour) + "\""), std::string::npos);
   EXPECT_NE(svg.find(">full sample 0.0000</text>"), std::string::npos);
   EXPECT_NE(svg.find(">full sample NaN</text>"), std::string::npos);
@@ -123,14 +133,14 @@ TEST(Chart, FullSampleHasAMarkerPerKnownPValueAndALegendLine) {
 
 TEST(Chart, TitlesAndLabelsAreTheirsToChoose) {
   ChartData chart = windows_chart();
-  EXPECT_NE(chart_svg(chart, std::nullopt).find(">Bootstrap p-values, rolling windows of 40 periods</text>"),
+  EXPECT_NE(svg_of(chart, std::nullopt).find(">Bootstrap p-values, rolling windows of 40 periods</text>"),
             std::string::npos);
   for (int t = 0; t < 45; ++t) chart.labels.push_back("Q" + std::to_string(t + 1) + "&");
-  const std::string svg = chart_svg(chart, "Eggs & chickens");
+  const std::string svg = svg_of(chart, "Eggs & chickens");
   EXPECT_NE(svg.find(">Eggs &amp; chickens</text>"), std::string::npos);
   EXPECT_NE(svg.find(">Q40&amp;</text>"), std::string::npos);
   EXPECT_EQ(svg.find(">Bootstrap p-values"), std::string::npos);
-  EXPECT_EQ(count(chart_svg(chart, ""), "font-weight=\"bold\""), 0);
+  EXPECT_EQ(count(svg_of(chart, ""), "font-weight=\"bold\""), 0);
 }
 
 TEST(Chart, FullSampleAloneIsADotChart) {
@@ -138,16 +148,19 @@ TEST(Chart, FullSampleAloneIsADotChart) {
   chart.sample_first = 1;
   chart.sample_last = 52;
   chart.series = {{"usual_F", {}, 0.0f, ""}, {"F_tau_q50", {}, 0.752f, ""}, {"MSE_F_100", {}, NAN, ""}};
-  const std::string svg = chart_svg(chart, std::nullopt);
+  const std::string svg = svg_of(chart, std::nullopt);
   EXPECT_NE(svg.find(">Bootstrap p-values, full sample of 52 periods</text>"), std::string::npos);
   EXPECT_EQ(count(svg, "<polyline"), 0);
   const PlotArea area = plot_area(svg);
+  // The second series' marker is a square, centred on its p-value.
   const std::string median = group(svg, "F_tau_q50:");
-  ASSERT_EQ(count(median, "<circle"), 1);
-  const std::string dot = median.substr(median.find("<circle"));
-  EXPECT_NEAR((attribute(dot, "cx") - area.left) / (area.right - area.left), 0.752, 1e-4);
+  ASSERT_EQ(count(median, "<polygon"), 1);
+  const std::vector<Point> square = polyline_points(median.substr(median.find("<polygon")));
+  ASSERT_EQ(square.size(), 4u);
+  const double cx = (square[0].x + square[1].x) / 2;
+  EXPECT_NEAR((cx - area.left) / (area.right - area.left), 0.752, 1e-4);
   EXPECT_NE(median.find(">0.7520</text>"), std::string::npos);
-  EXPECT_EQ(count(group(svg, "MSE_F_100:"), "<circle"), 0);
+  EXPECT_EQ(count(group(svg, "MSE_F_100:"), "<circle") + count(group(svg, "MSE_F_100:"), "<polygon"), 0);
   EXPECT_NE(group(svg, "MSE_F_100:").find(">NaN</text>"), std::string::npos);
 }
 
@@ -167,8 +180,11 @@ ChartData noted_chart(const std::vector<std::pair<float, std::string>>& windows,
   return chart;
 }
 
+// The legend tells each reason once, under the line that says how the
+// windows are marked; the rarest reasons share a line.
 TEST(Chart, LegendCountsTheWindowsWithoutAValueByNote) {
   const std::pair<float, std::string> law = {NAN, "aliased: law"}, value = {0.5f, ""}, bare = {NAN, ""};
+  const std::string heading = "no value: a gap in the line, marked above";
   const struct {
     std::vector<std::pair<float, std::string>> windows;
     float full;
@@ -179,12 +195,12 @@ TEST(Chart, LegendCountsTheWindowsWithoutAValueByNote) {
       {{value, law, law, value, bare},
        0.0f,
        "",
-       {"usual F", "full sample 0.0000", "no value in 2 windows: aliased: law", "NaN in 1 window"},
+       {"usual F", "full sample 0.0000", heading, "no value in 2 windows: aliased: law", "NaN in 1 window"},
        {"NaN in every window"}},
       {{law, value, law, law},
        NAN,
        "aliased: law Petrol_1",
-       {"no value in the full sample: aliased: law Petrol_1", "no value in 3 windows: aliased: law"},
+       {"no value in the full sample: aliased: law Petrol_1", heading, "no value in 3 windows: aliased: law"},
        {"full sample NaN", "no value in 1 "}},
       // The rarest notes share one line.
       {{{NAN, "c"}, {NAN, "b"}, {NAN, "b"}, {NAN, "d"}, {NAN, "c"}, {NAN, "b"}, {NAN, "e"}, bare},
@@ -199,13 +215,14 @@ TEST(Chart, LegendCountsTheWindowsWithoutAValueByNote) {
        {"no value in 2 windows: R&amp;D &lt;x&gt;",
         "no value in 1 window: aliased: law Petrol_1 Petrol_2..."},
        {"Petrol_3"}},
-      // Without notes a gap speaks for itself; a missing line is told.
-      {{value, bare, value}, 0.5f, "", {"full sample 0.5000"}, {"NaN in", "no value"}},
-      {{bare, bare}, NAN, "", {"full sample NaN", "NaN in every window"}, {"no value"}},
+      // Without a note the windows are marked and counted all the same.
+      {{value, bare, value}, 0.5f, "", {"full sample 0.5000", heading, "NaN in 1 window"}, {"no value in"}},
+      {{bare, bare}, NAN, "", {"full sample NaN", "NaN in every window", "NaN in 2 windows"}, {"no value in"}},
+      {{value, value}, 0.5f, "", {"full sample 0.5000"}, {"NaN", "no value", "windows without a value"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.back());
-    const std::string svg = chart_svg(noted_chart(c.windows, c.full, c.full_note), std::nullopt);
+    const std::string svg = svg_of(noted_chart(c.windows, c.full, c.full_note), std::nullopt);
     std::size_t at = 0;
     for (const std::string& line : c.lines) {
       const std::size_t found = svg.find(">" + line + "</text>", at);
@@ -216,8 +233,88 @@ TEST(Chart, LegendCountsTheWindowsWithoutAValueByNote) {
   }
 }
 
+// A reason's row above the plot marks each window without a value once,
+// however many series lack it, runs of windows as one bar over their periods;
+// the legend names the series when not all have the reason.
+TEST(Chart, WindowsWithoutAValueAreMarkedOncePerReason) {
+  ChartData chart;
+  chart.window_length = 40;
+  chart.sample_first = 1;
+  chart.sample_last = 49;
+  chart.series = {series("usual_F", 40, {0.5f, NAN, NAN, 0.5f, NAN, 0.5f, 0.5f, 0.5f, NAN, NAN}, 0.5f),
+                  series("MSE_F_40", 40, {0.5f, NAN, 0.5f, 0.5f, NAN, 0.5f, 0.5f, 0.5f, 0.5f, NAN}, 0.5f),
+                  series("F_tau_mean", 40, std::vector<float>(10, 0.25f), 0.5f)};
+  for (std::size_t s = 0; s < 2; ++s) {
+    for (WindowPoint& point : chart.series[s].points) point.note = std::isnan(point.p) ? "aliased: law" : "";
+  }
+  const std::string svg = svg_of(chart, std::nullopt);
+  EXPECT_NE(svg.find(">no value in 5 windows: aliased: law</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">of usual F, MSE-F, 40 periods</text>"), std::string::npos);
+  const PlotArea area = plot_area(svg);
+  const std::string marks = group(svg, "windows without a value");
+  // Windows ending at 41-42, 44 and 48-49: three bars, each reaching past its
+  // periods by half a period.
+  const double period = (area.right - area.left) / 9;
+  const std::regex bar("<rect x=\"([-0-9.]+)\" y=\"([-0-9.]+)\" width=\"([-0-9.]+)\" height=\"([-0-9.]+)\"");
+  std::vector<std::pair<double, double>> bars;
+  for (auto it = std::sregex_iterator(marks.begin(), marks.end(), bar); it != std::sregex_iterator(); ++it) {
+    bars.push_back({std::stod((*it)[1]), std::stod((*it)[1]) + std::stod((*it)[3])});
+    EXPECT_LT(std::stod((*it)[2]) + std::stod((*it)[4]), area.top);
+  }
+  const std::pair<int, int> runs[] = {{41, 42}, {44, 44}, {48, 49}};
+  ASSERT_EQ(bars.size(), 3u);
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    EXPECT_NEAR(bars[i].first, area.left + period * (runs[i].first - 40 - 0.5), 0.02) << i;
+    EXPECT_NEAR(bars[i].second, area.left + period * (runs[i].second - 40 + 0.5), 0.02) << i;
+  }
+}
+
+// Full-sample values close together keep their labels apart, each beside a
+// marker of its series' shape, and within the plot's height.
+TEST(Chart, FullSampleLabelsDoNotOverlap) {
+  ChartData chart = windows_chart();
+  chart.series = {series("usual_F", 40, {0.5f, 0.5f}, 0.031f), series("F_tau_mean", 40, {0.5f, 0.5f}, 0.03f),
+                  series("F_tau_q50", 40, {0.5f, 0.5f}, 0.0f), series("MSE_F_40", 40, {0.5f, 0.5f}, 0.9f)};
+  const std::string svg = svg_of(chart, std::nullopt);
+  const PlotArea area = plot_area(svg);
+  const std::string full = group(svg, "full sample:");
+  std::vector<double> baselines;
+  for (const char* label : {">0.0310<", ">0.0300<", ">0.0000<", ">0.9000<"}) {
+    const std::size_t end = full.find(label);
+    ASSERT_NE(end, std::string::npos) << label;
+    const std::string text = full.substr(full.rfind("<text", end), end - full.rfind("<text", end));
+    EXPECT_GE(attribute(text, "font-size"), 14);
+    baselines.push_back(attribute(text, "y"));
+  }
+  std::sort(baselines.begin(), baselines.end());
+  for (std::size_t i = 1; i < baselines.size(); ++i) EXPECT_GE(baselines[i] - baselines[i - 1], 16) << i;
+  EXPECT_LE(baselines.back(), area.bottom + 6);
+  EXPECT_GE(baselines.front(), area.top);
+  EXPECT_EQ(count(full, "<circle"), 2);  // usual F's marker and its label's
+  EXPECT_EQ(count(full, "<polygon"), 6);
+}
+
+// Thousands of windows are drawn in thin lines; a few in the series' width.
+TEST(Chart, CrowdedWindowsAreDrawnThin) {
+  for (const int windows : {20, 1609}) {
+    SCOPED_TRACE(windows);
+    ChartData chart;
+    chart.window_length = 250;
+    chart.sample_first = 1;
+    chart.sample_last = 249 + windows;
+    std::vector<float> p;
+    for (int i = 0; i < windows; ++i) p.push_back(static_cast<float>((i * 37) % 100) / 100);
+    chart.series = {series("usual_F", 250, p, 0.5f), series("F_tau_mean", 250, p, 0.5f)};
+    const std::string svg = svg_of(chart, std::nullopt);
+    for (const char* name : {"usual_F:", "F_tau_mean:"}) {
+      const std::string line = group(svg, name);
+      EXPECT_EQ(attribute(line.substr(line.find("<polyline")), "stroke-width") == 1, windows > 1000) << name;
+    }
+  }
+}
+
 TEST(Chart, LegendLinesOfNotesStackAndAWideLegendWidensTheChart) {
-  const std::string svg = chart_svg(
+  const std::string svg = svg_of(
       noted_chart({{NAN, "formed at 12 of 159 split points"}, {NAN, "rank-deficient part"}, {0.5f, ""}}, NAN,
                   "no split point formed"),
       std::nullopt);
@@ -243,7 +340,7 @@ TEST(Chart, DotChartTellsWhyAFullSampleValueIsMissing) {
   chart.sample_first = 1;
   chart.sample_last = 52;
   chart.series = {{"usual_F", {}, NAN, "aliased: law & order"}, {"MSE_F_100", {}, NAN, ""}};
-  const std::string svg = chart_svg(chart, std::nullopt);
+  const std::string svg = svg_of(chart, std::nullopt);
   const std::string usual = group(svg, "usual_F:");
   EXPECT_EQ(count(usual, "<circle"), 0);
   EXPECT_NE(usual.find(">no value: aliased: law &amp; order</text>"), std::string::npos);

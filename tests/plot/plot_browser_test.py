@@ -13,6 +13,8 @@ CHECK is one of
            as text, empty ones missing
   example  the shipped example, run and plotted with its years: the svg and
            render checks
+  raster   the chart as PNG has ink in its title's area and twice the SVG's
+           size; as PDF, rasterised by pdftoppm, the same size and ink
 
 What a check needs and misses (Pillow, pandas, Chromium) is installed from
 Debian's packages; without apt-get the check is skipped (exit status 77).
@@ -29,7 +31,10 @@ import xml.etree.ElementTree as ET
 
 SKIP = 77
 SVG = "{http://www.w3.org/2000/svg}"
-PACKAGES = ["python3-pil", "python3-pandas", "chromium-headless-shell"]
+PACKAGES = ["python3-pil", "python3-pandas", "chromium-headless-shell", "poppler-utils"]
+# The charts name DejaVu Sans first, which librsvg renders their PNG and PDF
+# with, then a generic family for any viewer without it.
+CHART_FONT = "DejaVu Sans"
 GENERIC_FONTS = {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"}
 STATISTICS = ["usual_F", "F_tau_mean", "F_tau_q50", "MSE_F_40"]
 GAP_NOTE = "aliased: law"
@@ -127,7 +132,8 @@ def run_example(quorvantelis, examples, folder):
 
 # --- the checks ----------------------------------------------------------------
 
-def check_svg(path):
+def check_svg(path, first_font=None):
+    """Self-contained SVG 1.1 whose fonts are generic, or `first_font` then a generic one."""
     root = ET.parse(path).getroot()
     if root.tag != SVG + "svg" or root.get("version") != "1.1":
         fail(f"{path}: root {root.tag} version {root.get('version')}, not SVG 1.1")
@@ -139,7 +145,11 @@ def check_svg(path):
                 fail(f"{path}: refers outside the file: {name}={value}")
             if "url(" in value and "url(#" not in value:
                 fail(f"{path}: refers outside the file: {name}={value}")
-            if name == "font-family" and {f.strip() for f in value.split(",")} - GENERIC_FONTS:
+            families = [f.strip() for f in value.split(",")]
+            if first_font is not None and name == "font-family":
+                if families[0] != first_font or families[-1] not in GENERIC_FONTS or len(families) != 2:
+                    fail(f"{path}: font family {value} is not {first_font} with a generic fallback")
+            elif name == "font-family" and set(families) - GENERIC_FONTS:
                 fail(f"{path}: font family {value} is not generic")
             if name.startswith("on"):
                 fail(f"{path}: has an event handler {name}")
@@ -187,7 +197,7 @@ def screenshot(svg, root, folder):
 def check_render(svg, folder):
     from PIL import Image
 
-    root = check_svg(svg)
+    root = check_svg(svg, CHART_FONT)
     colours = series_colours(root)
     if not colours:
         fail(f"{svg}: no series drawn")
@@ -204,6 +214,45 @@ def check_render(svg, folder):
         if near < 15:
             fail(f"{svg}: the colour {colour} shows on {near} pixels of the plot area")
     print(f"{svg}: {drawn} of {len(pixels)} plot-area pixels coloured; colours {sorted(colours)} all show")
+    check_size_and_title(image, root, 1, svg + " in Chromium")
+
+
+def svg_size(root):
+    return float(root.get("width")), float(root.get("height"))
+
+
+def check_size_and_title(image, root, scale, what):
+    """The image is the chart's size times `scale`, and the title's band holds ink."""
+    width, height = svg_size(root)
+    want = (round(width * scale), round(height * scale))
+    if abs(image.size[0] - want[0]) > 1 or abs(image.size[1] - want[1]) > 1:
+        fail(f"{what}: {image.size[0]}x{image.size[1]} pixels, not {want[0]}x{want[1]}")
+    band = image.convert("L").crop((round(width * scale * 0.25), round(4 * scale),
+                                    round(width * scale * 0.75), round(40 * scale)))
+    dark = sum(1 for p in band.getdata() if p < 128)
+    if dark < 200 * scale * scale:
+        fail(f"{what}: {dark} dark pixels where the title stands")
+    print(f"{what}: {image.size[0]}x{image.size[1]}, {dark} dark pixels in the title's band")
+
+
+def check_raster(plot, folder):
+    from PIL import Image
+
+    results, periods = write_fixture(folder)
+    run_plot(plot, folder, "--results", results, "--periods", periods, "--out", "chart.svg",
+             "--title", "H0: egg does not Granger-cause chicken")
+    root = check_svg(os.path.join(folder, "chart.svg"), CHART_FONT)
+    run_plot(plot, folder, "--results", results, "--periods", periods, "--format", "png",
+             "--out", "chart.png", "--title", "H0: egg does not Granger-cause chicken")
+    check_size_and_title(Image.open(os.path.join(folder, "chart.png")), root, 2, "chart.png")
+    run_plot(plot, folder, "--results", results, "--periods", periods, "--out", "chart.pdf",
+             "--title", "H0: egg does not Granger-cause chicken")
+    with open(os.path.join(folder, "chart.pdf"), "rb") as f:
+        if not f.read(5) == b"%PDF-":
+            fail("chart.pdf is no PDF")
+    subprocess.run(["pdftoppm", "-r", "96", "-png", "-singlefile", os.path.join(folder, "chart.pdf"),
+                    os.path.join(folder, "page")], check=True)
+    check_size_and_title(Image.open(os.path.join(folder, "page.png")), root, 1, "chart.pdf at 96 dpi")
 
 
 def svg_texts(root):
@@ -238,7 +287,7 @@ def main():
         if check == "svg":
             results, periods = write_fixture(folder)
             run_plot(plot, folder, "--results", results, "--periods", periods, "--out", "chart.svg")
-            root = check_svg(os.path.join(folder, "chart.svg"))
+            root = check_svg(os.path.join(folder, "chart.svg"), CHART_FONT)
             if len(series_colours(root)) != len(STATISTICS):
                 fail(f"chart.svg: {len(series_colours(root))} series colours for {len(STATISTICS)} series")
             told = "no value in 3 windows: " + GAP_NOTE
@@ -252,6 +301,11 @@ def main():
             full, _ = write_fixture(folder, windows=0)
             run_plot(plot, folder, "--results", full, "--out", "dots.svg")
             check_render(os.path.join(folder, "dots.svg"), folder)
+        elif check == "raster":
+            ensure(["PIL"], browser=False)
+            if shutil.which("pdftoppm") is None:
+                install_packages()
+            check_raster(plot, folder)
         elif check == "pandas":
             ensure(["pandas"], browser=False)
             results, _ = write_fixture(folder)
@@ -269,7 +323,8 @@ def main():
             run_plot(plot, folder)
             chart = os.path.join(folder, "quorvantelis_pvalues.svg")
             with open(chart) as f:
-                if ">1983</text>" not in f.read():
+                # Windows ending 1971 to 1983: every second year is ticked.
+                if ">1980</text>" not in f.read():
                     fail(f"{chart}: the years are not on the x axis")
             check_render(chart, folder)
         else:

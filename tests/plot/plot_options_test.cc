@@ -66,5 +66,38 @@ TEST(PlotOptions, UsageErrorsNameTheOptionAndPointToHelp) {
   }
 }
 
+// The format: asked for, else told by --out's extension, else SVG; without
+// --out the default file takes the format's extension.
+TEST(PlotOptions, FormatComesFromTheOptionOrTheFilesExtension) {
+  const struct {
+    std::vector<std::string> args;
+    ChartFormat format;
+    std::string out;
+  } cases[] = {
+      {{}, ChartFormat::kSvg, "quorvantelis_pvalues.svg"},
+      {{"--format", "png"}, ChartFormat::kPng, "quorvantelis_pvalues.png"},
+      {{"--format=pdf"}, ChartFormat::kPdf, "quorvantelis_pvalues.pdf"},
+      {{"--out", "c.PNG"}, ChartFormat::kPng, "c.PNG"},
+      {{"--out", "sub.d/c.pdf"}, ChartFormat::kPdf, "sub.d/c.pdf"},
+      {{"--out", "c"}, ChartFormat::kSvg, "c"},
+      {{"--out", "c.txt"}, ChartFormat::kSvg, "c.txt"},
+      {{"--out", "c.png", "--format", "svg"}, ChartFormat::kSvg, "c.png"},
+      {{"--format", "pdf", "--out", "c.svg"}, ChartFormat::kPdf, "c.svg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.out);
+    if (c.format != ChartFormat::kSvg && !renders_raster()) {
+      EXPECT_THROW(parse_plot_command_line(c.args), UsageError);
+      continue;
+    }
+    const PlotOptions options = parse_plot_command_line(c.args);
+    EXPECT_EQ(options.format, c.format);
+    EXPECT_EQ(options.out, c.out);
+  }
+  for (const char* format : {"jpg", "PNG", "", "svg "}) {
+    EXPECT_THROW(parse_plot_command_line({"--format", format}), UsageError) << format;
+  }
+}
+
 }  // namespace
 }  // namespace plot

@@ -322,7 +322,7 @@ TEST_F(PlotProgram, TableOfExtremeNumbersGivesASaneChartAtOnce) {
   EXPECT_EQ(err_, "");
   const std::string svg = contents(kChartFileName);
   std::vector<long long> ticks;
-  const std::regex tick("font-size=\"11\" text-anchor=\"middle\" fill=\"#000000\">([0-9]+)</text>");
+  const std::regex tick("font-size=\"14\" text-anchor=\"middle\" fill=\"#000000\">([0-9]+)</text>");
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick); it != std::sregex_iterator();
        ++it) {
     ticks.push_back(std::stoll((*it)[1]));

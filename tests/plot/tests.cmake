@@ -4,7 +4,11 @@
 find_program(QUORVANTELIS_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(QUORVANTELIS_PYTHON3 python3)
 if(QUORVANTELIS_PYTHON3)
-  foreach(check svg render pandas example)
+  set(QUORVANTELIS_PLOT_CHECKS svg render pandas example)
+  if(TARGET PkgConfig::RSVG)
+    list(APPEND QUORVANTELIS_PLOT_CHECKS raster)
+  endif()
+  foreach(check ${QUORVANTELIS_PLOT_CHECKS})
     add_test(NAME plot_browser_test.${check}
              COMMAND ${QUORVANTELIS_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/plot_browser_test.py ${check}
                      $<TARGET_FILE:quorvantelis-plot> $<TARGET_FILE:quorvantelis>
