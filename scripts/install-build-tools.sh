@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the compiler, CMake, GoogleTest and Google Benchmark from Debian's packages when any is missing.
+# Installs the compiler, CMake, GoogleTest and Google Benchmark, and librsvg
+# with cairo and the DejaVu fonts, which quorvantelis-plot renders PNG and
+# PDF with, from Debian's packages when any is missing.
 # With --mpi, also Open MPI, which quorvantelis-mpi is built with and runs
 # on; with --fuzz, clang and its runtime libraries with libFuzzer, which
 # only the fuzz targets need; with --format, clang-format 14, whose layout
@@ -7,7 +9,7 @@
 # nothing is installed: the tools must be there already, and CMake says so
 # when one is missing.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libbenchmark-dev)
+packages=(g++ cmake make libgtest-dev libbenchmark-dev librsvg2-dev fonts-dejavu-core)
 tools=(c++ cmake make)
 for option in "$@"; do
   case $option in
