@@ -81,9 +81,14 @@ void pair_design(const prepare::SeriesPanel& panel, const prepare::Design& desig
   d.x.clear();
   d.names.clear();
   const std::size_t n = records.size();
+  // Without periods left out the records run on, and each column is one copy.
+  const bool running = n == 0 || records.back() - records.front() + 1 == static_cast<int>(n);
   auto values = [&](const prepare::DesignColumn& column, std::vector<double>& into) {
     if (column.source < 0) {
       into.insert(into.end(), n, 1.0);
+    } else if (running) {
+      const double* from = panel.numbers(column.source) + (records.front() - column.lag);
+      into.insert(into.end(), from, from + n);
     } else {
       const double* numbers = panel.numbers(column.source);
       for (int r : records) into.push_back(numbers[r - column.lag]);

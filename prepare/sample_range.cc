@@ -2,7 +2,6 @@
 #include "prepare/sample_range.h"
 
 #include <algorithm>
-#include <map>
 
 #include "files/input_file.h"
 #include "prepare/cell_text.h"
@@ -46,25 +45,21 @@ int most_lag(const std::vector<LagSpan>& spans) {
 // values in front of each record.
 class Completeness {
  public:
-  Completeness(const SeriesPanel& panel, std::vector<LagSpan> spans)
-      : records_(static_cast<int>(panel.table().records.size())), spans_(std::move(spans)) {
-    for (const LagSpan& span : spans_) {
-      std::vector<int>& before = missing_before_[span.source];
-      before.assign(records_ + 1, 0);
-      for (int r = 0; r < records_; ++r) {
-        const bool missing = panel.kind(r, span.source) == CellKind::kMissing;
-        before[r + 1] = before[r] + (missing ? 1 : 0);
-      }
-    }
-  }
+  Completeness(const SeriesPanel& panel, const std::vector<LagSpan>& spans)
+      : panel_(panel), records_(static_cast<int>(panel.table().records.size())), spans_(spans) {}
 
   bool complete(int period) const {
     for (const LagSpan& span : spans_) {
       const int from = period - span.most_lag;
-      const std::vector<int>& before = missing_before_.at(span.source);
-      if (from < 0 || before[period - span.least_lag + 1] != before[from]) return false;
+      if (from < 0 || missing_in(span, from, period - span.least_lag)) return false;
     }
     return true;
+  }
+
+  // Whether a record of `span`'s series from `first` to `last` is missing.
+  bool missing_in(const LagSpan& span, int first, int last) const {
+    const int* before = panel_.missing_before(span.source);
+    return before[last + 1] != before[first];
   }
 
   // The first complete period from `first` on, in steps of `step`; -1 when
@@ -77,9 +72,9 @@ class Completeness {
   }
 
  private:
+  const SeriesPanel& panel_;
   int records_;
-  std::vector<LagSpan> spans_;
-  std::map<int, std::vector<int>> missing_before_;
+  const std::vector<LagSpan>& spans_;
 };
 
 std::string quoted_column(const files::SeriesTable& table, int source) {
@@ -155,8 +150,12 @@ void check_order(const SampleRange& range, const std::vector<std::string>& label
 
 // The first missing value among the records the periods need, in the order
 // of the file.
-void check_no_missing(const SeriesPanel& panel, const std::vector<LagSpan>& spans,
-                      const SampleRange& range) {
+void check_no_missing(const SeriesPanel& panel, const Completeness& completeness,
+                      const std::vector<LagSpan>& spans, const SampleRange& range) {
+  const bool any = std::any_of(spans.begin(), spans.end(), [&](const LagSpan& span) {
+    return completeness.missing_in(span, range.first - span.most_lag, range.last - span.least_lag);
+  });
+  if (!any) return;
   const files::SeriesTable& table = panel.table();
   const std::vector<std::string>& labels = panel.labels();
   for (int r = range.first - most_lag(spans); r <= range.last; ++r) {
@@ -204,7 +203,7 @@ SampleRange find_sample(const SeriesPanel& panel, const Design& design,
   if (options.omit_missing) {
     range.omitted = incomplete_periods(completeness, range);
   } else {
-    check_no_missing(panel, spans, range);
+    check_no_missing(panel, completeness, spans, range);
   }
   return range;
 }

@@ -18,6 +18,7 @@ SeriesPanel::SeriesPanel(const files::SeriesTable& table, int date_column,
     if (column.kinds.size() == records) continue;
     column.kinds.resize(records);
     column.numbers.assign(records, 0.0);
+    column.missing_before.assign(records + 1, 0);
     for (std::size_t r = 0; r < records; ++r) {
       const std::string& text = table.records[r].fields[static_cast<std::size_t>(c)];
       const std::optional<double> value = cell_number(text);
@@ -25,6 +26,8 @@ SeriesPanel::SeriesPanel(const files::SeriesTable& table, int date_column,
       if (value) column.numbers[r] = *value;
       const bool bad = !value && column.kinds[r] != CellKind::kMissing;
       if (bad && column.first_bad < 0) column.first_bad = static_cast<int>(r);
+      const bool missing = column.kinds[r] == CellKind::kMissing;
+      column.missing_before[r + 1] = column.missing_before[r] + (missing ? 1 : 0);
     }
   }
 }

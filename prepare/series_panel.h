@@ -32,6 +32,10 @@ class SeriesPanel {
   double number(int r, int c) const { return column(c).numbers[static_cast<std::size_t>(r)]; }
   // The numbers of column c, record by record (0 for a cell of another kind).
   const double* numbers(int c) const { return column(c).numbers.data(); }
+  // [r]: how many of column c's records before record r are missing, for r
+  // from 0 to the count of records; a design's periods are checked for
+  // missing values with two look-ups a series, however long the sample.
+  const int* missing_before(int c) const { return column(c).missing_before.data(); }
   // Throws InputError as check_numeric_column does at the column's first
   // cell that is neither a number nor missing.
   void check_numeric(int c) const;
@@ -44,6 +48,7 @@ class SeriesPanel {
   struct Column {
     std::vector<CellKind> kinds;
     std::vector<double> numbers;
+    std::vector<int> missing_before;
     int first_bad = -1;  // the first record of neither kind, or -1
   };
   const Column& column(int c) const { return columns_[static_cast<std::size_t>(c)]; }
