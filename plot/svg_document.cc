@@ -41,27 +41,49 @@ std::size_t xml_char_length(std::string_view text, std::size_t i) {
   return length;
 }
 
-std::string attribute(std::string_view name, std::string_view value) {
-  std::string text(" ");
-  text.append(name).append("=\"").append(value).push_back('"');
-  return text;
+void add_coordinate(std::string& out, double value) {
+  if (!std::isfinite(value)) throw std::logic_error("a coordinate that is not finite");
+  // A value too large to scale by 100 is whole already.
+  const double scaled = value * 100;
+  const double rounded = std::isfinite(scaled) ? std::round(scaled) / 100 : value;
+  // The fixed text of any double with two decimals fits.
+  char digits[352];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, rounded == 0 ? 0.0 : rounded,
+                                       std::chars_format::fixed, 2);
+  if (ec != std::errc()) throw std::logic_error("number conversion failed");
+  const char* last = end;
+  while (last[-1] == '0') --last;
+  if (last[-1] == '.') --last;
+  out.append(digits, static_cast<std::size_t>(last - digits));
 }
 
-std::string attribute(std::string_view name, double value) {
-  return attribute(name, coordinate(value));
+// Attributes are appended to the document's text in place: a matrix of
+// thousands of cells is thousands of elements.
+void add_attribute(std::string& out, std::string_view name, std::string_view value) {
+  out.push_back(' ');
+  out.append(name).append("=\"").append(value).push_back('"');
 }
 
-std::string stroke_attributes(const Stroke& stroke) {
-  std::string text = attribute("stroke", stroke.colour) + attribute("stroke-width", stroke.width);
-  if (!stroke.dashes.empty()) text += attribute("stroke-dasharray", stroke.dashes);
-  return text;
+void add_attribute(std::string& out, std::string_view name, double value) {
+  out.push_back(' ');
+  out.append(name).append("=\"");
+  add_coordinate(out, value);
+  out.push_back('"');
+}
+
+void add_stroke(std::string& out, const Stroke& stroke) {
+  add_attribute(out, "stroke", stroke.colour);
+  add_attribute(out, "stroke-width", stroke.width);
+  if (!stroke.dashes.empty()) add_attribute(out, "stroke-dasharray", stroke.dashes);
 }
 
 std::string point_list(const std::vector<Point>& points) {
   std::string list;
   for (const Point& p : points) {
     if (!list.empty()) list.push_back(' ');
-    list += coordinate(p.x) + "," + coordinate(p.y);
+    add_coordinate(list, p.x);
+    list.push_back(',');
+    add_coordinate(list, p.y);
   }
   return list;
 }
@@ -69,15 +91,9 @@ std::string point_list(const std::vector<Point>& points) {
 }  // namespace
 
 std::string coordinate(double value) {
-  if (!std::isfinite(value)) throw std::logic_error("a coordinate that is not finite");
-  // A value too large to scale by 100 is whole already.
-  const double scaled = value * 100;
-  const double rounded = std::isfinite(scaled) ? std::round(scaled) / 100 : value;
-  std::string digits =
-      report::chars_text(rounded == 0 ? 0.0 : rounded, std::chars_format::fixed, 2);
-  while (digits.ends_with('0')) digits.pop_back();
-  if (digits.ends_with('.')) digits.pop_back();
-  return digits;
+  std::string text;
+  add_coordinate(text, value);
+  return text;
 }
 
 std::string xml_text(std::string_view text) {
@@ -111,49 +127,78 @@ double estimated_text_width(std::string_view text, double size) {
 }
 
 SvgDocument::SvgDocument(double width, double height, std::string_view font_family) {
-  text_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"" +
-          attribute("version", "1.1") + attribute("width", width) + attribute("height", height) +
-          attribute("viewBox", "0 0 " + coordinate(width) + " " + coordinate(height)) +
-          attribute("font-family", font_family) + ">\n";
+  text_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
+  add_attribute(text_, "version", "1.1");
+  add_attribute(text_, "width", width);
+  add_attribute(text_, "height", height);
+  add_attribute(text_, "viewBox", "0 0 " + coordinate(width) + " " + coordinate(height));
+  add_attribute(text_, "font-family", font_family);
+  text_ += ">\n";
 }
 
 void SvgDocument::rect(Point corner, double width, double height, std::string_view fill,
                        std::string_view id) {
   text_ += "<rect";
-  if (!id.empty()) text_ += attribute("id", id);
-  text_ += attribute("x", corner.x) + attribute("y", corner.y) + attribute("width", width) +
-           attribute("height", height) + attribute("fill", fill) + "/>\n";
+  if (!id.empty()) add_attribute(text_, "id", id);
+  add_attribute(text_, "x", corner.x);
+  add_attribute(text_, "y", corner.y);
+  add_attribute(text_, "width", width);
+  add_attribute(text_, "height", height);
+  add_attribute(text_, "fill", fill);
+  text_ += "/>\n";
 }
 
 void SvgDocument::line(Point from, Point to, const Stroke& stroke) {
-  text_ += "<line" + attribute("x1", from.x) + attribute("y1", from.y) + attribute("x2", to.x) +
-           attribute("y2", to.y) + stroke_attributes(stroke) + "/>\n";
+  text_ += "<line";
+  add_attribute(text_, "x1", from.x);
+  add_attribute(text_, "y1", from.y);
+  add_attribute(text_, "x2", to.x);
+  add_attribute(text_, "y2", to.y);
+  add_stroke(text_, stroke);
+  text_ += "/>\n";
 }
 
 void SvgDocument::polyline(const std::vector<Point>& points, const Stroke& stroke) {
-  text_ += "<polyline" + attribute("points", point_list(points)) + attribute("fill", "none") +
-           stroke_attributes(stroke) + attribute("stroke-linejoin", "round") + "/>\n";
+  text_ += "<polyline";
+  add_attribute(text_, "points", point_list(points));
+  add_attribute(text_, "fill", "none");
+  add_stroke(text_, stroke);
+  add_attribute(text_, "stroke-linejoin", "round");
+  text_ += "/>\n";
 }
 
 void SvgDocument::circle(Point centre, double radius, std::string_view fill) {
-  text_ += "<circle" + attribute("cx", centre.x) + attribute("cy", centre.y) +
-           attribute("r", radius) + attribute("fill", fill) + attribute("stroke", "#ffffff") +
-           attribute("stroke-width", 1) + "/>\n";
+  text_ += "<circle";
+  add_attribute(text_, "cx", centre.x);
+  add_attribute(text_, "cy", centre.y);
+  add_attribute(text_, "r", radius);
+  add_attribute(text_, "fill", fill);
+  add_attribute(text_, "stroke", "#ffffff");
+  add_attribute(text_, "stroke-width", 1);
+  text_ += "/>\n";
 }
 
 void SvgDocument::polygon(const std::vector<Point>& corners, std::string_view fill) {
-  text_ += "<polygon" + attribute("points", point_list(corners)) + attribute("fill", fill) +
-           attribute("stroke", "#ffffff") + attribute("stroke-width", 1) + "/>\n";
+  text_ += "<polygon";
+  add_attribute(text_, "points", point_list(corners));
+  add_attribute(text_, "fill", fill);
+  add_attribute(text_, "stroke", "#ffffff");
+  add_attribute(text_, "stroke-width", 1);
+  text_ += "/>\n";
 }
 
 void SvgDocument::text(Point anchor, std::string_view content, const TextStyle& style) {
-  text_ += "<text" + attribute("x", anchor.x) + attribute("y", anchor.y) +
-           attribute("font-size", style.size) + attribute("text-anchor", style.anchor) +
-           attribute("fill", style.colour);
-  if (style.bold) text_ += attribute("font-weight", "bold");
+  text_ += "<text";
+  add_attribute(text_, "x", anchor.x);
+  add_attribute(text_, "y", anchor.y);
+  add_attribute(text_, "font-size", style.size);
+  add_attribute(text_, "text-anchor", style.anchor);
+  add_attribute(text_, "fill", style.colour);
+  if (style.bold) add_attribute(text_, "font-weight", "bold");
   if (style.rotate != 0) {
-    text_ += attribute("transform", "rotate(" + coordinate(style.rotate) + " " +
-                                        coordinate(anchor.x) + " " + coordinate(anchor.y) + ")");
+    add_attribute(text_, "transform",
+                  "rotate(" + coordinate(style.rotate) + " " + coordinate(anchor.x) + " " +
+                      coordinate(anchor.y) + ")");
   }
   text_.push_back('>');
   text_ += xml_text(content);
