@@ -30,6 +30,10 @@ std::string ColumnNames::long_name(std::size_t j) const {
   return c.lag == 0 ? c.series : c.series + '_' + std::to_string(c.lag);
 }
 
+std::string ColumnNames::dependent_series() const {
+  return columns.front().series.empty() ? columns.front().name : columns.front().series;
+}
+
 std::vector<std::string> ColumnNames::cause_series(int numcause) const {
   std::vector<std::string> series;
   const std::size_t first = columns.size() - std::min(columns.size(), std::size_t(numcause));

@@ -26,6 +26,8 @@ struct ColumnNames {
   // Column j's name for a reader: "egg_1" for lag 1 of the series egg, the
   // series alone at lag 0, the data file's name for the constant.
   std::string long_name(std::size_t j) const;
+  // The dependent variable's series, or its name when it has none.
+  std::string dependent_series() const;
   // The distinct series of the last `numcause` columns, in their order.
   std::vector<std::string> cause_series(int numcause) const;
 };

@@ -75,6 +75,16 @@ void read_record(InputFile& file, RunParameters& p, Record record, InputWarnings
   p.record_line[record] = file.line_number();
 }
 
+RunParameters read_parameters_through(InputFile& file, Record last) {
+  RunParameters p;
+  InputWarnings warnings;
+  for (const ParameterRecord& r : kParameterRecords) {
+    if (r.record > last) break;
+    read_record(file, p, r.record, warnings);
+  }
+  return p;
+}
+
 std::string parameter_file_text(const RunParameters& p) {
   std::string text;
   for (const ParameterRecord& r : kParameterRecords) {

@@ -87,6 +87,10 @@ std::int32_t read_parameter_record(InputFile& file, const char* field, InputWarn
 // stood on.
 void read_record(InputFile& file, RunParameters& p, Record record, InputWarnings& warnings);
 
+// Reads the records from the first through `last` in file order, what
+// they note set aside: for a program that only shows the run's design.
+RunParameters read_parameters_through(InputFile& file, Record last);
+
 // The twelve records of p as a parameter file: each value in columns 1 to 5,
 // then a blank and the record's name and meaning, LF line ends.
 std::string parameter_file_text(const RunParameters& p);

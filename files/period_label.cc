@@ -32,13 +32,6 @@ int digits(std::string_view text, std::size_t count) {
   return value;
 }
 
-bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int days_in(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && leap(year) ? 29 : kDays[month - 1];
-}
-
 // YYYY-MM-DD as a day, or YYYY-MM as a month.
 std::optional<PeriodLabel> calendar_date(std::string_view text) {
   if ((text.size() != 7 && text.size() != 10) || text[4] != '-') return std::nullopt;
@@ -47,7 +40,7 @@ std::optional<PeriodLabel> calendar_date(std::string_view text) {
   if (year < 0 || month < 1 || month > 12) return std::nullopt;
   if (text.size() == 7) return PeriodLabel{year, month, 12, 0};
   const int day = text[7] == '-' ? digits(text.substr(8, 2), 2) : -1;
-  if (day < 1 || day > days_in(year, month)) return std::nullopt;
+  if (day < 1 || day > days_in_month(year, month)) return std::nullopt;
   return PeriodLabel{year, month, kDaily, day};
 }
 
@@ -160,6 +153,13 @@ int inferred_frequency(const std::vector<std::string_view>& labels) {
 }
 
 }  // namespace
+
+bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int days_in_month(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && leap_year(year) ? 29 : kDays[month - 1];
+}
 
 std::optional<PeriodLabel> parse_period_label(std::string_view text, int frequency) {
   text = without_blanks(text);

@@ -23,6 +23,10 @@ struct PeriodLabel {
   bool operator==(const PeriodLabel&) const = default;
 };
 
+bool leap_year(int year);
+// The days of `month` (1 to 12) in `year`.
+int days_in_month(int year, int month);
+
 // One label on its own, blanks around it ignored: YYYY-MM-DD (daily), YYYY-MM
 // (monthly), YYYYQn, YYYY Qn or YYYY-Qn (quarterly), YYYY (annual); with a
 // `frequency` above 0, also a decimal year as R's time() gives it (1983.0833

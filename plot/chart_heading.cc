@@ -2,6 +2,7 @@
 #include "plot/chart_heading.h"
 
 #include "files/input_file.h"
+#include "files/run_description.h"
 #include "plot/chart.h"
 #include "plot/chart_style.h"
 
@@ -12,24 +13,9 @@ namespace {
 constexpr double kHeadingMargin = 10, kTitleLine = kTitleSize + 10,
                  kSubtitleLine = kSubtitleSize + 8;
 
-// "a", "a and b", "a, b and c".
-std::string listed(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
-    text += names[i];
-  }
-  return text;
-}
-
-std::string null_hypothesis(const RunDesign& design) {
-  const char* verb = design.causes.size() == 1 ? " does not" : " do not";
-  return "H0: " + listed(design.causes) + verb + " Granger-cause " + *design.dependent;
-}
-
 std::string sample_words(const ChartData& chart) {
   if (chart.has_windows()) {
-    return "rolling windows of " + files::counted(chart.window_length, "period");
+    return files::rolling_windows(chart.window_length);
   }
   return "full sample of " + files::counted(chart.sample_last - chart.sample_first + 1, "period");
 }
@@ -39,7 +25,8 @@ std::vector<std::string> design_parts(const RunDesign& design) {
   std::vector<std::string> parts;
   if (design.numlag) parts.push_back(files::counted(*design.numlag, "lag"));
   std::string bootstrap;
-  if (design.iwild) bootstrap = *design.iwild == 1 ? "wild bootstrap" : "ordinary bootstrap";
+  if (design.iwild)
+    bootstrap = std::string(files::bootstrap_kind(*design.iwild == 1)) + " bootstrap";
   if (design.numsim) {
     bootstrap += (bootstrap.empty() ? "" : ", ") + files::counted(*design.numsim, "sample");
   }
@@ -63,7 +50,7 @@ ChartHeading chart_heading(const ChartData& chart, const RunDesign& design,
   if (!design.dependent || design.causes.empty()) return {default_title(chart), joined(parts)};
   parts.insert(parts.begin(), "bootstrap p-values");
   parts.push_back(sample_words(chart));
-  return {null_hypothesis(design), joined(parts)};
+  return {files::null_hypothesis(*design.dependent, design.causes), joined(parts)};
 }
 
 double heading_height(const ChartHeading& heading) {

@@ -14,8 +14,8 @@ struct PeriodTime {
 };
 
 // The time of an annual "1983", quarterly "1983Q1", monthly "1983-02" or
-// daily "1983-02-01" label (years 1 to 9999); nullopt for any other text,
-// an impossible month, quarter or day included.
+// daily "1983-02-01" label (years 1 to 9999), written exactly so; nullopt
+// for any other text, an impossible month, quarter or day included.
 std::optional<PeriodTime> period_time(std::string_view label);
 
 }  // namespace plot

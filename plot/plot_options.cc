@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "files/results_table.h"
+#include "files/statistic_names.h"
 
 namespace plot {
 namespace {
@@ -18,26 +19,10 @@ const std::vector<std::string> kDefaultStatistics = {"usual_F", "F_tau_mean", "F
   throw UsageError(what + " (see quorvantelis-plot --help)");
 }
 
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// "usual_F, MSE_F_40" as its names; blanks around a name are dropped.
 std::vector<std::string> statistics_list(const std::string& list) {
-  std::vector<std::string> names;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = std::min(list.find(',', start), list.size());
-    std::string name = trimmed(list.substr(start, comma - start));
-    if (name.empty()) {
-      usage_error("--statistics takes names separated by commas, not '" + list + "'");
-    }
-    names.push_back(std::move(name));
-    if (comma == list.size()) return names;
-    start = comma + 1;
-  }
+  std::optional<std::vector<std::string>> names = files::statistic_names(list);
+  if (!names) usage_error("--statistics takes names separated by commas, not '" + list + "'");
+  return std::move(*names);
 }
 
 // The options that take a value, and what the value is called in a message.

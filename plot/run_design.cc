@@ -1,57 +1,36 @@
 // Reading the run's design from the names file and the parameter file.
 #include "plot/run_design.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "files/input_file.h"
-#include "files/input_warnings.h"
+#include "files/names_file.h"
 #include "files/parameter_file.h"
-#include "files/series_csv.h"
 
 namespace plot {
 namespace {
-
-// quorvantelis-prepare's names file, beside the data file it describes.
-constexpr const char* kNamesFileName = "quorvantelis_names.csv";
 
 std::string path_in(const std::string& folder, const char* name) {
   return (std::filesystem::path(folder) / name).string();
 }
 
-bool exists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
-}
-
 std::optional<files::RunParameters> read_parameters(const std::string& path) {
-  if (!exists(path)) return std::nullopt;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
   try {
     files::InputFile file(path);
-    files::RunParameters p;
-    files::InputWarnings warnings;
-    for (const files::ParameterRecord& record : files::kParameterRecords) {
-      files::read_record(file, p, record.record, warnings);
-    }
-    return p;
+    return files::read_parameters_through(file, files::records::kRecordLengthwindow);
   } catch (const files::InputError&) {
     return std::nullopt;
   }
 }
 
-// The series column of each data column, in the data file's order.
-std::optional<std::vector<std::string>> read_column_series(const std::string& path) {
-  if (!exists(path)) return std::nullopt;
+// The names file's columns, none when the file is missing, malformed or empty.
+std::optional<files::ColumnNames> read_names(const std::string& path) {
   try {
-    files::InputFile file(path);
-    const files::SeriesTable table = files::read_series_csv(file);
-    const int series = table.column("column");
-    if (series < 0 || table.records.empty()) return std::nullopt;
-    std::vector<std::string> columns;
-    for (const files::SeriesRecord& record : table.records) {
-      columns.push_back(record.fields[static_cast<std::size_t>(series)]);
-    }
-    return columns;
+    std::optional<files::ColumnNames> names = files::read_names_if_present(path);
+    if (names && names->columns.empty()) return std::nullopt;
+    return names;
   } catch (const files::InputError&) {
     return std::nullopt;
   }
@@ -68,18 +47,14 @@ RunDesign read_run_design(const std::string& folder) {
     design.numsim = p->numsim;
     design.iwild = p->iwild;
   }
-  const std::optional<std::vector<std::string>> columns =
-      read_column_series(path_in(folder, kNamesFileName));
-  if (!columns) return design;
-  design.dependent = columns->front();
-  if (!p || p->numcause < 1 || static_cast<std::size_t>(p->numcause) >= columns->size()) {
+  const std::optional<files::ColumnNames> names =
+      read_names(path_in(folder, files::kNamesFileName));
+  if (!names) return design;
+  design.dependent = names->dependent_series();
+  if (!p || p->numcause < 1 || static_cast<std::size_t>(p->numcause) >= names->columns.size()) {
     return design;
   }
-  for (auto column = columns->end() - p->numcause; column != columns->end(); ++column) {
-    if (std::find(design.causes.begin(), design.causes.end(), *column) == design.causes.end()) {
-      design.causes.push_back(*column);
-    }
-  }
+  design.causes = names->cause_series(p->numcause);
   return design;
 }
 

@@ -4,19 +4,11 @@
 #include <algorithm>
 #include <map>
 
+#include "files/run_description.h"
 #include "table/table_options.h"
 
 namespace table {
 namespace {
-
-std::string listed(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
-    text += names[i];
-  }
-  return text;
-}
 
 std::string period_text(const RunDescription& run, int period) {
   if (run.labels.empty() || period > static_cast<int>(run.labels.size())) {
@@ -31,20 +23,18 @@ using SampleRows = std::map<std::string, const files::ResultRow*, std::less<>>;
 std::vector<std::string> caption(const std::vector<SampleRows>& samples,
                                  const std::vector<int>& windows, const RunDescription& run) {
   const files::ResultRow& full = *samples.front().begin()->second;
-  const std::string verb = run.causes.size() == 1 ? " does" : " do";
   std::vector<std::string> lines = {
-      "H0: " + listed(run.causes) + verb + " not Granger-cause " + run.dependent,
+      files::null_hypothesis(run.dependent, run.causes),
       "lags: P = " + std::to_string(run.numlag) + " of " + run.dependent +
-          ", Q = " + std::to_string(run.cause_lags) + " of " + listed(run.causes),
+          ", Q = " + std::to_string(run.cause_lags) + " of " + files::listed(run.causes),
       "sample: " + period_text(run, full.first) + " to " + period_text(run, full.last) +
           ", n = " + std::to_string(full.last - full.first + 1),
-      "bootstrap: " + std::string(run.wild ? "wild" : "ordinary") +
+      "bootstrap: " + std::string(files::bootstrap_kind(run.wild)) +
           ", numsim = " + std::to_string(run.numsim)};
   if (windows.size() > 1) {
     const files::ResultRow& first = *samples[1].begin()->second;
-    lines.push_back("rolling windows of " + std::to_string(first.last - first.first + 1) +
-                    " periods: " + std::to_string(windows.size() - 1) +
-                    " (window 0 is the full sample)");
+    lines.push_back(files::rolling_windows(first.last - first.first + 1) + ": " +
+                    std::to_string(windows.size() - 1) + " (window 0 is the full sample)");
   }
   return lines;
 }

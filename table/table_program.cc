@@ -4,7 +4,6 @@
 #include <new>
 
 #include "files/input_file.h"
-#include "files/input_warnings.h"
 #include "files/names_file.h"
 #include "files/parameter_file.h"
 #include "files/periods_file.h"
@@ -23,13 +22,7 @@ namespace {
 // the results' windows.
 files::RunParameters read_run_parameters() {
   files::InputFile file(files::kParameterFileName);
-  files::RunParameters p;
-  files::InputWarnings warnings;
-  for (const files::ParameterRecord& record : files::kParameterRecords) {
-    if (record.record == files::records::kRecordLengthwindow) break;
-    files::read_record(file, p, record.record, warnings);
-  }
-  return p;
+  return files::read_parameters_through(file, files::records::kRecordIlagdep);
 }
 
 // The series' names when the names file tells them, else the data file's
@@ -42,8 +35,7 @@ void name_series(RunDescription& run, const files::RunParameters& p) {
     run.cause_lags = p.numcause;
     return;
   }
-  run.dependent = names->columns.front().series.empty() ? names->columns.front().name
-                                                        : names->columns.front().series;
+  run.dependent = names->dependent_series();
   run.causes = names->cause_series(p.numcause);
   run.cause_lags = run.causes.empty() ? 0 : p.numcause / static_cast<int>(run.causes.size());
 }

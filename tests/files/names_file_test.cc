@@ -29,6 +29,11 @@ TEST(NamesFile, LongNamesAreTheSeriesAndLag) {
   EXPECT_EQ(names.cause_series(1), (std::vector<std::string>{"rain"}));
 }
 
+TEST(NamesFile, DependentIsTheFirstColumnsSeriesOrItsName) {
+  EXPECT_EQ(names_of("name,column,lag\nln_chick,ln chicken,0\nconst,,\n").dependent_series(), "ln chicken");
+  EXPECT_EQ(names_of("name,column,lag\ny,,0\nconst,,\n").dependent_series(), "y");
+}
+
 TEST(NamesFile, RefusesWhatQuorvantelisPrepareDoesNotWrite) {
   const std::pair<const char*, const char*> cases[] = {
       {"name,series,lag\ny,y,0\n", "quorvantelis_names.csv: line 1: not a names file's header"},

@@ -34,5 +34,24 @@ TEST(ParameterFile, WrittenFileReadsBackWithoutWarnings) {
   EXPECT_EQ(text.substr(0, text.find('\n')), "99999 n: sample length");
 }
 
+TEST(ParameterFile, ReadsThroughTheRecordAskedAndNoFurther) {
+  RunParameters p;
+  std::int32_t value = 0;
+  for (const ParameterRecord& r : kParameterRecords) p.*r.field = ++value * 10;
+  // The file ends after record 11: reading through it must not ask for more.
+  std::string text = parameter_file_text(p);
+  text.erase(text.rfind('\n', text.size() - 2) + 1);
+  for (const Record last : {records::kRecordIlagdep, records::kRecordNumcause}) {
+    std::FILE* stream = fmemopen(text.data(), text.size(), "r");
+    ASSERT_NE(stream, nullptr);
+    InputFile file("short.inp", stream);
+    const RunParameters back = read_parameters_through(file, last);
+    std::fclose(stream);
+    for (const ParameterRecord& r : kParameterRecords) {
+      EXPECT_EQ(back.*r.field, r.record <= last ? p.*r.field : 0) << r.name << " through " << last;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace files

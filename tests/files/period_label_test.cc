@@ -12,6 +12,17 @@
 namespace files {
 namespace {
 
+TEST(PeriodLabel, MonthsHaveTheirDaysAndFebruaryLeaps) {
+  const struct {
+    int year, month, days;
+  } cases[] = {{1983, 1, 31}, {1983, 2, 28}, {1984, 2, 29}, {1900, 2, 28}, {2000, 2, 29},
+               {1983, 4, 30}, {1983, 12, 31}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(days_in_month(c.year, c.month), c.days) << c.year << "-" << c.month;
+    if (c.month == 2) EXPECT_EQ(leap_year(c.year), c.days == 29) << c.year;
+  }
+}
+
 TEST(PeriodLabel, ReadsEachFormAndWritesItsNormalForm) {
   struct Case {
     const char* text;

@@ -62,3 +62,19 @@ if(Python3_Interpreter_FOUND)
                    ${CMAKE_CURRENT_BINARY_DIR}/prepare_augment_reference
                    ${CMAKE_CURRENT_LIST_DIR})
 endif()
+
+# Four workflows as a newcomer runs them from the folder above the run's own,
+# each from a raw CSV to the LaTeX table (through pdflatex) and the PDF chart
+# (through pdftoppm), in single precision: --log-diff with dates and windows
+# on Seatbelts and --pct on the EuStock prices against R's F and p-value,
+# --lags bic against a run told the chosen order, --augment 1 against R's F.
+find_program(QUORVANTELIS_NEWCOMER_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(QUORVANTELIS_NEWCOMER_PYTHON3 AND TARGET PkgConfig::RSVG)
+  add_test(NAME prepare_newcomer_workflows
+           COMMAND ${QUORVANTELIS_NEWCOMER_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/newcomer_check.py
+                   $<TARGET_FILE:quorvantelis-prepare> $<TARGET_FILE:quorvantelis>
+                   $<TARGET_FILE:quorvantelis-table> $<TARGET_FILE:quorvantelis-plot>
+                   ${CMAKE_CURRENT_BINARY_DIR}/prepare_newcomer_workflows
+                   ${CMAKE_CURRENT_LIST_DIR})
+  set_tests_properties(prepare_newcomer_workflows PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+endif()
