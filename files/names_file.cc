@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <map>
 
 #include "files/series_csv.h"
 
@@ -42,6 +43,26 @@ std::vector<std::string> ColumnNames::cause_series(int numcause) const {
     if (std::find(series.begin(), series.end(), s) == series.end()) series.push_back(s);
   }
   return series;
+}
+
+int ColumnNames::augmentation_lags(int numcause) const {
+  const std::size_t tested = columns.size() - std::min(columns.size(), std::size_t(numcause));
+  // Each causing series' longest tested lag; its lags beyond that among the
+  // other regressors are the augmentation's.
+  std::map<std::string, int> longest;
+  for (std::size_t j = tested; j < columns.size(); ++j) {
+    int& lag = longest[columns[j].series];
+    lag = std::max(lag, columns[j].lag);
+  }
+  if (longest.empty()) return 0;
+  int untested = 0;
+  for (std::size_t j = 1; j < tested; ++j) {
+    const auto cause = longest.find(columns[j].series);
+    if (cause != longest.end() && !columns[j].series.empty() && columns[j].lag > cause->second) {
+      ++untested;
+    }
+  }
+  return untested / static_cast<int>(longest.size());
 }
 
 ColumnNames read_names(InputFile& file) {

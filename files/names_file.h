@@ -30,6 +30,10 @@ struct ColumnNames {
   std::string dependent_series() const;
   // The distinct series of the last `numcause` columns, in their order.
   std::vector<std::string> cause_series(int numcause) const;
+  // The further lags of each causing series that stand among the other
+  // regressors, never tested (those --augment adds): its columns before
+  // the last `numcause` of lags beyond the longest tested; 0 when none.
+  int augmentation_lags(int numcause) const;
 };
 
 // Reads the file "name,column,lag" as quorvantelis-prepare writes it.

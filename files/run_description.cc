@@ -25,4 +25,8 @@ std::string rolling_windows(int length) {
   return "rolling windows of " + counted(length, "period");
 }
 
+std::string augmentation_words(int lags) {
+  return counted(lags, "augmentation lag") + " of each series, kept and never tested";
+}
+
 }  // namespace files

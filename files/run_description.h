@@ -20,4 +20,8 @@ const char* bootstrap_kind(bool wild);
 // "rolling windows of 20 periods".
 std::string rolling_windows(int length);
 
+// "1 augmentation lag of each series, kept and never tested": the lags
+// that --augment adds (Toda and Yamamoto's lag augmentation).
+std::string augmentation_words(int lags);
+
 }  // namespace files

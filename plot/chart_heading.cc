@@ -23,7 +23,8 @@ std::string sample_words(const ChartData& chart) {
 // "2 lags; ordinary bootstrap, 99 samples", as far as the parameter file tells.
 std::vector<std::string> design_parts(const RunDesign& design) {
   std::vector<std::string> parts;
-  if (design.numlag) parts.push_back(files::counted(*design.numlag, "lag"));
+  if (design.numlag) parts.push_back(files::counted(*design.numlag - design.augment, "lag"));
+  if (design.augment > 0) parts.push_back(files::augmentation_words(design.augment));
   std::string bootstrap;
   if (design.iwild)
     bootstrap = std::string(files::bootstrap_kind(*design.iwild == 1)) + " bootstrap";

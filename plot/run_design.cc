@@ -55,6 +55,7 @@ RunDesign read_run_design(const std::string& folder) {
     return design;
   }
   design.causes = names->cause_series(p->numcause);
+  design.augment = names->augmentation_lags(p->numcause);
   return design;
 }
 

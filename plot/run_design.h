@@ -14,6 +14,7 @@ struct RunDesign {
   // their first order, each once.
   std::optional<std::string> dependent;
   std::vector<std::string> causes;
+  int augment = 0;  // further lags of each series, never tested
   // From the parameter file.
   std::optional<int> numlag, numsim, iwild;
 };

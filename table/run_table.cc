@@ -25,8 +25,9 @@ std::vector<std::string> caption(const std::vector<SampleRows>& samples,
   const files::ResultRow& full = *samples.front().begin()->second;
   std::vector<std::string> lines = {
       files::null_hypothesis(run.dependent, run.causes),
-      "lags: P = " + std::to_string(run.numlag) + " of " + run.dependent +
-          ", Q = " + std::to_string(run.cause_lags) + " of " + files::listed(run.causes),
+      "lags: P = " + std::to_string(run.numlag - run.augment) + " of " + run.dependent +
+          ", Q = " + std::to_string(run.cause_lags) + " of " + files::listed(run.causes) +
+          (run.augment > 0 ? ", and " + files::augmentation_words(run.augment) : ""),
       "sample: " + period_text(run, full.first) + " to " + period_text(run, full.last) +
           ", n = " + std::to_string(full.last - full.first + 1),
       "bootstrap: " + std::string(files::bootstrap_kind(run.wild)) +

@@ -12,11 +12,12 @@ namespace table {
 struct RunDescription {
   std::string dependent;            // the dependent variable's series
   std::vector<std::string> causes;  // the putative causing series
-  int numlag = 0;                   // P: lags of the dependent variable
+  int numlag = 0;                   // P: lags of the dependent variable, augmentation's included
   int cause_lags = 0;               // Q: lags of each causing series
   int numsim = 0;
   bool wild = false;
   std::vector<std::string> labels;  // period t's date label [t - 1]; none without a periods file
+  int augment = 0;                  // further lags of each series, never tested
 };
 
 // The caption's lines, the columns' titles and a row of cells per sample.

@@ -67,7 +67,8 @@ bool take_value_option(TableOptions& options, const std::vector<std::string>& ar
 }  // namespace
 
 const char* const kTableUsage =
-    "usage: quorvantelis-table [-C DIR] [--format F] [--statistics LIST] [--out FILE]\n"
+    "usage: quorvantelis-table [-C DIR] [--format F] [--statistics LIST] [--full-sample]\n"
+    "                          [--out FILE]\n"
     "       quorvantelis-table --help | --version\n"
     "\n"
     "Writes the results of a quorvantelis run as a table for a paper: a row for\n"
@@ -80,9 +81,12 @@ const char* const kTableUsage =
     "\n"
     "  -C DIR             read the run's files in folder DIR (and write FILE there)\n"
     "  --format F         csv (the header on # lines), markdown (a caption line)\n"
-    "                     or latex (a table with a caption) (default csv)\n"
+    "                     or latex (a table with a caption; a longtable, which\n"
+    "                     needs \\usepackage{longtable}, above 40 rows)\n"
+    "                     (default csv)\n"
     "  --statistics LIST  statistics separated by commas (default\n"
     "                     usual_F,F_tau_mean,F_tau_q50,MSE_F_5,...,MSE_F_100)\n"
+    "  --full-sample      the full sample's row alone, without the windows'\n"
     "  --out FILE         write the table to FILE (default standard output)\n"
     "  --help             show this text\n"
     "  --version          show the program's version\n"
@@ -100,6 +104,8 @@ TableOptions parse_table_command_line(const std::vector<std::string>& args) {
       options.action = TableOptions::Action::kHelp;
     } else if (args[i] == "--version") {
       options.action = TableOptions::Action::kVersion;
+    } else if (args[i] == "--full-sample") {
+      options.full_sample = true;
     } else {
       usage_error("unknown argument '" + args[i] + "'");
     }

@@ -21,14 +21,15 @@ struct TableOptions {
   std::string folder;  // empty: the working directory
   Format format = Format::kCsv;
   std::vector<std::string> statistics;
-  std::string out;  // empty: standard output
+  bool full_sample = false;  // the full sample's row alone
+  std::string out;           // empty: standard output
 
   TableOptions();
 };
 
 // Reads `-C DIR`, `--format csv|markdown|latex`, `--statistics LIST` (names
 // separated by commas), `--out FILE` (each but -C also as `--option=value`),
-// `--help` and `--version`.
+// `--full-sample`, `--help` and `--version`.
 TableOptions parse_table_command_line(const std::vector<std::string>& args);
 
 // The text `--help` prints.

@@ -37,6 +37,7 @@ void name_series(RunDescription& run, const files::RunParameters& p) {
   }
   run.dependent = names->dependent_series();
   run.causes = names->cause_series(p.numcause);
+  run.augment = names->augmentation_lags(p.numcause);
   run.cause_lags = run.causes.empty() ? 0 : p.numcause / static_cast<int>(run.causes.size());
 }
 
@@ -58,8 +59,9 @@ std::string table_of(const TableOptions& options) {
   if (!options.folder.empty()) files::enter_folder(options.folder);
   const RunDescription run = describe_run();
   files::InputFile results(files::kResultsFileName);
-  const std::vector<files::ResultRow> rows =
-      files::read_results(results, numeric::Precision::kDouble);
+  std::vector<files::ResultRow> rows = files::read_results(results, numeric::Precision::kDouble);
+  if (options.full_sample)
+    std::erase_if(rows, [](const files::ResultRow& r) { return r.window != 0; });
   return table_text(run_table(rows, run, options.statistics), options.format);
 }
 

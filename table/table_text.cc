@@ -6,6 +6,9 @@
 namespace table {
 namespace {
 
+// The most rows a table floats with; more break across pages.
+constexpr std::size_t kMostRowsInAFloat = 40;
+
 std::string joined(const std::vector<std::string>& cells, const std::string& between,
                    std::string (*cell)(const std::string&)) {
   std::string text;
@@ -48,12 +51,22 @@ std::string markdown_text(const RunTable& table) {
 }
 
 std::string latex_text(const RunTable& table) {
-  std::string text = "\\begin{table}[htbp]\n\\centering\n\\caption{" +
-                     joined(table.caption, "; ", latex_escaped) + ".}\n\\begin{tabular}{lll";
-  text += std::string(table.columns.size() - 3, 'r') + "}\n\\hline\n";
-  text += joined(table.columns, " & ", latex_escaped) + " \\\\\n\\hline\n";
-  for (const auto& row : table.rows) text += joined(row, " & ", latex_escaped) + " \\\\\n";
-  return text + "\\hline\n\\end{tabular}\n\\end{table}\n";
+  const std::string align = "lll" + std::string(table.columns.size() - 3, 'r');
+  const std::string caption = "\\caption{" + joined(table.caption, "; ", latex_escaped) + ".}";
+  const std::string head =
+      "\\hline\n" + joined(table.columns, " & ", latex_escaped) + " \\\\\n\\hline\n";
+  std::string body;
+  for (const auto& row : table.rows) body += joined(row, " & ", latex_escaped) + " \\\\\n";
+  if (table.rows.size() <= kMostRowsInAFloat) {
+    return "\\begin{table}[htbp]\n\\centering\n" + caption + "\n\\begin{tabular}{" + align + "}\n" +
+           head + body + "\\hline\n\\end{tabular}\n\\end{table}\n";
+  }
+  // More rows than a page holds: a table that breaks across pages, its
+  // header repeated on each.
+  return "% longer than a page: a longtable, which needs \\usepackage{longtable}\n"
+         "\\begin{longtable}{" +
+         align + "}\n" + caption + " \\\\\n" + head + "\\endfirsthead\n" + head + "\\endhead\n" +
+         body + "\\hline\n\\end{longtable}\n";
 }
 
 }  // namespace

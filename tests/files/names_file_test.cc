@@ -29,6 +29,17 @@ TEST(NamesFile, LongNamesAreTheSeriesAndLag) {
   EXPECT_EQ(names.cause_series(1), (std::vector<std::string>{"rain"}));
 }
 
+TEST(NamesFile, AugmentationLagsAreTheCausesColumnsBeforeTheTestedOnes) {
+  const std::string plain = "name,column,lag\ny,y,0\ny_1,y,1\nconst,,\nx_1,x,1\n";
+  EXPECT_EQ(names_of(plain).augmentation_lags(1), 0);
+  // --lags 1 --augment 2 with two causes: y_2, y_3, then x_2, x_3, w_2, w_3
+  // among the other regressors, and x_1, w_1 tested.
+  const std::string augmented =
+      "name,column,lag\ny,y,0\ny_1,y,1\ny_2,y,2\ny_3,y,3\nconst,,\nz,z,0\n"
+      "x_2,x,2\nx_3,x,3\nw_2,w,2\nw_3,w,3\nx_1,x,1\nw_1,w,1\n";
+  EXPECT_EQ(names_of(augmented).augmentation_lags(2), 2);
+}
+
 TEST(NamesFile, DependentIsTheFirstColumnsSeriesOrItsName) {
   EXPECT_EQ(names_of("name,column,lag\nln_chick,ln chicken,0\nconst,,\n").dependent_series(), "ln chicken");
   EXPECT_EQ(names_of("name,column,lag\ny,,0\nconst,,\n").dependent_series(), "y");

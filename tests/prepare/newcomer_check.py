@@ -28,7 +28,7 @@ import sys
 RELATIVE = 1e-4
 NUMSIM = "199"
 MACRO = "us_macro_panel_dlog.csv"
-LATEX_DOCUMENT = "\\documentclass{article}\n\\begin{document}\n\\input{%s}\n\\end{document}\n"
+LATEX_DOCUMENT = "\\documentclass{article}\n\\usepackage{longtable}\n\\begin{document}\n\\input{%s}\n\\end{document}\n"
 
 
 class Failure(Exception):
@@ -181,7 +181,10 @@ def table_and_chart(tools, work, folder):
     document = folder + "_paper.tex"
     with open(os.path.join(work, document), "w") as f:
         f.write(LATEX_DOCUMENT % f"{folder}/table.tex")
-    run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", document], work)
+    log = run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", document], work)
+    # A table of every window must still fit its pages.
+    if "Float too large" in log:
+        raise Failure(f"{document}: the table does not fit its page")
     run([tools["plot"], "-C", folder, "--format", "pdf"], work)
     chart = os.path.join(work, folder, "quorvantelis_pvalues.pdf")
     with open(chart, "rb") as f:

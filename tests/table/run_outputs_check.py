@@ -78,6 +78,11 @@ for row in rows:
         check(row[statistic] == r["value"] and row[statistic + "_p_bootstrap"] == r["p_bootstrap"],
               "table %s %s" % (row["window"], statistic))
     check(row["usual_F_p_F"] == by_key[(row["window"], "usual_F")]["p_theory"], "p_F")
+full = subprocess.run([table, "-C", "run", "--full-sample"], cwd=work, capture_output=True,
+                      text=True).stdout.splitlines()
+check([l for l in full if not l.startswith("#")] == [l for l in lines if not l.startswith("#")][:2],
+      "--full-sample: %r" % full[-2:])
+check(not any("rolling windows" in l for l in full), "--full-sample names windows")
 markdown = subprocess.run([table, "-C", run, "--format", "markdown", "--statistics", "usual_F"],
                           capture_output=True, text=True).stdout.splitlines()
 for line in markdown[4:]:

@@ -43,6 +43,37 @@ TEST(RunTable, CaptionStatesTheNullTheLagsTheSampleAndTheBootstrap) {
             "H0: lnegg and rain do not Granger-cause lnchick");
 }
 
+TEST(RunTable, AugmentationLagsAreToldApartFromTheTestedOnes) {
+  RunDescription run = chicken_and_egg(false);
+  run.numlag = 3;
+  run.augment = 1;
+  EXPECT_EQ(run_table(results(), run, {"usual_F"}).caption[1],
+            "lags: P = 2 of lnchick, Q = 2 of lnegg, and 1 augmentation lag of each series, kept "
+            "and never tested");
+}
+
+TEST(RunTable, LatexTableLongerThanAPageBreaksAcrossPages) {
+  for (const std::size_t rows : {40, 41}) {
+    SCOPED_TRACE(rows);
+    RunTable t;
+    t.caption = {"H0: x does not Granger-cause y"};
+    t.columns = {"window", "first", "last", "usual_F"};
+    t.rows.assign(rows, {"1", "2", "3", "4.5"});
+    const std::string text = table_text(t, Format::kLatex);
+    const bool long_table = rows > 40;
+    EXPECT_EQ(text.find("\\begin{longtable}{lllr}") != std::string::npos, long_table);
+    EXPECT_EQ(text.find("\\begin{table}") != std::string::npos, !long_table);
+    if (long_table) {
+      EXPECT_TRUE(text.starts_with("% longer than a page: a longtable, which needs "
+                                   "\\usepackage{longtable}\n"));
+      // The header again at the top of every page.
+      EXPECT_NE(text.find("\\endfirsthead\n\\hline\nwindow & first & last & usual\\_F \\\\\n"
+                          "\\hline\n\\endhead\n"),
+                std::string::npos);
+    }
+  }
+}
+
 TEST(RunTable, CellsAreTheResultsValuesAndTheirPeriodsLabels) {
   for (const bool labelled : {false, true}) {
     SCOPED_TRACE(labelled);
