@@ -15,6 +15,8 @@ using plot::Point;
 using plot::SvgDocument;
 using plot::TextStyle;
 
+// The rows of cells a part of the document holds.
+constexpr std::size_t kRowsAPart = 10;
 // Up to this many series each cell holds its p-value.
 constexpr std::size_t kMostWithText = 12;
 constexpr double kTextCell = 46;
@@ -149,11 +151,16 @@ void draw_names(SvgDocument& svg, const MatrixChart& chart, const Layout& l) {
   svg.end_group();
 }
 
-void draw_cells(SvgDocument& svg, const MatrixChart& chart, const Layout& l) {
+void begin_cells(SvgDocument& svg, const Layout& l) {
   const double side = l.cell * static_cast<double>(l.count);
   svg.rect({l.left, l.top}, side, side, "#ffffff", "matrix-area");
   svg.begin_group("cells: the adjusted p-value of dependent (row) and cause (column)");
-  for (std::size_t y = 0; y < l.count; ++y) {
+}
+
+// The cells of rows first .. end - 1.
+void draw_cells(SvgDocument& svg, const MatrixChart& chart, const Layout& l, std::size_t first,
+                std::size_t end) {
+  for (std::size_t y = first; y < end; ++y) {
     for (std::size_t x = 0; x < l.count; ++x) {
       const Point corner{l.left + static_cast<double>(x) * l.cell,
                          l.top + static_cast<double>(y) * l.cell};
@@ -171,7 +178,6 @@ void draw_cells(SvgDocument& svg, const MatrixChart& chart, const Layout& l) {
       }
     }
   }
-  svg.end_group();
 }
 
 void draw_marks(SvgDocument& svg, const MatrixChart& chart, const Layout& l) {
@@ -235,15 +241,38 @@ int marked_cells(const MatrixChart& chart) {
   return marked;
 }
 
-std::string matrix_chart_svg(const MatrixChart& chart) {
+std::vector<std::function<std::string()>> matrix_chart_parts(const MatrixChart& chart) {
   const Layout l = layout(chart);
-  SvgDocument svg(l.width, l.height);
-  draw_titles(svg, chart, l, marked_cells(chart));
-  draw_names(svg, chart, l);
-  draw_cells(svg, chart, l);
-  draw_marks(svg, chart, l);
-  draw_legend(svg, l);
-  return svg.finish();
+  std::vector<std::function<std::string()>> parts;
+  parts.push_back([&chart, l] {
+    SvgDocument svg(l.width, l.height);
+    draw_titles(svg, chart, l, marked_cells(chart));
+    draw_names(svg, chart, l);
+    begin_cells(svg, l);
+    return svg.take_part();
+  });
+  for (std::size_t first = 0; first < l.count; first += kRowsAPart) {
+    const std::size_t end = std::min(l.count, first + kRowsAPart);
+    parts.push_back([&chart, l, first, end] {
+      SvgDocument svg = SvgDocument::part();
+      draw_cells(svg, chart, l, first, end);
+      return svg.take_part();
+    });
+  }
+  parts.push_back([&chart, l] {
+    SvgDocument svg = SvgDocument::part();
+    svg.end_group();
+    draw_marks(svg, chart, l);
+    draw_legend(svg, l);
+    return svg.finish();
+  });
+  return parts;
+}
+
+std::string matrix_chart_svg(const MatrixChart& chart) {
+  std::string text;
+  for (const std::function<std::string()>& part : matrix_chart_parts(chart)) text += part();
+  return text;
 }
 
 }  // namespace pairs

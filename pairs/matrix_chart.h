@@ -2,6 +2,7 @@
 // coloured by its adjusted p-value.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ bool is_summary_statistic(std::string_view name);
 // middle, so that both their ends stay. Every cell is an element with id
 // cell-Y-X (from 1), every dot one with id mark-Y-X.
 std::string matrix_chart_svg(const MatrixChart& chart);
+// The same document in parts, to be made at once and joined in order; each
+// reads `chart`, which must outlive them.
+std::vector<std::function<std::string()>> matrix_chart_parts(const MatrixChart& chart);
 
 // The count of marked cells.
 int marked_cells(const MatrixChart& chart);

@@ -120,14 +120,19 @@ PairTester::PairTester(const prepare::SeriesPanel& panel, const PairsOptions& op
                        int most_columns)
     : panel_(panel),
       options_(options),
+      pair_options_(options),
       screen_(screen_of(options.precision, panel, most_columns)) {}
 
 PairRows PairTester::test(const std::string& dependent, const std::string& cause, int threads,
                           const api::RunControl& control) {
-  prepare::PrepareOptions o = options_;
+  // The run's options with this pair's series, kept from pair to pair.
+  prepare::PrepareOptions& o = pair_options_;
   o.dependent = dependent;
-  o.causes = {cause};
-  o = prepare::choose_lags(panel_, o).options;
+  o.causes.assign(1, cause);
+  if (options_.lag_criterion) {
+    o.lags = options_.lags;
+    o.lags = prepare::choose_lags(panel_, o).options.lags;
+  }
   const prepare::PreparedSample sample =
       prepare::prepare_sample(panel_, prepare::build_design(panel_.table(), o), o);
   const files::RunParameters& p = sample.parameters;

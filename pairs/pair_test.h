@@ -43,6 +43,7 @@ class PairTester {
 
   const prepare::SeriesPanel& panel_;
   const PairsOptions& options_;
+  prepare::PrepareOptions pair_options_;
   // The screen of the pairs' precision.
   std::variant<api::UsualFScreenOf<float>, api::UsualFScreenOf<double>> screen_;
   std::vector<api::UsualFResult> screened_;

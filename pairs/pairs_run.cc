@@ -3,6 +3,7 @@
 #include "pairs/pairs_run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include <new>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -48,6 +50,8 @@ constexpr int kOutputError = 3;
 constexpr int kOutOfMemory = 4;
 // The most pairs a worker takes at once.
 constexpr int kMostAtOnce = 16;
+// The pairs whose lines of a table one thread makes at once.
+constexpr std::size_t kPairsAPart = 1000;
 // How often the finishing thread looks for pairs finished.
 constexpr std::chrono::milliseconds kLookEvery{1};
 
@@ -356,11 +360,21 @@ class PairsRun {
     const AdjustedPValues adjusted =
         adjust_across_pairs(results_, options_.adjust, bootstrapped, options_.precision);
     const PairsOutcome outcome{series_, results_, adjusted, bootstrapped, options_.precision};
-    std::vector<StagedOutput> outputs;
-    outputs.push_back({kPairsResultsFileName, [&] { return pairs_results_text(outcome); }});
-    outputs.push_back({kPairsSummaryFileName, [&] { return pairs_summary_text(outcome); }});
-    outputs.push_back(
-        {kPairsMatrixFileName, [&] { return matrix_chart_svg(matrix_chart(outcome)); }});
+    std::vector<StagedOutput> outputs(3);
+    outputs[0].name = kPairsResultsFileName;
+    outputs[0].parts.push_back([] { return std::string(kPairsResultsHeader); });
+    outputs[1].name = kPairsSummaryFileName;
+    outputs[1].parts.push_back([] { return std::string(kPairsSummaryHeader); });
+    for (std::size_t first = 0; first < results_.size(); first += kPairsAPart) {
+      const std::size_t end = std::min(results_.size(), first + kPairsAPart);
+      outputs[0].parts.push_back(
+          [&, first, end] { return pairs_results_lines(outcome, first, end); });
+      outputs[1].parts.push_back(
+          [&, first, end] { return pairs_summary_lines(outcome, first, end); });
+    }
+    const MatrixChart chart = matrix_chart(outcome);
+    outputs[2].name = kPairsMatrixFileName;
+    outputs[2].parts = matrix_chart_parts(chart);
     stage_at_once(outputs);
     // A stop while the outputs were made leaves them aside, as a stop while
     // pairs were tested does: every pair is in the journal for --resume.
@@ -380,35 +394,75 @@ class PairsRun {
     }
   }
 
-  // One of the outputs: its text, and the file it is written to aside.
+  // One of the outputs: its text in parts, in order, and the file it is
+  // written to aside.
   struct StagedOutput {
-    const char* name;
-    std::function<std::string()> text;
-    std::optional<report::StagedFile> file{};
-    std::exception_ptr failure{};
+    const char* name = nullptr;
+    std::vector<std::function<std::string()>> parts;
+    std::vector<std::string> texts;
+    std::atomic<int> parts_left{0};
+    std::optional<report::StagedFile> file;
+    std::exception_ptr failure;
   };
 
-  // Each output's text made and written aside on a thread of its own, for
-  // the tables of many pairs take longer than their tests; the first
-  // failure in the outputs' order is the run's.
+  // The parts of every output made at once on the run's threads, each
+  // output written aside by the thread that made its last part: the tables
+  // of many pairs take longer than their tests. The first failure in the
+  // outputs' order is the run's.
   void stage_at_once(std::vector<StagedOutput>& outputs) {
-    const auto count = static_cast<int>(outputs.size());
+    std::vector<std::pair<StagedOutput*, std::size_t>> parts;
+    for (StagedOutput& output : outputs) {
+      output.texts.resize(output.parts.size());
+      output.parts_left.store(static_cast<int>(output.parts.size()));
+      for (std::size_t i = 0; i < output.parts.size(); ++i) parts.emplace_back(&output, i);
+    }
+    const std::vector<std::exception_ptr> failures = at_once(parts.size(), [&](std::size_t k) {
+      StagedOutput& output = *parts[k].first;
+      try {
+        output.texts[parts[k].second] = output.parts[parts[k].second]();
+      } catch (...) {
+        output.parts_left.fetch_sub(1);
+        throw;
+      }
+      if (output.parts_left.fetch_sub(1) == 1) write_aside(output);
+    });
+    for (StagedOutput& output : outputs) {
+      for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (parts[k].first == &output && failures[k]) std::rethrow_exception(failures[k]);
+      }
+      if (output.failure) std::rethrow_exception(output.failure);
+    }
+  }
+
+  // An output's parts, whole, written aside; a failure is kept for the run.
+  void write_aside(StagedOutput& output) {
+    try {
+      std::string text;
+      for (std::string& part : output.texts) text += std::exchange(part, std::string());
+      output.file.emplace(path(output.name)).write_all(text);
+    } catch (...) {
+      output.failure = std::current_exception();
+    }
+  }
+
+  // Tasks 0 .. count - 1 on the run's threads, and what each threw.
+  template <class Task>
+  std::vector<std::exception_ptr> at_once(std::size_t count, Task&& task) {
+    std::vector<std::exception_ptr> failures(count);
+    const int tasks = static_cast<int>(count);
     engine::ThreadPool pool(
-        *executor_, count, count,
+        *executor_, tasks, tasks,
         [&](int, int k) {
-          StagedOutput& output = outputs[static_cast<std::size_t>(k)];
           try {
-            output.file.emplace(path(output.name)).write_all(output.text());
+            task(static_cast<std::size_t>(k));
           } catch (...) {
-            output.failure = std::current_exception();
+            failures[static_cast<std::size_t>(k)] = std::current_exception();
           }
         },
         [](int) { return false; });
-    for (int k = 0; k < count; ++k) pool.submit(k);
+    for (int k = 0; k < tasks; ++k) pool.submit(k);
     pool.drain();
-    for (const StagedOutput& output : outputs) {
-      if (output.failure) std::rethrow_exception(output.failure);
-    }
+    return failures;
   }
 
   MatrixChart matrix_chart(const PairsOutcome& outcome) const {

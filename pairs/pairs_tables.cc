@@ -75,12 +75,16 @@ double judging_p_value(const PairsOutcome& o, std::size_t pair, std::size_t row)
   return o.bootstrapped ? o.adjusted.bootstrap[pair][row] : o.adjusted.theory[pair][row];
 }
 
-// Appended field by field: the table of thousands of pairs is made while
-// every CPU but one is idle.
 std::string pairs_results_text(const PairsOutcome& o) {
-  std::string text = kPairsResultsHeader;
+  return kPairsResultsHeader + pairs_results_lines(o, 0, o.results.size());
+}
+
+// Appended field by field: the table of thousands of pairs is made while
+// the CPUs that tested them wait.
+std::string pairs_results_lines(const PairsOutcome& o, std::size_t first, std::size_t end) {
+  std::string text;
   auto field = [&](const std::string& value) { text.append(value).push_back(','); };
-  for (std::size_t i = 0; i < o.results.size(); ++i) {
+  for (std::size_t i = first; i < end; ++i) {
     const std::string names = pair_fields(o, i);
     const std::vector<files::ResultRow>& rows = o.results[i].rows;
     for (std::size_t j = 0; j < rows.size(); ++j) {
@@ -102,8 +106,12 @@ std::string pairs_results_text(const PairsOutcome& o) {
 }
 
 std::string pairs_summary_text(const PairsOutcome& o) {
-  std::string text = kPairsSummaryHeader;
-  for (std::size_t i = 0; i < o.results.size(); ++i) {
+  return kPairsSummaryHeader + pairs_summary_lines(o, 0, o.results.size());
+}
+
+std::string pairs_summary_lines(const PairsOutcome& o, std::size_t first, std::size_t end) {
+  std::string text;
+  for (std::size_t i = first; i < end; ++i) {
     const FullSampleRows f = full_sample_rows(o.results[i].rows);
     text += pair_fields(o, i) + ',' + statistic_fields(o, i, f.usual, true) + ',' +
             statistic_fields(o, i, f.mean, false) + ',' +

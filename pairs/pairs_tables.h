@@ -38,6 +38,9 @@ struct PairsOutcome {
 // Without bootstrap the bootstrap columns are empty, and so are the theory
 // columns of the rows without an F-theory p-value.
 std::string pairs_results_text(const PairsOutcome& outcome);
+// The lines of pairs first .. end - 1 of it, without the header: the table
+// is made in parts at once.
+std::string pairs_results_lines(const PairsOutcome& outcome, std::size_t first, std::size_t end);
 
 // pairs_summary.csv: for each pair the full sample's usual F, mean of F(tau)
 // and MSE-F at the longest horizon whose statistic is formed, with their
@@ -46,6 +49,7 @@ std::string pairs_results_text(const PairsOutcome& outcome);
 // the usual F without bootstrap) is below 0.05. Empty fields for what the
 // run did not form.
 std::string pairs_summary_text(const PairsOutcome& outcome);
+std::string pairs_summary_lines(const PairsOutcome& outcome, std::size_t first, std::size_t end);
 
 // The adjusted p-value that judges row j of pair i: the bootstrap's, or F
 // theory's when the run has no bootstrap.

@@ -211,6 +211,8 @@ void SvgDocument::begin_group(std::string_view description) {
 
 void SvgDocument::end_group() { text_ += "</g>\n"; }
 
+SvgDocument SvgDocument::part() { return SvgDocument(); }
+
 std::string SvgDocument::finish() {
   text_ += "</svg>\n";
   return std::move(text_);

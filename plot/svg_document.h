@@ -47,7 +47,16 @@ class SvgDocument {
   // The document, closed.
   std::string finish();
 
+  // Elements made apart from a document, to be joined into it in their
+  // order: a chart of many thousands of elements is made in parts at once.
+  static SvgDocument part();
+  // The elements so far (after the document's header, if it has one), not
+  // closed; the document is then empty.
+  std::string take_part() { return std::move(text_); }
+
  private:
+  SvgDocument() = default;
+
   std::string text_;
 };
 

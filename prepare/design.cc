@@ -187,7 +187,12 @@ std::string plain_name(const DesignColumn& column) {
 int find_column(const files::SeriesTable& table, std::string_view name, const std::string& option) {
   int found = -1;
   for (std::size_t j = 0; j < table.names.size(); ++j) {
-    if (trimmed(table.names[j]) != name) continue;
+    // Most names have no blanks to trim, and this runs for every pair of a
+    // panel of many columns.
+    const std::string& raw = table.names[j];
+    const bool padded = !raw.empty() && (raw.front() == ' ' || raw.front() == '\t' ||
+                                         raw.back() == ' ' || raw.back() == '\t');
+    if ((padded ? trimmed(raw) : std::string_view(raw)) != name) continue;
     if (found >= 0) {
       throw PrepareError(option + ": columns " + std::to_string(found + 1) + " and " +
                          std::to_string(j + 1) + " of " + table.file + " are both named " +
