@@ -123,8 +123,8 @@ PairTester::PairTester(const prepare::SeriesPanel& panel, const PairsOptions& op
       pair_options_(options),
       screen_(screen_of(options.precision, panel, most_columns)) {}
 
-PairRows PairTester::test(const std::string& dependent, const std::string& cause, int threads,
-                          const api::RunControl& control) {
+prepare::PreparedSample PairTester::prepared(const std::string& dependent,
+                                             const std::string& cause) {
   // The run's options with this pair's series, kept from pair to pair.
   prepare::PrepareOptions& o = pair_options_;
   o.dependent = dependent;
@@ -133,8 +133,16 @@ PairRows PairTester::test(const std::string& dependent, const std::string& cause
     o.lags = options_.lags;
     o.lags = prepare::choose_lags(panel_, o).options.lags;
   }
-  const prepare::PreparedSample sample =
-      prepare::prepare_sample(panel_, prepare::build_design(panel_.table(), o), o);
+  return prepare::prepare_sample(panel_, prepare::build_design(panel_.table(), o), o);
+}
+
+int PairTester::periods_left_out(const std::string& dependent, const std::string& cause) {
+  return static_cast<int>(prepared(dependent, cause).range.omitted.size());
+}
+
+PairRows PairTester::test(const std::string& dependent, const std::string& cause, int threads,
+                          const api::RunControl& control) {
+  const prepare::PreparedSample sample = prepared(dependent, cause);
   const files::RunParameters& p = sample.parameters;
   pair_design(panel_, sample.design, prepare::kept_records(sample.range), design_);
   const api::TestDesign& design = design_;

@@ -12,6 +12,7 @@
 #include "files/results_table.h"
 #include "pairs/command_line.h"
 #include "prepare/design.h"
+#include "prepare/prepared_sample.h"
 #include "prepare/series_panel.h"
 
 namespace pairs {
@@ -36,7 +37,11 @@ class PairTester {
   PairRows test(const std::string& dependent, const std::string& cause, int threads,
                 const api::RunControl& control);
 
+  // How many periods --missing omit leaves out of the pair's sample.
+  int periods_left_out(const std::string& dependent, const std::string& cause);
+
  private:
+  prepare::PreparedSample prepared(const std::string& dependent, const std::string& cause);
   PairRows screened(const api::TestDesign& design, int lengthwindow);
   PairRows bootstrapped(const api::TestDesign& design, const files::RunParameters& p,
                         int lengthwindow, int threads, const api::RunControl& control);

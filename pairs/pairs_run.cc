@@ -131,6 +131,7 @@ class PairsRun {
     open_journal(line);
     if (remote_ != nullptr && (options_.reports || !remote_->connect(read))) remote_ = nullptr;
     test_pairs();
+    if (options_.omit_missing) warn_of_periods_left_out();
     write_outputs();
     return 0;
   }
@@ -220,6 +221,26 @@ class PairsRun {
       throw PairsInterrupted{driver::stop_signal().load(), static_cast<int>(results_.size()),
                              total};
     }
+  }
+
+  // One warning for the run, as quorvantelis-prepare gives one for a pair:
+  // how many pairs --missing omit left periods out of, and how many in all.
+  void warn_of_periods_left_out() {
+    PairTester tester(*panel_, options_, pair_columns(options_));
+    int pairs = 0;
+    long periods = 0;
+    for (const Pair& pair : series_.pairs) {
+      const int left_out = tester.periods_left_out(name(pair.dependent), name(pair.cause));
+      pairs += left_out > 0 ? 1 : 0;
+      periods += left_out;
+    }
+    if (pairs == 0) return;
+    std::fprintf(stderr,
+                 "quorvantelis-pairs: warning: --missing omit left periods with a missing value "
+                 "out of %d of the %zu pairs (%ld periods in all); each pair's periods are "
+                 "tested one after the other, so the lags the bootstrap regenerates run across "
+                 "the gaps\n",
+                 pairs, series_.pairs.size(), periods);
   }
 
   const std::string& name(int series) const {

@@ -215,6 +215,24 @@ TEST_F(PairsProgram, TheScreenGivesTheFullRunsUsualF) {
   }
 }
 
+TEST_F(PairsProgram, MissingOmitWarnsOnceForTheRun) {
+  const std::string gaps = std::string(QUORVANTELIS_SOURCE_DIR) + "/tests/prepare/chickegg_gaps.csv";
+  // Refused without --missing omit; with it, one warning line for all pairs.
+  const Ran refused = pairs(gaps, "--lags 2 --date year --numsim 0", "refused");
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("--missing omit leaves such periods out"), std::string::npos)
+      << refused.err;
+  const Ran r = pairs(gaps, "--lags 2 --date year --numsim 0 --missing omit", "omitted");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "quorvantelis-pairs: warning: --missing omit left periods with a missing value out of "
+            "2 of the 2 pairs (22 periods in all); each pair's periods are tested one after the "
+            "other, so the lags the bootstrap regenerates run across the gaps\n");
+  // A panel without gaps says nothing.
+  pairs_ok(kMacro, "--lags 2 --date quarter --numsim 0 --missing omit --series dlrealgdp,dlcpi",
+           "whole");
+}
+
 double number(const std::string& text) {
   double value = NAN;
   std::from_chars(text.data(), text.data() + text.size(), value);
