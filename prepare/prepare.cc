@@ -162,12 +162,16 @@ Preparation prepare_table(const files::SeriesTable& table, const PrepareOptions&
   return preparation;
 }
 
+Preparation prepare_read_series(const files::SeriesTable& read, const PrepareOptions& options) {
+  PrepareOptions prepared = options;
+  const std::vector<int> used = design_sources(build_design(read, options));
+  return prepare_table(prepared_series(read, used, prepared), prepared);
+}
+
 Preparation prepare_inputs(const PrepareOptions& options) {
   files::InputFile input(options.series);
   const files::SeriesTable table = files::read_series_csv(input);
-  PrepareOptions prepared = options;
-  const std::vector<int> used = design_sources(build_design(table, options));
-  Preparation preparation = prepare_table(prepared_series(table, used, prepared), prepared);
+  Preparation preparation = prepare_read_series(table, options);
   write_prepared_files(options.out, preparation.files, options.force);
   return preparation;
 }

@@ -28,6 +28,10 @@ struct Preparation {
 // files::InputError.
 Preparation prepare_table(const files::SeriesTable& table, const PrepareOptions& options);
 
+// The same of the series `read` as read from a series file: its labels put
+// in their normal form and its series transformed first, as the options ask.
+Preparation prepare_read_series(const files::SeriesTable& read, const PrepareOptions& options);
+
 // Reads the series file, prepares and writes the files `options` asks for,
 // and returns the preparation. Throws PrepareError, files::InputError or
 // report::OutputError.
