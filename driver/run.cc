@@ -19,16 +19,18 @@
 
 #include "api/causality_run.h"
 #include "driver/checkpoint.h"
-#include "driver/clock.h"
 #include "driver/cluster_link.h"
 #include "driver/coefficient_rows.h"
 #include "driver/exit_status.h"
 #include "driver/fit_findings.h"
 #include "driver/parameters.h"
+#include "driver/pause_warning.h"
 #include "driver/process_setup.h"
 #include "driver/progress_line.h"
+#include "driver/report_frame.h"
 #include "driver/results_rows.h"
 #include "driver/run_precision.h"
+#include "driver/test_design.h"
 #include "driver/test_options.h"
 #include "driver/window_rows.h"
 #include "files/data_file.h"
@@ -41,7 +43,6 @@
 #include "files/sample_data.h"
 #include "files/window_file.h"
 #include "files/working_folder.h"
-#include "numeric/incomplete_beta.h"
 #include "report/interrupted.h"
 #include "report/output_file.h"
 #include "report/pause.h"
@@ -53,32 +54,6 @@ using files::SampleData;
 using report::Layout;
 using report::OutputFile;
 using report::RecordWriter;
-using report::Value;
-
-void write_time_and_date(RecordWriter& report, const char* time_layout) {
-  ClockReading now = read_clock();
-  std::string_view time = now.time;
-  std::string_view date = now.date;
-  // Seconds keep two of the clock's three decimals, cut rather than rounded.
-  report.write(Layout(time_layout), {Value(time.substr(0, 4)), Value(time.substr(4, 5))});
-  report.write(Layout(R"("Current Date: (MM/DD/YYYY) ", A2, "/", A2, "/", A4)"),
-               {Value(date.substr(4, 2)), Value(date.substr(6, 2)), Value(date.substr(0, 4))});
-}
-
-// Single precision, in which the program has always computed, has no line
-// of its own, so that its reports stay as they were.
-void write_header(RecordWriter& report, numeric::Precision precision) {
-  report.write(Layout(R"("Version ", I2, "-", I2, "-", I4)"), {5, 4, 2016});
-  if (precision == numeric::Precision::kDouble) {
-    report.write(Layout(R"("Arithmetic: double precision")"), {});
-  }
-  write_time_and_date(report, R"("Run Started at: (HHMM:SS:hh) ", A4, ":", A5)");
-  report.write(Layout("/"), {});
-}
-
-void write_run_end(RecordWriter& report) {
-  write_time_and_date(report, R"(/, /, /, "Run Ended at: (HHMM:SS:hh) ", A4, ":", A5)");
-}
 
 // An output left by an earlier run, which a run that does not write it
 // anew (a full sample only, or a run stopped by its inputs) must not leave
@@ -98,12 +73,6 @@ void stamp_results_after_report() { ::utimensat(AT_FDCWD, files::kResultsFileNam
 
 void print_lines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
-}
-
-std::string pause_warning(int pauses) {
-  return "quorvantelis: warning: a continued fraction of a tail probability did not converge " +
-         std::to_string(pauses) + (pauses == 1 ? " time" : " times") + " (the console shows \"" +
-         numeric::kNoConvergence + "\" there); the p-value printed uses its last estimate";
 }
 
 // The first `length` bytes of the file `name`, as an input file of that
@@ -149,20 +118,6 @@ int windows_in_results(std::int64_t length, numeric::Precision precision) {
     }
     return full_sample ? last : -1;
   });
-}
-
-// The test's inputs as the parameters and the data file gave them.
-api::TestDesign test_design(const SampleData& data, const RunParameters& p) {
-  api::TestDesign d;
-  d.y.assign(data.y(), data.y() + p.n);
-  d.x.reserve(static_cast<std::size_t>(p.n) * static_cast<std::size_t>(p.numreg));
-  for (int j = 1; j <= p.numreg; ++j) {
-    for (int t = 1; t <= p.n; ++t) d.x.push_back(data.x_at(t, j));
-  }
-  d.names.assign(data.varname.begin(), data.varname.begin() + p.numreg + 1);
-  d.numlag = p.numlag;
-  d.numcause = p.numcause;
-  return d;
 }
 
 // A name as a note of the results table may hold it: no comma, quote or
@@ -239,7 +194,7 @@ class ProgramRun {
     report::check_writable(files::kResultsFileName);
     report::check_writable(kCoefficientsFileName);
     report_.emplace(RecordWriter::file(*report_file_));
-    write_header(*report_, precision_);
+    write_report_header(*report_, precision_);
     read_inputs(*report_);
     check_for_stop();
     note_place();

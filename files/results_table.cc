@@ -9,7 +9,9 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
+#include "files/memory_input.h"
 #include "files/precision_name.h"
 #include "files/series_csv.h"
 
@@ -237,6 +239,12 @@ std::vector<ResultRow> read_results(InputFile& file, numeric::Precision precisio
   std::vector<ResultRow> rows;
   while (file.next_line(line)) rows.push_back(read_row(file, line, columns, precision));
   return rows;
+}
+
+std::vector<ResultRow> read_result_rows(std::string rows_text, numeric::Precision precision) {
+  rows_text.insert(0, kResultsHeader);
+  MemoryInput input(kResultsFileName, std::move(rows_text));
+  return read_results(input.file(), precision);
 }
 
 }  // namespace files

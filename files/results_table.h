@@ -70,4 +70,9 @@ std::string result_row_text(const ResultRow& row,
 std::vector<ResultRow> read_results(InputFile& file,
                                     numeric::Precision precision = numeric::Precision::kSingle);
 
+// The rows of `rows_text`, a results table's rows without its header, read
+// back as read_results reads the file: the values a reader of the file gets.
+std::vector<ResultRow> read_result_rows(std::string rows_text,
+                                        numeric::Precision precision = numeric::Precision::kSingle);
+
 }  // namespace files

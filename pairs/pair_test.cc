@@ -1,13 +1,12 @@
 // Preparing and testing one pair.
 #include "pairs/pair_test.h"
 
-#include <cstdio>
 #include <limits>
 
 #include "driver/fit_findings.h"
+#include "driver/results_observer.h"
 #include "driver/results_rows.h"
 #include "driver/test_options.h"
-#include "files/input_file.h"
 #include "files/names_file.h"
 #include "files/sample_data.h"
 #include "prepare/design.h"
@@ -17,38 +16,6 @@
 
 namespace pairs {
 namespace {
-
-// The results rows of each sample as the run ends it, in the table's text.
-class RowsObserver final : public api::Observer {
- public:
-  RowsObserver(const std::vector<std::string>& names, numeric::Precision precision)
-      : names_(names), precision_(precision) {}
-  void sample_ended(const api::SampleResult& s) override {
-    driver::append_result_rows(text, s.window, s.first, s.last, s.test, s.taumin, s.taumax, names_,
-                               precision_);
-  }
-  std::string text;
-
- private:
-  const std::vector<std::string>& names_;
-  numeric::Precision precision_;
-};
-
-// The rows of a results table's text, read back as the plot reads the file.
-std::vector<files::ResultRow> rows_of(std::string text, numeric::Precision precision) {
-  text.insert(0, files::kResultsHeader);
-  std::FILE* memory = fmemopen(text.data(), text.size(), "rb");
-  if (memory == nullptr) throw std::bad_alloc();
-  try {
-    files::InputFile input(files::kResultsFileName, memory);
-    std::vector<files::ResultRow> rows = files::read_results(input, precision);
-    std::fclose(memory);
-    return rows;
-  } catch (...) {
-    std::fclose(memory);
-    throw;
-  }
-}
 
 // The usual F row of a sample as the results table has it.
 files::ResultRow usual_f_row(const api::UsualFResult& u, const std::vector<std::string>& names) {
@@ -165,9 +132,9 @@ PairRows PairTester::bootstrapped(const api::TestDesign& design, const files::Ru
   api::TestOptions o = driver::bootstrap_options(p, threads);
   o.lengthwindow = lengthwindow;
   o.precision = options_.precision;
-  RowsObserver observer(design.names, options_.precision);
+  driver::ResultsObserver observer(design.names, options_.precision);
   api::run_test(design, o, observer, control);
-  return {rows_of(std::move(observer.text), options_.precision)};
+  return {files::read_result_rows(observer.take_rows_text(), options_.precision)};
 }
 
 }  // namespace pairs

@@ -46,4 +46,19 @@ mkdir "$work"
 cp "$examples/quorvantelis.inp" "$examples/quorvantelis_data.csv" "$work/"
 (cd "$work" && "$prefix/bin/quorvantelis" --threads 2 </dev/null >/dev/null) || fail "the installed example does not run"
 [[ -s "$work/quorvantelis_results.csv" ]] || fail "the installed example wrote no results table"
-echo "check_install: ${#programs[@]} programs, their manual pages and the example installed in $prefix"
+# The Python module, where the build has it: in the prefix's site folder for
+# the interpreter it was built for, which imports it from there and tests.
+module=""
+site=$(sed -n 's/^QUORVANTELIS_PYTHON_INSTALL_DIR:STRING=//p' "$build/CMakeCache.txt")
+python=$(sed -n 's/^Python3_EXECUTABLE:FILEPATH=//p' "$build/CMakeCache.txt")
+if [[ -n "$site" && -d "$build/python/quorvantelis" ]]; then
+  [[ -f "$prefix/$site/quorvantelis/__init__.py" ]] || fail "the Python module is not in $prefix/$site"
+  found=$(cd "$work" && PYTHONPATH="$prefix/$site" "$python" -c '
+import quorvantelis, numpy as np
+r = quorvantelis.granger({"y": np.sin(np.arange(60.0)), "x": np.cos(np.arange(60.0) * 1.3)},
+                         "y", "x", 1, numsim=9)
+print(quorvantelis.__file__)')
+  [[ "$found" == "$prefix/$site/quorvantelis/__init__.py" ]] || fail "python imports the module from $found"
+  module=", the Python module"
+fi
+echo "check_install: ${#programs[@]} programs, their manual pages${module} and the example installed in $prefix"

@@ -1,0 +1,27 @@
+// quorvantelis-pairs on series in memory: every pair's test, and the tables of all of them.
+#pragma once
+
+#include <string>
+
+#include "embed/series_columns.h"
+#include "embed/test_outcome.h"
+#include "pairs/command_line.h"
+
+namespace embed {
+
+// The texts of pairs_results.csv and pairs_summary.csv.
+struct PairsTables {
+  std::string results;
+  std::string summary;
+};
+
+// Tests every pair `options` asks for of `columns` (series, out, force,
+// reports, resume and the chart's statistic are not read), one pair after
+// another, each on settings.threads threads, as quorvantelis-pairs would:
+// the same tables, no file written. Throws UserError of
+// "quorvantelis-pairs" with the line it would print, api::Cancelled once
+// settings.cancel is cancelled, and std::bad_alloc.
+PairsTables pairs_tables(const SeriesColumns& columns, const pairs::PairsOptions& options,
+                         const RunSettings& settings);
+
+}  // namespace embed

@@ -1,0 +1,340 @@
+"""Granger-causality tests with bootstrap inference, in process.
+
+The functions here do what the programs quorvantelis-prepare, quorvantelis,
+quorvantelis-pairs and quorvantelis-plot do in a folder, on data in memory:
+the same results, value for value, and the same report, without writing a
+file. A test runs with the interpreter released; Ctrl-C stops it and raises
+KeyboardInterrupt. A mistake in the arguments or the data raises ValueError
+with the line the program would print; running out of memory, MemoryError.
+"""
+
+import csv
+import io
+import math
+import warnings as _warnings
+
+from . import _core
+
+__all__ = ["granger", "run_design", "pairs", "plot", "Result"]
+
+# The columns of quorvantelis_results.csv and of pairs_results.csv, and how
+# each field reads: as an integer, as a number (an empty field NaN), or as
+# its text.
+_RESULTS_COLUMNS = {"window": int, "first": int, "last": int, "statistic": str,
+                    "value": float, "p_bootstrap": float, "p_theory": float,
+                    "note": str}
+_PAIRS_COLUMNS = dict({"dependent": str, "cause": str}, **{
+    name: kind for name, kind in _RESULTS_COLUMNS.items() if name != "note"},
+    p_bootstrap_adjusted=float, p_theory_adjusted=float, note=str)
+
+
+def _number(text):
+    # The shortest decimal the program writes reads back as its double.
+    return float(text) if text else math.nan
+
+
+def _table(text, columns):
+    """The DataFrame of a CSV table the programs write, each number the
+    double its text reads as."""
+    import pandas as pd
+
+    reader = csv.reader(io.StringIO(text))
+    header = next(reader)
+    if header != list(columns):
+        raise ValueError("not a table of the columns " + ",".join(columns))
+    kinds = [_number if kind is float else kind for kind in columns.values()]
+    rows = [[kind(field) for kind, field in zip(kinds, row)] for row in reader]
+    frame = pd.DataFrame(rows, columns=list(columns))
+    for name, kind in columns.items():
+        frame[name] = frame[name].astype({int: "int64", float: "float64",
+                                          str: "object"}[kind])
+    return frame
+
+
+def _series(data):
+    """The names and 1-D float arrays of a DataFrame's or a dict's columns,
+    and the columns that hold no numbers (dates), as texts."""
+    import numpy as np
+
+    names, values, texts = [], [], {}
+    items = data.items()
+    for name, column in items:
+        name = str(name)
+        array = np.asarray(column)
+        if array.ndim != 1:
+            raise ValueError(f"column '{name}' is not 1-D")
+        if array.dtype.kind in "biuf":
+            names.append(name)
+            values.append(np.ascontiguousarray(array, dtype=np.float64))
+        else:
+            texts[name] = array
+    return names, values, texts
+
+
+def _date_texts(column):
+    """Each period's label: dates as YYYY-MM-DD (with the time when it is
+    not midnight), anything else as its text."""
+    import pandas as pd
+
+    if pd.api.types.is_datetime64_any_dtype(column):
+        stamps = pd.DatetimeIndex(column)
+        with_time = (stamps != stamps.normalize()).any()
+        return [s.isoformat() if with_time else s.strftime("%Y-%m-%d") for s in stamps]
+    return [str(value) for value in column]
+
+
+def _columns(data, date):
+    """The arguments of the core's series: names, values, the date column's
+    name and its labels."""
+    if not hasattr(data, "items"):
+        raise ValueError("data is a pandas DataFrame or a dict of 1-D arrays")
+    names, values, texts = _series(data)
+    if date is None:
+        return names, values, "", []
+    if date in texts:
+        return names, values, date, _date_texts(data[date])
+    if date in names:
+        i = names.index(date)
+        labels = [_label_of(v) for v in values[i]]
+        return names[:i] + names[i + 1:], values[:i] + values[i + 1:], date, labels
+    # The preparation names the columns there are.
+    return names, values, "", []
+
+
+def _label_of(value):
+    # A numbered period (a year) labels as its integer.
+    return str(int(value)) if float(value).is_integer() else repr(float(value))
+
+
+# Options that the preparation does not take yet: each is accepted with its
+# default only, so that calls written for them fail clearly until it does.
+_NOT_YET = {"transform": None, "augment": 0, "missing": "refuse", "max_lags": None}
+_LAG_CRITERIA = ("aic", "bic", "hq")
+
+
+def _options(kind, lags, cause_lags=None, exog=None, constant=True, date=None,
+             window=None, numsim=999, wild=False, seed=12345, mindf=None,
+             lags_from_draws=False, precision="single", **later):
+    """The one place where the Python arguments become the preparation's
+    options (quorvantelis-prepare's command line)."""
+    for name, value in later.items():
+        if name not in _NOT_YET:
+            raise TypeError(f"unexpected argument '{name}'")
+        if value != _NOT_YET[name]:
+            raise NotImplementedError(
+                f"{name}={value!r}: the preparation does not take {name} yet")
+    if isinstance(lags, str):
+        if lags in _LAG_CRITERIA:
+            raise NotImplementedError(
+                f"lags={lags!r}: choosing the lags by a criterion is not there yet")
+        raise ValueError(f"lags is a number of lags or one of {', '.join(_LAG_CRITERIA)}, "
+                         f"not {lags!r}")
+    o = kind()
+    o.lags = _integer("lags", lags)
+    o.cause_lags = None if cause_lags is None else _integer("cause_lags", cause_lags)
+    o.exog = [] if exog is None else ([exog] if isinstance(exog, str) else list(exog))
+    o.constant = bool(constant)
+    o.date = "" if date is None else str(date)
+    o.window = None if window is None else _integer("window", window)
+    o.numsim = _integer("numsim", numsim)
+    o.wild = bool(wild)
+    o.seed = _integer("seed", seed)
+    o.mindf = None if mindf is None else _integer("mindf", mindf)
+    o.lags_from_draws = bool(lags_from_draws)
+    o.precision = precision
+    return o
+
+
+def _integer(name, value):
+    if isinstance(value, bool) or int(value) != value:
+        raise ValueError(f"{name} is a whole number, not {value!r}")
+    return int(value)
+
+
+def _threads(threads):
+    return _core.available_cpus() if threads is None else _integer("threads", threads)
+
+
+def _warn(outcome):
+    for line in outcome.warnings:
+        _warnings.warn(line, RuntimeWarning, stacklevel=3)
+
+
+class Result:
+    """One test of Granger causality: the full sample and every window.
+
+    Attributes: usual_f, p_theory and p_bootstrap, the full sample's usual F
+    and its p-values from the F distribution and from the bootstrap;
+    results, the rows of quorvantelis_results.csv as a DataFrame; report,
+    the text of quorvantelis.out; design, what quorvantelis-prepare prints.
+    """
+
+    def __init__(self, outcome, dependent, causes, numsim):
+        self._outcome = outcome
+        self._results = None
+        self.dependent = dependent
+        self.causes = list(causes)
+        self.numsim = numsim
+        self.usual_f = outcome.usual_f
+        self.p_theory = outcome.p_theory
+        self.p_bootstrap = outcome.p_bootstrap
+        self.precision = outcome.precision
+        self.warnings = list(outcome.warnings)
+
+    @property
+    def results(self):
+        """quorvantelis_results.csv as a DataFrame: a row per window and
+        statistic, each number the double the file's text reads as."""
+        if self._results is None:
+            self._results = _table(self._outcome.results_text, _RESULTS_COLUMNS)
+        return self._results
+
+    @property
+    def results_text(self):
+        """The bytes of quorvantelis_results.csv."""
+        return self._outcome.results_text
+
+    @property
+    def report(self):
+        """The text of quorvantelis.out, CR LF line ends, its time stamps this run's."""
+        return self._outcome.report
+
+    @property
+    def design(self):
+        """What quorvantelis-prepare prints for the design (empty for run_design)."""
+        return self._outcome.design
+
+    @property
+    def summary(self):
+        raise NotImplementedError("summary: quorvantelis-table's text is not there yet")
+
+    @property
+    def coefficients(self):
+        raise NotImplementedError("coefficients: quorvantelis_coefficients.csv is not there yet")
+
+    def _null(self):
+        causes = " and ".join(self.causes)
+        verb = "does" if len(self.causes) == 1 else "do"
+        return f"H0: {causes} {verb} not Granger-cause {self.dependent}"
+
+    def __repr__(self):
+        full = self.results[self.results.window == 0]
+        first, last = int(full["first"].iloc[0]), int(full["last"].iloc[0])
+        windows = int(self.results.window.max())
+        labels = self._outcome.labels
+        period = (lambda t: labels[t - 1]) if labels else str
+        lines = [
+            "Granger causality, bootstrap test (quorvantelis)",
+            self._null(),
+            f"full sample: periods {period(first)} to {period(last)}, n {last - first + 1}, "
+            f"{self.numsim} bootstrap samples, {self.precision} precision"
+            + (f", {windows} rolling windows" if windows else ""),
+            f"usual F = {self.usual_f:.4f}, p-value F theory = {self.p_theory:.4f}, "
+            f"bootstrap = {self.p_bootstrap:.4f}",
+        ]
+        for statistic in ("F_tau_mean", "MSE_F_40"):
+            row = full[full.statistic == statistic]
+            if len(row):
+                lines.append(f"{statistic} = {row.value.iloc[0]:.4f}, "
+                             f"p-value bootstrap = {row.p_bootstrap.iloc[0]:.4f}")
+        return "\n".join(lines)
+
+
+def granger(data, dependent, cause, lags, *, cause_lags=None, exog=None, constant=True,
+            date=None, window=None, numsim=999, wild=False, seed=12345, mindf=None,
+            lags_from_draws=False, transform=None, augment=0, missing="refuse",
+            precision="single", threads=None, max_lags=None, verbose=False):
+    """Tests whether `cause` Granger-causes `dependent`, as quorvantelis-prepare
+    and then quorvantelis would on the same series.
+
+    data: a pandas DataFrame or a dict of 1-D arrays, NaN for a missing value.
+    cause: a series' name or a list of them. lags: the dependent variable's
+    lags (cause_lags: each cause's, default lags). exog: other regressors.
+    date: the column that labels the periods. window: rolling windows of that
+    many periods. numsim, wild, seed, mindf, lags_from_draws and precision
+    ("single" or "double") are quorvantelis-prepare's options of those
+    names. threads: default every CPU the process may use. verbose: the
+    program's progress lines on standard output.
+
+    Returns a Result. Raises ValueError for what the programs would refuse,
+    with their line, and KeyboardInterrupt when Ctrl-C stops the run.
+    """
+    causes = [cause] if isinstance(cause, str) else list(cause)
+    options = _options(_core.PrepareOptions, lags, cause_lags, exog, constant, date, window,
+                       numsim, wild, seed, mindf, lags_from_draws, precision,
+                       transform=transform, augment=augment, missing=missing,
+                       max_lags=max_lags)
+    options.dependent = str(dependent)
+    options.causes = [str(c) for c in causes]
+    names, values, date_name, dates = _columns(data, date)
+    outcome = _core.granger(names, values, date_name, dates, options, _threads(threads),
+                            bool(verbose))
+    _warn(outcome)
+    return Result(outcome, str(dependent), causes, options.numsim)
+
+
+def run_design(y, x, names, numlag, numcause, *, window=None, numsim=999, wild=False,
+               seed=12345, mindf=None, lags_from_draws=False, precision="single",
+               threads=None, verbose=False):
+    """Tests a design already prepared, as the data file holds it.
+
+    y: the dependent variable (n values); x: the regressors, an n-by-k
+    matrix (or k columns of n values) in the data file's order: the numlag
+    lags of y first, the numcause causing columns last; names: the k + 1
+    names, y's first, of at most 8 characters. The other arguments are
+    granger's.
+    """
+    import numpy as np
+
+    options = _options(_core.PrepareOptions, 0, None, None, True, None, window, numsim, wild,
+                       seed, mindf, lags_from_draws, precision)
+    y = np.ascontiguousarray(y, dtype=np.float64)
+    x = np.asarray(x, dtype=np.float64)
+    if x.ndim == 1:
+        x = x.reshape(-1, 1)
+    if x.ndim != 2 or x.shape[0] != y.shape[0]:
+        raise ValueError(f"x is a matrix of {y.shape[0]} rows, one a period")
+    columns = [np.ascontiguousarray(x[:, j]) for j in range(x.shape[1])]
+    outcome = _core.run_design(y, columns, [str(n) for n in names], _integer("numlag", numlag),
+                               _integer("numcause", numcause), options, _threads(threads),
+                               bool(verbose))
+    _warn(outcome)
+    name = lambda j: str(names[j]).strip()
+    causes = [name(j) for j in range(len(names) - numcause, len(names))]
+    return Result(outcome, name(0), causes, options.numsim)
+
+
+def pairs(data, lags, *, series=None, cause_lags=None, exog=None, constant=True, date=None,
+          window=None, numsim=999, wild=False, seed=12345, mindf=None, lags_from_draws=False,
+          precision="single", threads=None, adjust="bh", verbose=False):
+    """Tests every ordered pair of the series, as quorvantelis-pairs would, and
+    returns pairs_results.csv as a DataFrame.
+
+    series: the names to pair (default every numeric column but date and
+    exog). adjust: the p-values' adjustment across pairs, "bh", "holm",
+    "bonferroni" or "none". numsim: 0 forms no bootstrap and judges the
+    usual F by F theory alone. The other arguments are granger's.
+    """
+    options = _options(_core.PairsOptions, lags, cause_lags, exog, constant, date, window,
+                       numsim, wild, seed, mindf, lags_from_draws, precision)
+    options.series_names = [] if series is None else [str(s) for s in series]
+    options.adjust = adjust
+    names, values, date_name, dates = _columns(data, date)
+    results, _summary = _core.pairs(names, values, date_name, dates, options,
+                                    _threads(threads), bool(verbose))
+    return _table(results, _PAIRS_COLUMNS)
+
+
+def plot(result, path, format=None, *, statistics=None, title=None):
+    """Writes the chart quorvantelis-plot draws of the result's p-values to
+    `path`. format: "svg" (default: from the path's suffix, else svg).
+    statistics: the names to draw (default quorvantelis-plot's)."""
+    if format is None:
+        suffix = str(path).rsplit(".", 1)[-1].lower() if "." in str(path) else "svg"
+        format = suffix
+    if format != "svg":
+        raise NotImplementedError(f"format {format!r}: only svg charts are there yet")
+    svg = _core.chart_svg(result._outcome, [] if statistics is None else list(statistics),
+                          title)
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(svg)

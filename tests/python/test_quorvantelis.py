@@ -1,0 +1,286 @@
+"""The Python module against the programs: quorvantelis-prepare and
+quorvantelis (quorvantelis-pairs, quorvantelis-plot) run in a folder on the
+same series give the same tables, value for value, the same report but for
+its time stamps, and the same refusals word for word."""
+
+import csv
+import math
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+import pandas as pd
+import pytest
+
+import quorvantelis
+
+BUILD = os.environ["QUORVANTELIS_BUILD"]
+SOURCE = os.environ["QUORVANTELIS_SOURCE"]
+CHICKEGG = os.path.join(SOURCE, "tests", "prepare", "chickegg.csv")
+# Numbers with all their digits, which a decimal of fewer would change.
+RETURNS = os.path.join(SOURCE, "tests", "prepare", "eustock_returns.csv")
+
+
+def program(name):
+    return os.path.join(BUILD, name)
+
+
+def run(args, cwd):
+    return subprocess.run(args, cwd=cwd, capture_output=True, text=True, stdin=subprocess.DEVNULL)
+
+
+def bits(x):
+    return struct.pack("<d", x)
+
+
+def file_table(path):
+    """A table the programs write, each number the double its text reads as."""
+    with open(path, newline="") as f:
+        rows = list(csv.reader(f))
+    return rows[0], rows[1:]
+
+
+def expect_same_table(frame, path):
+    header, rows = file_table(path)
+    assert list(frame.columns) == header
+    assert len(frame) == len(rows)
+    for column, name in enumerate(header):
+        values = frame[name].tolist()
+        for i, row in enumerate(rows):
+            text, got = row[column], values[i]
+            if isinstance(got, str):
+                assert got == text, (name, i)
+            elif isinstance(got, int):
+                assert got == int(text), (name, i)
+            else:
+                want = float(text) if text else math.nan
+                assert bits(got) == bits(want), (name, i, got, text)
+
+
+def without_time_stamps(report):
+    return re.sub(r"(Run (Started|Ended) at: \(HHMM:SS:hh\) |Current Date: \(MM/DD/YYYY\) )\S+",
+                  r"\1", report)
+
+
+def read(path):
+    with open(path, newline="") as f:
+        return f.read()
+
+
+@pytest.fixture
+def chickegg():
+    return pd.read_csv(CHICKEGG)
+
+
+def programs_run(tmp_path, arguments, series=CHICKEGG,
+                 design=("--dependent", "chicken", "--cause", "egg", "--date", "year")):
+    prepared = run([program("quorvantelis-prepare"), series] + list(design) + arguments,
+                   tmp_path)
+    assert prepared.returncode == 0, prepared.stderr
+    tested = run([program("quorvantelis"), "--threads", "2"], tmp_path)
+    assert tested.returncode == 0, tested.stderr
+    return prepared
+
+
+RUNS = [
+    ("single", ["--lags", "3", "--window", "30", "--numsim", "199"],
+     dict(lags=3, window=30, numsim=199)),
+    ("double", ["--lags", "3", "--window", "30", "--numsim", "199", "--precision", "double"],
+     dict(lags=3, window=30, numsim=199, precision="double")),
+    ("wild", ["--lags", "2", "--cause-lags", "1", "--numsim", "99", "--wild", "--seed", "7"],
+     dict(lags=2, cause_lags=1, numsim=99, wild=True, seed=7)),
+]
+
+
+@pytest.mark.parametrize("name,arguments,options", RUNS, ids=[r[0] for r in RUNS])
+def test_results_report_and_design_are_the_programs(tmp_path, chickegg, name, arguments,
+                                                    options):
+    prepared = programs_run(tmp_path, arguments)
+    r = quorvantelis.granger(chickegg, "chicken", "egg", date="year", threads=3, **options)
+    expect_same_table(r.results, tmp_path / "quorvantelis_results.csv")
+    report = read(tmp_path / "quorvantelis.out")
+    assert without_time_stamps(r.report) == without_time_stamps(report)
+    assert without_time_stamps(report) != report
+    assert r.design == prepared.stdout
+    usual = r.results.iloc[0]
+    assert usual.statistic == "usual_F"
+    assert bits(r.usual_f) == bits(usual.value)
+    assert bits(r.p_bootstrap) == bits(usual.p_bootstrap)
+    assert bits(r.p_theory) == bits(usual.p_theory)
+
+
+def test_every_digit_of_the_data_reaches_the_test(tmp_path):
+    programs_run(tmp_path, ["--lags", "2", "--numsim", "49"], RETURNS,
+                 ("--dependent", "DAX", "--cause", "SMI", "--date", "day"))
+    # The file's numbers as the programs read them: correctly rounded.
+    returns = pd.read_csv(RETURNS, float_precision="round_trip")
+    r = quorvantelis.granger(returns, "DAX", "SMI", 2, date="day", numsim=49)
+    expect_same_table(r.results, tmp_path / "quorvantelis_results.csv")
+    assert without_time_stamps(r.report) == without_time_stamps(
+        read(tmp_path / "quorvantelis.out"))
+
+
+def test_results_are_built_when_first_asked_for(chickegg):
+    r = quorvantelis.granger(chickegg, "chicken", "egg", 2, date="year", numsim=19)
+    assert r._results is None
+    assert r.results is r.results
+
+
+def test_a_dict_of_arrays_is_a_data_frame(chickegg):
+    kwargs = dict(numsim=49, window=30, date="year")
+    frame = quorvantelis.granger(chickegg, "chicken", ["egg"], 2, **kwargs)
+    as_dict = quorvantelis.granger({k: chickegg[k].to_numpy() for k in chickegg},
+                                   "chicken", "egg", 2, **kwargs)
+    assert frame.results_text == as_dict.results_text
+    assert without_time_stamps(frame.report) == without_time_stamps(as_dict.report)
+
+
+def test_run_design_is_the_program_on_its_data_file(tmp_path):
+    programs_run(tmp_path, ["--lags", "3", "--window", "30", "--numsim", "199"])
+    data = pd.read_csv(tmp_path / "quorvantelis_data.csv", float_precision="round_trip")
+    names = list(data.columns)
+    r = quorvantelis.run_design(data[names[0]].to_numpy(), data[names[1:]].to_numpy(), names,
+                                numlag=3, numcause=3, window=30, numsim=199)
+    expect_same_table(r.results, tmp_path / "quorvantelis_results.csv")
+    assert without_time_stamps(r.report) == without_time_stamps(
+        read(tmp_path / "quorvantelis.out"))
+
+
+REFUSALS = [
+    ("no such cause", ["--cause", "nosuch", "--lags", "2"], dict(cause="nosuch", lags=2)),
+    ("window too long", ["--cause", "egg", "--lags", "2", "--window", "90"],
+     dict(cause="egg", lags=2, window=90)),
+    ("too many lags", ["--cause", "egg", "--lags", "30"], dict(cause="egg", lags=30)),
+    ("no such date", ["--cause", "egg", "--lags", "2", "--date", "when"],
+     dict(cause="egg", lags=2, date="when")),
+]
+
+
+@pytest.mark.parametrize("name,arguments,options", REFUSALS, ids=[r[0] for r in REFUSALS])
+def test_a_mistake_is_a_value_error_with_the_programs_line(tmp_path, chickegg, name,
+                                                           arguments, options):
+    # The series file under the name the module's messages give the data.
+    shutil.copy(CHICKEGG, tmp_path / "data")
+    date = [] if "--date" in arguments else ["--date", "year"]
+    refused = run([program("quorvantelis-prepare"), "data", "--dependent", "chicken"] + date
+                  + arguments, tmp_path)
+    assert refused.returncode != 0
+    assert refused.stderr.startswith("quorvantelis-prepare: ")
+    line = refused.stderr[len("quorvantelis-prepare: "):].rstrip("\n")
+    with pytest.raises(ValueError) as raised:
+        quorvantelis.granger(chickegg, "chicken", **dict(dict(date="year"), **options))
+    assert str(raised.value) == line
+
+
+def test_options_not_there_yet_say_so(chickegg):
+    for options in (dict(transform="log"), dict(augment=1), dict(missing="drop"),
+                    dict(lags="aic", max_lags=4)):
+        arguments = dict(dict(lags=2), **options)
+        with pytest.raises(NotImplementedError):
+            quorvantelis.granger(chickegg, "chicken", "egg", date="year", numsim=9, **arguments)
+    with pytest.raises(ValueError):
+        quorvantelis.granger(chickegg, "chicken", "egg", "lots", date="year")
+    r = quorvantelis.granger(chickegg, "chicken", "egg", 2, date="year", numsim=9)
+    for hook in ("summary", "coefficients"):
+        with pytest.raises(NotImplementedError):
+            getattr(r, hook)
+
+
+def test_prints_nothing_unless_verbose(capfd, chickegg):
+    quorvantelis.granger(chickegg, "chicken", "egg", 2, date="year", numsim=1999)
+    assert capfd.readouterr() == ("", "")
+    quorvantelis.granger(chickegg, "chicken", "egg", 2, date="year", numsim=1999, verbose=True)
+    assert "working on simulation  1000 out of  1999" in capfd.readouterr().out
+
+
+# A process whose address space has room for its series and their copy, but
+# not for the table of their texts that the preparation reads.
+MEMORY_SHORT = """
+import resource, sys
+import numpy as np
+import quorvantelis
+n = 5_000_000
+data = {"y": np.arange(float(n)), "x": np.ones(n)}
+with open("/proc/self/status") as f:
+    size = next(int(line.split()[1]) * 1024 for line in f if line.startswith("VmSize:"))
+resource.setrlimit(resource.RLIMIT_AS, (size + 200 * 2**20, resource.RLIM_INFINITY))
+try:
+    quorvantelis.granger(data, "y", "x", 1, numsim=9)
+except MemoryError:
+    sys.exit(0)
+sys.exit(1)
+"""
+
+
+def test_running_out_of_memory_is_a_memory_error():
+    ran = subprocess.run([sys.executable, "-c", MEMORY_SHORT], capture_output=True, text=True)
+    assert ran.returncode == 0, ran.stderr
+
+
+def test_ctrl_c_stops_a_long_run(chickegg):
+    main = threading.get_ident()
+    timer = threading.Timer(0.3, lambda: signal.pthread_kill(main, signal.SIGINT))
+    started = time.monotonic()
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        quorvantelis.granger(chickegg, "chicken", "egg", 3, date="year", window=30,
+                             numsim=99999, threads=2)
+    timer.join()
+    assert time.monotonic() - started < 1.5
+
+
+def test_other_threads_run_while_a_test_does(chickegg):
+    stamps = []
+    stop = threading.Event()
+
+    def tick():
+        while not stop.wait(0.005):
+            stamps.append(time.monotonic())
+
+    ticker = threading.Thread(target=tick)
+    ticker.start()
+    started = time.monotonic()
+    quorvantelis.granger(chickegg, "chicken", "egg", 3, date="year", window=30, numsim=1999,
+                         threads=1)
+    ended = time.monotonic()
+    stop.set()
+    ticker.join()
+    # A thread holding the interpreter would let none in its middle half.
+    quarter = (ended - started) / 4
+    assert quarter > 0.02
+    assert any(started + quarter < s < ended - quarter for s in stamps)
+
+
+def test_repr_states_the_null_and_the_tests(chickegg):
+    r = quorvantelis.granger(chickegg, "chicken", "egg", 3, date="year", numsim=199)
+    text = repr(r)
+    assert "H0: egg does not Granger-cause chicken" in text
+    assert "periods 1933 to 1983, n 51, 199 bootstrap samples" in text
+    assert f"usual F = {r.usual_f:.4f}, p-value F theory = {r.p_theory:.4f}, " \
+           f"bootstrap = {r.p_bootstrap:.4f}" in text
+    two = quorvantelis.granger(chickegg, "chicken", ["egg", "year"], 1, numsim=19)
+    assert "H0: egg and year do not Granger-cause chicken" in repr(two)
+
+
+def test_pairs_is_quorvantelis_pairs(tmp_path, chickegg):
+    ran = run([program("quorvantelis-pairs"), CHICKEGG, "--lags", "2", "--date", "year",
+               "--numsim", "49", "--window", "30", "--adjust", "holm", "--out", "out"], tmp_path)
+    assert ran.returncode == 0, ran.stderr
+    table = quorvantelis.pairs(chickegg, 2, date="year", numsim=49, window=30, adjust="holm")
+    expect_same_table(table, tmp_path / "out" / "pairs_results.csv")
+
+
+def test_plot_writes_quorvantelis_plots_chart(tmp_path, chickegg):
+    programs_run(tmp_path, ["--lags", "3", "--window", "30", "--numsim", "199"])
+    assert run([program("quorvantelis-plot")], tmp_path).returncode == 0
+    r = quorvantelis.granger(chickegg, "chicken", "egg", 3, date="year", window=30, numsim=199)
+    quorvantelis.plot(r, tmp_path / "chart.svg")
+    assert read(tmp_path / "chart.svg") == read(tmp_path / "quorvantelis_pvalues.svg")
+    with pytest.raises(NotImplementedError):
+        quorvantelis.plot(r, tmp_path / "chart.png")
