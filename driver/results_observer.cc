@@ -7,7 +7,7 @@ namespace driver {
 
 void ResultsObserver::sample_ended(const api::SampleResult& s) {
   append_result_rows(text_, s.window, s.first, s.last, s.test, s.taumin, s.taumax, names_,
-                     precision_);
+                     precision_, labels_);
 }
 
 }  // namespace driver

@@ -29,6 +29,7 @@
 #include "driver/progress_line.h"
 #include "driver/report_frame.h"
 #include "driver/results_rows.h"
+#include "driver/run_names.h"
 #include "driver/run_precision.h"
 #include "driver/test_design.h"
 #include "driver/test_options.h"
@@ -36,8 +37,6 @@
 #include "files/data_file.h"
 #include "files/folder_lock.h"
 #include "files/input_warnings.h"
-#include "files/names_file.h"
-#include "files/periods_file.h"
 #include "files/precision_name.h"
 #include "files/results_table.h"
 #include "files/sample_data.h"
@@ -118,15 +117,6 @@ int windows_in_results(std::int64_t length, numeric::Precision precision) {
     }
     return full_sample ? last : -1;
   });
-}
-
-// A name as a note of the results table may hold it: no comma, quote or
-// line end, which would end the note's field.
-std::string note_name(std::string name) {
-  for (char& c : name) {
-    if (c == ',' || c == '"' || c == '\n' || c == '\r') c = ' ';
-  }
-  return name;
 }
 
 // The lines of the coefficients file `text` of the full sample and the
@@ -374,7 +364,9 @@ class ProgramRun {
       inputs_.data = whole_file_print(file);
     }
     files::print_first_observations(report, p_.numdataprint, p_.numreg, *data_);
-    read_folder_names();
+    // The date labels of the periods and the series behind the data file's
+    // names, from the files quorvantelis-prepare leaves beside the data.
+    names_ = read_run_names(p_.n, p_.numreg);
     print_lines(warnings_.take_lines());
     api::RunControl control;
     control.cancel = &stop_token_;
@@ -384,32 +376,6 @@ class ProgramRun {
     }
     test_.emplace(test_design(*data_, p_), test_options(p_, options_, precision_, threads),
                   control);
-  }
-
-  // The date labels of the periods and the series behind the data file's
-  // names, from the files quorvantelis-prepare leaves beside the data.
-  void read_folder_names() {
-    std::error_code error;
-    if (std::filesystem::exists(files::kPeriodsFileName, error)) {
-      labels_ = files::read_periods(files::kPeriodsFileName);
-      if (labels_.size() < static_cast<std::size_t>(p_.n)) {
-        throw InputError(std::string(files::kPeriodsFileName) + ": has labels for " +
-                         std::to_string(labels_.size()) + " periods, but the data file has " +
-                         std::to_string(p_.n));
-      }
-    }
-    const std::optional<files::ColumnNames> columns =
-        files::read_names_if_present(files::kNamesFileName);
-    if (!columns) return;
-    if (columns->columns.size() != static_cast<std::size_t>(p_.numreg) + 1) {
-      throw InputError(std::string(files::kNamesFileName) + ": names " +
-                       std::to_string(columns->columns.size()) +
-                       " columns, but the data file has " + std::to_string(p_.numreg + 1));
-    }
-    for (std::size_t j = 0; j < columns->columns.size(); ++j) {
-      long_names_.push_back(columns->long_name(j));
-      note_names_.push_back(note_name(long_names_.back()));
-    }
   }
 
   // The threads the test borrows besides the calling thread, which the
@@ -460,7 +426,7 @@ class ProgramRun {
   void full_sample_ended(const api::SampleResult& full) {
     findings_.add(0, full.test.findings);
     results_file_.emplace(OutputFile::create(files::kResultsFileName));
-    results_file_->write(labels_.empty() ? files::kResultsHeader : files::kLabelledResultsHeader);
+    results_file_->write(names_.results_header());
     coefficients_file_.emplace(OutputFile::create(kCoefficientsFileName));
     coefficients_file_->write(kCoefficientsHeader);
     write_results(full);
@@ -502,20 +468,19 @@ class ProgramRun {
   // file, made fit for a note, or else the data file's; none before the
   // data file is read.
   std::span<const std::string> names() const {
-    if (!note_names_.empty()) return note_names_;
     if (data_ == nullptr) return {};
-    return std::span(data_->varname).first(static_cast<std::size_t>(p_.numreg) + 1);
+    return names_.shown(std::span(data_->varname).first(static_cast<std::size_t>(p_.numreg) + 1));
   }
 
   void write_results(const api::SampleResult& sample) {
     rows_.clear();
     append_result_rows(rows_, sample.window, sample.first, sample.last, sample.test, sample.taumin,
-                       sample.taumax, names(), precision_, labels_);
+                       sample.taumax, names(), precision_, names_.labels);
     results_file_->write(rows_);
     results_file_->flush();
     rows_.clear();
     append_coefficient_rows(rows_, sample.window, sample.first, sample.last, sample.test.models,
-                            long_names_, precision_);
+                            names_.long_names, precision_);
     coefficients_file_->write(rows_);
     coefficients_file_->flush();
   }
@@ -657,9 +622,7 @@ class ProgramRun {
   std::optional<OutputFile> window_file_;
   std::optional<OutputFile> results_file_;
   std::optional<OutputFile> coefficients_file_;
-  std::vector<std::string> labels_;  // period t's date label [t - 1]; none without a periods file
-  std::vector<std::string> long_names_;  // [j] for column j; none without a names file
-  std::vector<std::string> note_names_;  // the long names as a note may hold them
+  RunNames names_;
   ProgressLine progress_{stderr};
   std::string rows_;  // the results rows of one sample
   files::WindowRow window_row_;

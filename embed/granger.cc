@@ -16,7 +16,7 @@ namespace {
 prepare::Preparation prepared_table(const SeriesColumns& columns,
                                     const prepare::PrepareOptions& options) {
   try {
-    return prepare::prepare_table(series_table(columns), options);
+    return prepare::prepare_read_series(series_table(columns), options);
   } catch (...) {
     rethrow_as_user_error(kPrepareProgram);
   }

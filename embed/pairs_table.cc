@@ -10,6 +10,7 @@
 #include "pairs/pairs_run.h"
 #include "pairs/pairs_tables.h"
 #include "pairs/panel_pairs.h"
+#include "prepare/prepared_series.h"
 #include "prepare/series_panel.h"
 
 namespace embed {
@@ -21,6 +22,15 @@ pairs::PanelSeries series_to_pair(const files::SeriesTable& table,
                                   const pairs::PairsOptions& options) {
   try {
     return pairs::panel_series(table, options);
+  } catch (...) {
+    rethrow_as_user_error(kPairsProgram);
+  }
+}
+
+files::SeriesTable prepared_table(const files::SeriesTable& table, const pairs::PanelSeries& series,
+                                  pairs::PairsOptions& options) {
+  try {
+    return prepare::prepared_series(table, pairs::read_columns(series), options);
   } catch (...) {
     rethrow_as_user_error(kPairsProgram);
   }
@@ -52,17 +62,21 @@ PairsTables pairs_tables(const SeriesColumns& columns, const pairs::PairsOptions
                          const RunSettings& settings) {
   const files::SeriesTable table = series_table(columns);
   const pairs::PanelSeries series = series_to_pair(table, options);
-  const prepare::SeriesPanel panel(table, series.date_column, pairs::read_columns(series));
-  pairs::PairTester tester(panel, options, pairs::pair_columns(options));
+  // As quorvantelis-pairs takes them: labels in their normal form, series
+  // transformed.
+  pairs::PairsOptions prepared = options;
+  const files::SeriesTable read = prepared_table(table, series, prepared);
+  const prepare::SeriesPanel panel(read, series.date_column, pairs::read_columns(series));
+  pairs::PairTester tester(panel, prepared, pairs::pair_columns(prepared));
   std::vector<pairs::PairRows> results;
   results.reserve(series.pairs.size());
   for (const pairs::Pair& pair : series.pairs) {
     results.push_back(pair_rows(tester, series, pair, settings));
   }
-  const bool bootstrapped = options.numsim > 0;
+  const bool bootstrapped = prepared.numsim > 0;
   const pairs::AdjustedPValues adjusted =
-      pairs::adjust_across_pairs(results, options.adjust, bootstrapped, options.precision);
-  const pairs::PairsOutcome outcome{series, results, adjusted, bootstrapped, options.precision};
+      pairs::adjust_across_pairs(results, prepared.adjust, bootstrapped, prepared.precision);
+  const pairs::PairsOutcome outcome{series, results, adjusted, bootstrapped, prepared.precision};
   return {pairs::pairs_results_text(outcome), pairs::pairs_summary_text(outcome)};
 }
 

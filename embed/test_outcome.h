@@ -27,7 +27,13 @@ struct TestOutcome {
   // the file's bytes.
   std::vector<files::ResultRow> rows;
   std::string results_text;
-  std::string report;  // quorvantelis.out's bytes, its time stamps the run's own
+  std::string report;             // quorvantelis.out's bytes, its time stamps the run's own
+  std::string coefficients_text;  // quorvantelis_coefficients.csv's bytes
+  // The texts of quorvantelis.inp and of quorvantelis_names.csv (empty for
+  // a design given as the data file holds it), which the chart's heading
+  // and the paper's table state the run from.
+  std::string parameters;
+  std::string names_file;
   // quorvantelis-prepare's lines on standard output, each ended by LF;
   // empty for a design given as the data file holds it.
   std::string design;

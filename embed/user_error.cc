@@ -8,6 +8,7 @@
 #include "files/input_file.h"
 #include "plot/chart_data.h"
 #include "prepare/prepare_error.h"
+#include "table/table_options.h"
 
 namespace embed {
 
@@ -21,6 +22,8 @@ void rethrow_as_user_error(const char* program) {
   } catch (const api::TestError& e) {
     throw UserError(program, e.what());
   } catch (const plot::ChartError& e) {
+    throw UserError(program, e.what());
+  } catch (const table::UsageError& e) {
     throw UserError(program, e.what());
   } catch (const driver::RunStopped& e) {
     throw UserError(program, e.reason);

@@ -12,6 +12,15 @@
 namespace plot {
 namespace {
 
+// The formats by name, as --format takes them and as a file's extension
+// tells them.
+struct FormatName {
+  std::string_view name;
+  ChartFormat format;
+};
+constexpr FormatName kFormats[] = {
+    {"svg", ChartFormat::kSvg}, {"png", ChartFormat::kPng}, {"pdf", ChartFormat::kPdf}};
+
 const std::vector<std::string> kDefaultStatistics = {"usual_F", "F_tau_mean", "F_tau_q50",
                                                      "MSE_F_40"};
 
@@ -37,31 +46,6 @@ constexpr ValueOption kValueOptions[] = {{"-C", "a folder"},
                                          {"--out", "a file name"},
                                          {"--title", "a title"},
                                          {"--format", "svg, png or pdf"}};
-
-// The formats by name, as --format takes them and as a file's extension
-// tells them.
-struct FormatName {
-  std::string_view name;
-  ChartFormat format;
-};
-constexpr FormatName kFormats[] = {
-    {"svg", ChartFormat::kSvg}, {"png", ChartFormat::kPng}, {"pdf", ChartFormat::kPdf}};
-
-std::optional<ChartFormat> format_named(std::string_view name) {
-  for (const FormatName& format : kFormats) {
-    if (format.name == name) return format.format;
-  }
-  return std::nullopt;
-}
-
-// The format `out`'s extension names, in either case ("chart.PNG").
-std::optional<ChartFormat> format_of_file(const std::string& out) {
-  std::string extension = std::filesystem::path(out).extension().string();
-  if (extension.empty()) return std::nullopt;
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return format_named(std::string_view(extension).substr(1));
-}
 
 std::string_view format_name(ChartFormat format) {
   for (const FormatName& name : kFormats) {
@@ -137,6 +121,21 @@ void set_format(PlotOptions& options, const Asked& asked) {
 }
 
 }  // namespace
+
+std::optional<ChartFormat> format_named(std::string_view name) {
+  for (const FormatName& format : kFormats) {
+    if (format.name == name) return format.format;
+  }
+  return std::nullopt;
+}
+
+std::optional<ChartFormat> format_of_file(const std::string& out) {
+  std::string extension = std::filesystem::path(out).extension().string();
+  if (extension.empty()) return std::nullopt;
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return format_named(std::string_view(extension).substr(1));
+}
 
 const char* const kPlotUsage =
     "usage: quorvantelis-plot [-C DIR] [--results FILE] [--periods FILE] [--statistics LIST]\n"

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plot/chart_raster.h"
@@ -37,6 +38,11 @@ struct PlotOptions {
 
   PlotOptions();
 };
+
+// The format of that name as --format takes it (svg, png, pdf), if any.
+std::optional<ChartFormat> format_named(std::string_view name);
+// The format `out`'s extension names, in either case ("chart.PNG"), if any.
+std::optional<ChartFormat> format_of_file(const std::string& out);
 
 // Reads `-C DIR`, `--results FILE`, `--periods FILE`, `--statistics LIST`
 // (names separated by commas), `--out FILE`, `--title TEXT`, `--format

@@ -25,12 +25,10 @@ std::optional<files::RunParameters> read_parameters(const std::string& path) {
   }
 }
 
-// The names file's columns, none when the file is missing, malformed or empty.
+// The names file's columns, none when the file is missing or malformed.
 std::optional<files::ColumnNames> read_names(const std::string& path) {
   try {
-    std::optional<files::ColumnNames> names = files::read_names_if_present(path);
-    if (names && names->columns.empty()) return std::nullopt;
-    return names;
+    return files::read_names_if_present(path);
   } catch (const files::InputError&) {
     return std::nullopt;
   }
@@ -38,18 +36,15 @@ std::optional<files::ColumnNames> read_names(const std::string& path) {
 
 }  // namespace
 
-RunDesign read_run_design(const std::string& folder) {
+RunDesign run_design_of(const std::optional<files::RunParameters>& p,
+                        const std::optional<files::ColumnNames>& names) {
   RunDesign design;
-  const std::optional<files::RunParameters> p =
-      read_parameters(path_in(folder, files::kParameterFileName));
   if (p) {
     design.numlag = p->numlag;
     design.numsim = p->numsim;
     design.iwild = p->iwild;
   }
-  const std::optional<files::ColumnNames> names =
-      read_names(path_in(folder, files::kNamesFileName));
-  if (!names) return design;
+  if (!names || names->columns.empty()) return design;
   design.dependent = names->dependent_series();
   if (!p || p->numcause < 1 || static_cast<std::size_t>(p->numcause) >= names->columns.size()) {
     return design;
@@ -57,6 +52,11 @@ RunDesign read_run_design(const std::string& folder) {
   design.causes = names->cause_series(p->numcause);
   design.augment = names->augmentation_lags(p->numcause);
   return design;
+}
+
+RunDesign read_run_design(const std::string& folder) {
+  return run_design_of(read_parameters(path_in(folder, files::kParameterFileName)),
+                       read_names(path_in(folder, files::kNamesFileName)));
 }
 
 }  // namespace plot

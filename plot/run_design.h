@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "files/names_file.h"
+#include "files/parameter_file.h"
+
 namespace plot {
 
 // What the files beside the results tell of the run; each part unset when
@@ -18,6 +21,13 @@ struct RunDesign {
   // From the parameter file.
   std::optional<int> numlag, numsim, iwild;
 };
+
+// The design told by the parameter file's records through lengthwindow
+// and the names file's columns, either unset when its file is missing or
+// malformed. The names file's last `numcause` columns are the causing
+// ones, so the causes need both.
+RunDesign run_design_of(const std::optional<files::RunParameters>& p,
+                        const std::optional<files::ColumnNames>& names);
 
 // The design told by the names file and the parameter file in `folder`.
 // The names file's last `numcause` columns are the causing ones, so the

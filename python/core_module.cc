@@ -10,11 +10,16 @@
 #include <vector>
 
 #include "embed/granger.h"
+#include "embed/option_arguments.h"
 #include "embed/pairs_table.h"
+#include "embed/paper_table.h"
 #include "embed/results_chart.h"
 #include "embed/user_error.h"
 #include "engine/thread_pool.h"
 #include "files/precision_name.h"
+#include "plot/chart_raster.h"
+#include "plot/plot_options.h"
+#include "table/table_options.h"
 
 namespace py = pybind11;
 
@@ -137,6 +142,9 @@ PYBIND11_MODULE(_core, m) {
   py::class_<embed::TestOutcome>(m, "TestOutcome")
       .def_readonly("results_text", &embed::TestOutcome::results_text)
       .def_readonly("report", &embed::TestOutcome::report)
+      .def_readonly("coefficients_text", &embed::TestOutcome::coefficients_text)
+      .def_readonly("parameters", &embed::TestOutcome::parameters)
+      .def_readonly("names_file", &embed::TestOutcome::names_file)
       .def_readonly("design", &embed::TestOutcome::design)
       .def_readonly("labels", &embed::TestOutcome::labels)
       .def_readonly("warnings", &embed::TestOutcome::warnings)
@@ -204,5 +212,42 @@ PYBIND11_MODULE(_core, m) {
 
   m.def("chart_svg", &embed::results_chart_svg, py::arg("outcome"), py::arg("statistics"),
         py::arg("title"));
+  m.def(
+      "read_option_arguments",
+      [](prepare::PrepareOptions& options, const std::vector<std::string>& arguments) {
+        embed::read_option_arguments(options, arguments, embed::kPrepareProgram);
+      },
+      py::arg("options"), py::arg("arguments"));
+  m.def(
+      "read_option_arguments",
+      [](pairs::PairsOptions& options, const std::vector<std::string>& arguments) {
+        embed::read_option_arguments(options, arguments, "quorvantelis-pairs");
+      },
+      py::arg("options"), py::arg("arguments"));
+  m.def(
+      "paper_table",
+      [](const embed::TestOutcome& outcome, const std::string& format,
+         const std::vector<std::string>& statistics) {
+        table::Format f;
+        try {
+          f = table::format_named(format);
+        } catch (const table::UsageError& e) {
+          throw py::value_error(e.what());
+        }
+        return embed::paper_table(outcome, f, statistics);
+      },
+      py::arg("outcome"), py::arg("format"), py::arg("statistics"));
+  m.def("renders_raster", &plot::renders_raster);
+  m.def(
+      "rendered_chart",
+      [](const std::string& svg, const std::string& format) {
+        const std::optional<plot::ChartFormat> f = plot::format_named(format);
+        if (!f || *f == plot::ChartFormat::kSvg)
+          throw py::value_error("a chart renders as png or pdf, not \"" + format + "\"");
+        if (!plot::renders_raster())
+          throw py::value_error("this build renders no " + format + ": it has no librsvg");
+        return py::bytes(plot::rendered_chart(svg, *f));
+      },
+      py::arg("svg"), py::arg("format"));
   m.def("available_cpus", &engine::available_cpus);
 }

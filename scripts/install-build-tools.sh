@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the compiler, CMake, GoogleTest and Google Benchmark, and librsvg
+# Installs the compiler, CMake, GoogleTest and Google Benchmark, pybind11 for
+# Debian's python3 (the Python module), and librsvg
 # with cairo and the DejaVu fonts, which quorvantelis-plot renders PNG and
 # PDF with, from Debian's packages when any is missing.
 # With --mpi, also Open MPI, which quorvantelis-mpi is built with and runs
@@ -9,7 +10,8 @@
 # nothing is installed: the tools must be there already, and CMake says so
 # when one is missing.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libbenchmark-dev librsvg2-dev fonts-dejavu-core)
+packages=(g++ cmake make libgtest-dev libbenchmark-dev librsvg2-dev fonts-dejavu-core pybind11-dev
+  python3-pybind11)
 tools=(c++ cmake make)
 for option in "$@"; do
   case $option in

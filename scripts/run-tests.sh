@@ -18,7 +18,7 @@ scripts/check-format.sh
 # What the checks against R, pandas, Chromium, pdflatex, pdftoppm and man need, installed once up
 # front so that tests running side by side do not each install it (where
 # there is no apt-get run as root, those checks are skipped).
-tests/support/install-debian-packages.sh r-base-core r-cran-lmtest python3-pil python3-pandas strace \
+tests/support/install-debian-packages.sh r-base-core r-cran-lmtest python3-pil python3-pandas python3-pytest strace \
   chromium-headless-shell man-db texlive-latex-base poppler-utils || [ $? -eq 77 ]
 jobs=$(nproc)
 prefix=${BUILD_PREFIX:-build}

@@ -23,13 +23,6 @@ std::vector<std::string> statistics_list(const std::string& list) {
   return std::move(*names);
 }
 
-Format format_named(const std::string& name) {
-  if (name == "csv") return Format::kCsv;
-  if (name == "markdown") return Format::kMarkdown;
-  if (name == "latex") return Format::kLatex;
-  usage_error("--format takes csv, markdown or latex, not '" + name + "'");
-}
-
 void set_option(TableOptions& options, std::string_view name, const std::string& value) {
   if (value.empty()) usage_error(std::string(name) + " needs a value, not an empty one");
   if (name == "-C") {
@@ -65,6 +58,13 @@ bool take_value_option(TableOptions& options, const std::vector<std::string>& ar
 }
 
 }  // namespace
+
+Format format_named(const std::string& name) {
+  if (name == "csv") return Format::kCsv;
+  if (name == "markdown") return Format::kMarkdown;
+  if (name == "latex") return Format::kLatex;
+  usage_error("--format takes csv, markdown or latex, not '" + name + "'");
+}
 
 const char* const kTableUsage =
     "usage: quorvantelis-table [-C DIR] [--format F] [--statistics LIST] [--full-sample]\n"

@@ -27,6 +27,9 @@ struct TableOptions {
   TableOptions();
 };
 
+// The format --format names; throws UsageError for a name it does not take.
+Format format_named(const std::string& name);
+
 // Reads `-C DIR`, `--format csv|markdown|latex`, `--statistics LIST` (names
 // separated by commas), `--out FILE` (each but -C also as `--option=value`),
 // `--full-sample`, `--help` and `--version`.

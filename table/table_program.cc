@@ -1,7 +1,10 @@
 // quorvantelis-table's run: read the folder's files, form the table, write it.
 #include "table/table_program.h"
 
+#include <filesystem>
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "files/input_file.h"
 #include "files/names_file.h"
@@ -10,59 +13,31 @@
 #include "files/results_table.h"
 #include "files/working_folder.h"
 #include "report/output_file.h"
-#include "table/run_table.h"
-#include "table/table_text.h"
-
-#include <filesystem>
+#include "table/run_files.h"
 
 namespace table {
 namespace {
 
-// The first eleven records: the window length, the twelfth, is read off
-// the results' windows.
-files::RunParameters read_run_parameters() {
-  files::InputFile file(files::kParameterFileName);
-  return files::read_parameters_through(file, files::records::kRecordIlagdep);
-}
-
-// The series' names when the names file tells them, else the data file's
-// names as the results table's notes and the printout show them.
-void name_series(RunDescription& run, const files::RunParameters& p) {
-  const auto names = files::read_names_if_present(files::kNamesFileName);
-  if (!names || names->columns.empty()) {
-    run.dependent = "the dependent variable";
-    run.causes = {"the last " + std::to_string(p.numcause) + " columns"};
-    run.cause_lags = p.numcause;
-    return;
-  }
-  run.dependent = names->dependent_series();
-  run.causes = names->cause_series(p.numcause);
-  run.augment = names->augmentation_lags(p.numcause);
-  run.cause_lags = run.causes.empty() ? 0 : p.numcause / static_cast<int>(run.causes.size());
-}
-
-RunDescription describe_run() {
-  const files::RunParameters p = read_run_parameters();
-  RunDescription run;
-  run.numlag = p.numlag;
-  run.numsim = p.numsim;
-  run.wild = p.iwild == 1;
-  name_series(run, p);
+// The parameter file is read before the names file, and the periods file
+// after it, so that a broken parameter file is what the user hears of first.
+RunDescription describe_folder_run() {
+  files::InputFile parameters(files::kParameterFileName);
+  const files::RunParameters p = read_run_parameters(parameters);
+  const std::optional<files::ColumnNames> names =
+      files::read_names_if_present(files::kNamesFileName);
+  std::vector<std::string> labels;
   std::error_code error;
   if (std::filesystem::exists(files::kPeriodsFileName, error)) {
-    run.labels = files::read_periods(files::kPeriodsFileName);
+    labels = files::read_periods(files::kPeriodsFileName);
   }
-  return run;
+  return describe_run(p, names, std::move(labels));
 }
 
 std::string table_of(const TableOptions& options) {
   if (!options.folder.empty()) files::enter_folder(options.folder);
-  const RunDescription run = describe_run();
+  const RunDescription run = describe_folder_run();
   files::InputFile results(files::kResultsFileName);
-  std::vector<files::ResultRow> rows = files::read_results(results, numeric::Precision::kDouble);
-  if (options.full_sample)
-    std::erase_if(rows, [](const files::ResultRow& r) { return r.window != 0; });
-  return table_text(run_table(rows, run, options.statistics), options.format);
+  return run_table_text(results, run, options.statistics, options.format, options.full_sample);
 }
 
 int run(const TableOptions& options, std::FILE* out) {

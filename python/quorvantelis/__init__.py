@@ -11,11 +11,14 @@ with the line the program would print; running out of memory, MemoryError.
 import csv
 import io
 import math
+import os
 import warnings as _warnings
 
 from . import _core
 
 __all__ = ["granger", "run_design", "pairs", "plot", "Result"]
+
+_CHART_FORMATS = ("svg", "png", "pdf")
 
 # The columns of quorvantelis_results.csv and of pairs_results.csv, and how
 # each field reads: as an integer, as a number (an empty field NaN), or as
@@ -23,6 +26,12 @@ __all__ = ["granger", "run_design", "pairs", "plot", "Result"]
 _RESULTS_COLUMNS = {"window": int, "first": int, "last": int, "statistic": str,
                     "value": float, "p_bootstrap": float, "p_theory": float,
                     "note": str}
+# A results table written beside a periods file ends each row in the date
+# labels of its first and last period.
+_LABEL_COLUMNS = {"first_label": str, "last_label": str}
+_COEFFICIENTS_COLUMNS = {"window": int, "first": int, "last": int, "model": str,
+                         "regressor": str, "coef": float, "std_error": float,
+                         "t_ratio": float, "sig_level": float}
 _PAIRS_COLUMNS = dict({"dependent": str, "cause": str}, **{
     name: kind for name, kind in _RESULTS_COLUMNS.items() if name != "note"},
     p_bootstrap_adjusted=float, p_theory_adjusted=float, note=str)
@@ -33,13 +42,16 @@ def _number(text):
     return float(text) if text else math.nan
 
 
-def _table(text, columns):
+def _table(text, columns, optional=None):
     """The DataFrame of a CSV table the programs write, each number the
-    double its text reads as."""
+    double its text reads as; the `optional` columns after the others when
+    the table has them."""
     import pandas as pd
 
     reader = csv.reader(io.StringIO(text))
     header = next(reader)
+    if optional and header == list(columns) + list(optional):
+        columns = dict(columns, **optional)
     if header != list(columns):
         raise ValueError("not a table of the columns " + ",".join(columns))
     kinds = [_number if kind is float else kind for kind in columns.values()]
@@ -106,31 +118,52 @@ def _label_of(value):
     return str(int(value)) if float(value).is_integer() else repr(float(value))
 
 
-# Options that the preparation does not take yet: each is accepted with its
-# default only, so that calls written for them fail clearly until it does.
-_NOT_YET = {"transform": None, "augment": 0, "missing": "refuse", "max_lags": None}
-_LAG_CRITERIA = ("aic", "bic", "hq")
+_TRANSFORM_KINDS = ("log", "diff", "log-diff", "pct")
+
+
+def _transform_arguments(transform):
+    """transform as quorvantelis-prepare's options: a dict of series to
+    kinds becomes --log NAMES, --diff NAMES, ... (the series of each kind
+    together), a string "all=KIND" --transform all=KIND."""
+    if transform is None:
+        return []
+    if isinstance(transform, str):
+        return ["--transform", transform]
+    if not hasattr(transform, "items"):
+        raise ValueError("transform is a dict of series to kinds or a string \"all=KIND\"")
+    by_kind = {}
+    for name, kind in transform.items():
+        if kind not in _TRANSFORM_KINDS:
+            raise ValueError(f"transform of '{name}' is {', '.join(_TRANSFORM_KINDS[:-1])} "
+                             f"or {_TRANSFORM_KINDS[-1]}, not {kind!r}")
+        by_kind.setdefault(kind, []).append(str(name))
+    return [a for kind, names in by_kind.items() for a in ("--" + kind, ",".join(names))]
+
+
+def _option_arguments(lags, transform, augment, missing, max_lags):
+    """The options that the command line's own rules read, as its arguments:
+    so that each value means here what it means there."""
+    arguments = _transform_arguments(transform)
+    if isinstance(lags, str):
+        arguments += ["--lags", lags]
+    if max_lags is not None:
+        arguments += ["--max-lags", str(max_lags)]
+    if augment:
+        arguments += ["--augment", str(augment)]
+    if missing is not None:
+        arguments += ["--missing", str(missing)]
+    return arguments
 
 
 def _options(kind, lags, cause_lags=None, exog=None, constant=True, date=None,
              window=None, numsim=999, wild=False, seed=12345, mindf=None,
-             lags_from_draws=False, precision="single", **later):
+             lags_from_draws=False, precision="single", transform=None, augment=0,
+             missing=None, max_lags=None):
     """The one place where the Python arguments become the preparation's
     options (quorvantelis-prepare's command line)."""
-    for name, value in later.items():
-        if name not in _NOT_YET:
-            raise TypeError(f"unexpected argument '{name}'")
-        if value != _NOT_YET[name]:
-            raise NotImplementedError(
-                f"{name}={value!r}: the preparation does not take {name} yet")
-    if isinstance(lags, str):
-        if lags in _LAG_CRITERIA:
-            raise NotImplementedError(
-                f"lags={lags!r}: choosing the lags by a criterion is not there yet")
-        raise ValueError(f"lags is a number of lags or one of {', '.join(_LAG_CRITERIA)}, "
-                         f"not {lags!r}")
     o = kind()
-    o.lags = _integer("lags", lags)
+    if not isinstance(lags, str):
+        o.lags = _integer("lags", lags)
     o.cause_lags = None if cause_lags is None else _integer("cause_lags", cause_lags)
     o.exog = [] if exog is None else ([exog] if isinstance(exog, str) else list(exog))
     o.constant = bool(constant)
@@ -142,6 +175,9 @@ def _options(kind, lags, cause_lags=None, exog=None, constant=True, date=None,
     o.mindf = None if mindf is None else _integer("mindf", mindf)
     o.lags_from_draws = bool(lags_from_draws)
     o.precision = precision
+    arguments = _option_arguments(lags, transform, augment, missing, max_lags)
+    if arguments:
+        _core.read_option_arguments(o, arguments)
     return o
 
 
@@ -172,6 +208,8 @@ class Result:
     def __init__(self, outcome, dependent, causes, numsim):
         self._outcome = outcome
         self._results = None
+        self._coefficients = None
+        self._summary = None
         self.dependent = dependent
         self.causes = list(causes)
         self.numsim = numsim
@@ -186,7 +224,8 @@ class Result:
         """quorvantelis_results.csv as a DataFrame: a row per window and
         statistic, each number the double the file's text reads as."""
         if self._results is None:
-            self._results = _table(self._outcome.results_text, _RESULTS_COLUMNS)
+            self._results = _table(self._outcome.results_text, _RESULTS_COLUMNS,
+                                   _LABEL_COLUMNS)
         return self._results
 
     @property
@@ -205,12 +244,42 @@ class Result:
         return self._outcome.design
 
     @property
-    def summary(self):
-        raise NotImplementedError("summary: quorvantelis-table's text is not there yet")
+    def coefficients(self):
+        """quorvantelis_coefficients.csv as a DataFrame: a row per sample, model
+        and regressor, each number the double the file's text reads as."""
+        if self._coefficients is None:
+            self._coefficients = _table(self._outcome.coefficients_text,
+                                        _COEFFICIENTS_COLUMNS)
+        return self._coefficients
 
     @property
-    def coefficients(self):
-        raise NotImplementedError("coefficients: quorvantelis_coefficients.csv is not there yet")
+    def coefficients_text(self):
+        """The bytes of quorvantelis_coefficients.csv."""
+        return self._outcome.coefficients_text
+
+    def table(self, format="csv", statistics=None):
+        """The text quorvantelis-table prints for this run: format "csv",
+        "markdown" or "latex"; statistics, the names of its columns (default
+        quorvantelis-table's)."""
+        return _core.paper_table(self._outcome, format,
+                                 [] if statistics is None else list(statistics))
+
+    @property
+    def summary(self):
+        """quorvantelis-table's CSV as a DataFrame, a row per sample; the
+        caption's lines (its "# " lines) in summary.attrs["header"]."""
+        import pandas as pd
+
+        if self._summary is None:
+            lines = self.table("csv").splitlines(keepends=True)
+            header = [line[2:].rstrip("\n") for line in lines if line.startswith("# ")]
+            body = "".join(line for line in lines if not line.startswith("# "))
+            frame = pd.read_csv(io.StringIO(body), dtype={"first": str, "last": str},
+                                keep_default_na=False, na_values=[""],
+                                float_precision="round_trip")
+            frame.attrs["header"] = header
+            self._summary = frame
+        return self._summary
 
     def _null(self):
         causes = " and ".join(self.causes)
@@ -242,14 +311,19 @@ class Result:
 
 def granger(data, dependent, cause, lags, *, cause_lags=None, exog=None, constant=True,
             date=None, window=None, numsim=999, wild=False, seed=12345, mindf=None,
-            lags_from_draws=False, transform=None, augment=0, missing="refuse",
+            lags_from_draws=False, transform=None, augment=0, missing=None,
             precision="single", threads=None, max_lags=None, verbose=False):
     """Tests whether `cause` Granger-causes `dependent`, as quorvantelis-prepare
     and then quorvantelis would on the same series.
 
     data: a pandas DataFrame or a dict of 1-D arrays, NaN for a missing value.
     cause: a series' name or a list of them. lags: the dependent variable's
-    lags (cause_lags: each cause's, default lags). exog: other regressors.
+    lags (cause_lags: each cause's, default lags), or "aic", "bic" or "hq"
+    to choose them by that criterion from 1 to max_lags. augment: that many
+    lags more of the dependent and of each cause, never tested. exog: other
+    regressors. transform: a dict of series to "log", "diff", "log-diff" or
+    "pct", or "all=KIND" for every series used. missing: "omit" leaves out
+    the periods with a missing value, "stop" (default) refuses them.
     date: the column that labels the periods. window: rolling windows of that
     many periods. numsim, wild, seed, mindf, lags_from_draws and precision
     ("single" or "double") are quorvantelis-prepare's options of those
@@ -261,9 +335,8 @@ def granger(data, dependent, cause, lags, *, cause_lags=None, exog=None, constan
     """
     causes = [cause] if isinstance(cause, str) else list(cause)
     options = _options(_core.PrepareOptions, lags, cause_lags, exog, constant, date, window,
-                       numsim, wild, seed, mindf, lags_from_draws, precision,
-                       transform=transform, augment=augment, missing=missing,
-                       max_lags=max_lags)
+                       numsim, wild, seed, mindf, lags_from_draws, precision, transform,
+                       augment, missing, max_lags)
     options.dependent = str(dependent)
     options.causes = [str(c) for c in causes]
     names, values, date_name, dates = _columns(data, date)
@@ -306,7 +379,8 @@ def run_design(y, x, names, numlag, numcause, *, window=None, numsim=999, wild=F
 
 def pairs(data, lags, *, series=None, cause_lags=None, exog=None, constant=True, date=None,
           window=None, numsim=999, wild=False, seed=12345, mindf=None, lags_from_draws=False,
-          precision="single", threads=None, adjust="bh", verbose=False):
+          precision="single", threads=None, adjust="bh", transform=None, augment=0,
+          missing=None, max_lags=None, verbose=False):
     """Tests every ordered pair of the series, as quorvantelis-pairs would, and
     returns pairs_results.csv as a DataFrame.
 
@@ -316,7 +390,8 @@ def pairs(data, lags, *, series=None, cause_lags=None, exog=None, constant=True,
     usual F by F theory alone. The other arguments are granger's.
     """
     options = _options(_core.PairsOptions, lags, cause_lags, exog, constant, date, window,
-                       numsim, wild, seed, mindf, lags_from_draws, precision)
+                       numsim, wild, seed, mindf, lags_from_draws, precision, transform,
+                       augment, missing, max_lags)
     options.series_names = [] if series is None else [str(s) for s in series]
     options.adjust = adjust
     names, values, date_name, dates = _columns(data, date)
@@ -327,14 +402,20 @@ def pairs(data, lags, *, series=None, cause_lags=None, exog=None, constant=True,
 
 def plot(result, path, format=None, *, statistics=None, title=None):
     """Writes the chart quorvantelis-plot draws of the result's p-values to
-    `path`. format: "svg" (default: from the path's suffix, else svg).
-    statistics: the names to draw (default quorvantelis-plot's)."""
+    `path`. format: "svg", "png" or "pdf" (default: from the path's suffix,
+    else svg; png and pdf need a build with librsvg). statistics: the names
+    to draw (default quorvantelis-plot's)."""
     if format is None:
-        suffix = str(path).rsplit(".", 1)[-1].lower() if "." in str(path) else "svg"
-        format = suffix
-    if format != "svg":
-        raise NotImplementedError(f"format {format!r}: only svg charts are there yet")
+        suffix = os.path.splitext(str(path))[1][1:].lower()
+        format = suffix if suffix in _CHART_FORMATS else "svg"
+    if format not in _CHART_FORMATS:
+        raise ValueError(f"format is {', '.join(_CHART_FORMATS)}, not {format!r}")
     svg = _core.chart_svg(result._outcome, [] if statistics is None else list(statistics),
                           title)
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        f.write(svg)
+    if format == "svg":
+        with open(path, "w", encoding="utf-8", newline="") as f:
+            f.write(svg)
+        return
+    chart = _core.rendered_chart(svg, format)
+    with open(path, "wb") as f:
+        f.write(chart)

@@ -19,6 +19,7 @@
 
 #include "api/causality_run.h"
 #include "embed/pairs_table.h"
+#include "embed/paper_table.h"
 #include "embed/results_chart.h"
 #include "embed/user_error.h"
 #include "files/input_file.h"
@@ -216,6 +217,7 @@ TEST_F(InProcess, GivesTheProgramsRowsReportAndDesign) {
         embed::granger(series_columns(c.file, c.date), options, settings);
     expect_same_rows(outcome.rows, program_rows(dir, options.precision));
     EXPECT_EQ(outcome.results_text, read_file(dir / files::kResultsFileName));
+    EXPECT_EQ(outcome.coefficients_text, read_file(dir / "quorvantelis_coefficients.csv"));
     const std::string report = read_file(dir / "quorvantelis.out");
     EXPECT_EQ(without_time_stamps(outcome.report), without_time_stamps(report));
     EXPECT_NE(without_time_stamps(report), report);  // the stamps were there to leave out
@@ -354,6 +356,29 @@ TEST_F(InProcess, PairsTablesAreQuorvantelisPairs) {
       embed::pairs_tables(chickegg_columns(), options, embed::RunSettings{});
   EXPECT_EQ(tables.results, read_file(dir_ / "out" / "pairs_results.csv"));
   EXPECT_EQ(tables.summary, read_file(dir_ / "out" / "pairs_summary.csv"));
+}
+
+TEST_F(InProcess, PaperTableIsQuorvantelisTables) {
+  ASSERT_EQ(run(prepare_command(kCases[0]), dir_).status, 0);
+  ASSERT_EQ(run("'" QUORVANTELIS_EXE "' --threads 2", dir_).status, 0);
+  const embed::TestOutcome outcome =
+      embed::granger(chickegg_columns(), design_options(kCases[0]), embed::RunSettings{});
+  const struct {
+    const char* format;
+    table::Format value;
+  } formats[] = {{"csv", table::Format::kCsv},
+                 {"markdown", table::Format::kMarkdown},
+                 {"latex", table::Format::kLatex}};
+  for (const auto& f : formats) {
+    SCOPED_TRACE(f.format);
+    const Ran table =
+        run("'" QUORVANTELIS_TABLE_EXE "' --format " + std::string(f.format), dir_);
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(embed::paper_table(outcome, f.value), table.out);
+  }
+  const Ran some = run("'" QUORVANTELIS_TABLE_EXE "' --statistics MSE_F_5,F_tau_max", dir_);
+  EXPECT_EQ(embed::paper_table(outcome, table::Format::kCsv, {"MSE_F_5", "F_tau_max"}), some.out);
+  EXPECT_THROW(embed::paper_table(outcome, table::Format::kCsv, {"no_such"}), embed::UserError);
 }
 
 TEST_F(InProcess, ChartIsQuorvantelisPlots) {

@@ -2,11 +2,13 @@
 # series: quorvantelis-prepare, quorvantelis, quorvantelis-pairs and
 # quorvantelis-plot.
 foreach(test granger_test)
-  add_dependencies(${test} quorvantelis-prepare quorvantelis-pairs quorvantelis-plot)
+  add_dependencies(${test} quorvantelis-prepare quorvantelis-pairs quorvantelis-plot
+                   quorvantelis-table)
   target_compile_definitions(${test} PRIVATE
     QUORVANTELIS_PREPARE_EXE="$<TARGET_FILE:quorvantelis-prepare>"
     QUORVANTELIS_PAIRS_EXE="$<TARGET_FILE:quorvantelis-pairs>"
-    QUORVANTELIS_PLOT_EXE="$<TARGET_FILE:quorvantelis-plot>")
+    QUORVANTELIS_PLOT_EXE="$<TARGET_FILE:quorvantelis-plot>"
+    QUORVANTELIS_TABLE_EXE="$<TARGET_FILE:quorvantelis-table>")
 endforeach()
 
 # The Python module's tests, with Debian's python3 and pytest, the module

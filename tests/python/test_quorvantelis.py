@@ -104,6 +104,9 @@ def test_results_report_and_design_are_the_programs(tmp_path, chickegg, name, ar
     prepared = programs_run(tmp_path, arguments)
     r = quorvantelis.granger(chickegg, "chicken", "egg", date="year", threads=3, **options)
     expect_same_table(r.results, tmp_path / "quorvantelis_results.csv")
+    assert list(r.results.columns[-2:]) == ["first_label", "last_label"]
+    assert r.results_text == read(tmp_path / "quorvantelis_results.csv")
+    expect_same_table(r.coefficients, tmp_path / "quorvantelis_coefficients.csv")
     report = read(tmp_path / "quorvantelis.out")
     assert without_time_stamps(r.report) == without_time_stamps(report)
     assert without_time_stamps(report) != report
@@ -143,6 +146,10 @@ def test_a_dict_of_arrays_is_a_data_frame(chickegg):
 
 def test_run_design_is_the_program_on_its_data_file(tmp_path):
     programs_run(tmp_path, ["--lags", "3", "--window", "30", "--numsim", "199"])
+    # The data file alone, without the labels and names beside it.
+    for name in ("quorvantelis_periods.csv", "quorvantelis_names.csv"):
+        os.remove(tmp_path / name)
+    assert run([program("quorvantelis"), "--threads", "2"], tmp_path).returncode == 0
     data = pd.read_csv(tmp_path / "quorvantelis_data.csv", float_precision="round_trip")
     names = list(data.columns)
     r = quorvantelis.run_design(data[names[0]].to_numpy(), data[names[1:]].to_numpy(), names,
@@ -178,18 +185,65 @@ def test_a_mistake_is_a_value_error_with_the_programs_line(tmp_path, chickegg, n
     assert str(raised.value) == line
 
 
-def test_options_not_there_yet_say_so(chickegg):
-    for options in (dict(transform="log"), dict(augment=1), dict(missing="drop"),
-                    dict(lags="aic", max_lags=4)):
-        arguments = dict(dict(lags=2), **options)
-        with pytest.raises(NotImplementedError):
-            quorvantelis.granger(chickegg, "chicken", "egg", date="year", numsim=9, **arguments)
+# The options the command line's own rules read, each as the program takes it.
+PREPARATIONS = [
+    ("transform", ["--lags", "2", "--log-diff", "chicken,egg", "--numsim", "49"],
+     dict(lags=2, transform={"chicken": "log-diff", "egg": "log-diff"}, numsim=49)),
+    ("transform all", ["--lags", "2", "--transform", "all=pct", "--numsim", "49"],
+     dict(lags=2, transform="all=pct", numsim=49)),
+    ("augment", ["--lags", "2", "--augment", "1", "--numsim", "49"],
+     dict(lags=2, augment=1, numsim=49)),
+    ("lags by criterion", ["--lags", "bic", "--max-lags", "4", "--numsim", "49"],
+     dict(lags="bic", max_lags=4, numsim=49)),
+    ("missing omitted", ["--lags", "2", "--missing", "omit", "--numsim", "49"],
+     dict(lags=2, missing="omit", numsim=49)),
+]
+
+
+@pytest.mark.parametrize("name,arguments,options", PREPARATIONS,
+                         ids=[r[0] for r in PREPARATIONS])
+def test_preparation_options_mean_what_the_programs_do(tmp_path, chickegg, name, arguments,
+                                                       options):
+    series = chickegg.copy()
+    if "missing" in options:
+        series.loc[20, "egg"] = math.nan
+    series.to_csv(tmp_path / "series.csv", index=False)
+    prepared = programs_run(tmp_path, arguments, str(tmp_path / "series.csv"))
+    r = quorvantelis.granger(series, "chicken", "egg", date="year", **options)
+    assert r.design == prepared.stdout
+    assert r.results_text == read(tmp_path / "quorvantelis_results.csv")
+    assert without_time_stamps(r.report) == without_time_stamps(
+        read(tmp_path / "quorvantelis.out"))
+
+
+def test_an_option_the_program_refuses_is_its_line(chickegg):
+    with pytest.raises(ValueError, match="--lags aic needs --max-lags M"):
+        quorvantelis.granger(chickegg, "chicken", "egg", "aic", date="year")
+    with pytest.raises(ValueError, match="--transform takes all=log"):
+        quorvantelis.granger(chickegg, "chicken", "egg", 2, date="year", transform="sqrt")
+    with pytest.raises(ValueError, match="--missing takes omit or stop"):
+        quorvantelis.granger(chickegg, "chicken", "egg", 2, date="year", missing="drop")
     with pytest.raises(ValueError):
         quorvantelis.granger(chickegg, "chicken", "egg", "lots", date="year")
-    r = quorvantelis.granger(chickegg, "chicken", "egg", 2, date="year", numsim=9)
-    for hook in ("summary", "coefficients"):
-        with pytest.raises(NotImplementedError):
-            getattr(r, hook)
+
+
+def test_summary_and_table_are_quorvantelis_tables(tmp_path, chickegg):
+    programs_run(tmp_path, ["--lags", "3", "--window", "30", "--numsim", "99"])
+    r = quorvantelis.granger(chickegg, "chicken", "egg", 3, date="year", window=30, numsim=99)
+    for format in ("csv", "latex"):
+        table = run([program("quorvantelis-table"), "--format", format], tmp_path)
+        assert table.returncode == 0, table.stderr
+        assert r.table(format) == table.stdout
+    lines = r.table().splitlines()
+    header = [line[2:] for line in lines if line.startswith("# ")]
+    rows = list(csv.reader(line for line in lines if not line.startswith("# ")))
+    assert r.summary.attrs["header"] == header
+    assert list(r.summary.columns) == rows[0]
+    assert len(r.summary) == len(rows) - 1 == 1 + 51 - 30 + 1
+    for i, row in enumerate(rows[1:]):
+        assert [str(v) for v in r.summary.iloc[i, :3]] == row[:3]
+        for j, text in enumerate(row[3:], start=3):
+            assert bits(float(r.summary.iloc[i, j])) == bits(float(text) if text else math.nan)
 
 
 def test_prints_nothing_unless_verbose(capfd, chickegg):
@@ -282,5 +336,8 @@ def test_plot_writes_quorvantelis_plots_chart(tmp_path, chickegg):
     r = quorvantelis.granger(chickegg, "chicken", "egg", 3, date="year", window=30, numsim=199)
     quorvantelis.plot(r, tmp_path / "chart.svg")
     assert read(tmp_path / "chart.svg") == read(tmp_path / "quorvantelis_pvalues.svg")
-    with pytest.raises(NotImplementedError):
-        quorvantelis.plot(r, tmp_path / "chart.png")
+    quorvantelis.plot(r, tmp_path / "chart", format="pdf")
+    with open(tmp_path / "chart", "rb") as f:
+        assert f.read(5) == b"%PDF-"
+    with pytest.raises(ValueError):
+        quorvantelis.plot(r, tmp_path / "chart.gif", format="gif")
