@@ -7,12 +7,15 @@
 #include "embed/user_error.h"
 #include "files/parameter_file.h"
 #include "files/results_table.h"
+#include "prepare/design.h"
 #include "prepare/prepare.h"
 #include "prepare/run_parameters.h"
 
 namespace embed {
 namespace {
 
+// The series as quorvantelis-prepare prepares a series file: labels in their
+// normal form, series transformed, then the design.
 prepare::Preparation prepared_table(const SeriesColumns& columns,
                                     const prepare::PrepareOptions& options) {
   try {

@@ -173,6 +173,13 @@ const std::vector<Case> kCases = {
        o.seed = 7;
        o.mindf = 5;
      }},
+    {"transformed", "--lags 2 --numsim 99 --log-diff chicken --diff egg",
+     [](prepare::PrepareOptions& o) {
+       o.lags = 2;
+       o.numsim = 99;
+       o.transforms.named = {{"--log-diff", {"chicken"}, prepare::Transform::kLogDiff},
+                             {"--diff", {"egg"}, prepare::Transform::kDiff}};
+     }},
     {"all_digits", "--lags 2 --numsim 49",
      [](prepare::PrepareOptions& o) {
        o.lags = 2;

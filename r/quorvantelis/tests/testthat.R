@@ -1,0 +1,4 @@
+library(testthat)
+library(quorvantelis)
+
+test_check("quorvantelis")
