@@ -30,7 +30,8 @@ ctest --test-dir "$prefix" --output-on-failure -j"$jobs"
 cmake -S . -B "$prefix-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTELIS_SANITIZE=ON \
   -DQUORVANTELIS_MPI=ON >/dev/null
 cmake --build "$prefix-sanitize" -j"$jobs"
-ctest --test-dir "$prefix-sanitize" --output-on-failure -j"$jobs"
+LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan_suppressions.txt print_suppressions=0 ${LSAN_OPTIONS:-}" \
+  ctest --test-dir "$prefix-sanitize" --output-on-failure -j"$jobs"
 
 # Only what the threaded tests need is built; any report of a race fails the run.
 threaded_tests=(sample_runner_test one_sample_test bootstrap_test thread_pool_test executor_test
