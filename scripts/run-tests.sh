@@ -18,7 +18,8 @@ scripts/check-format.sh
 # What the checks against R, pandas, Chromium, pdflatex, pdftoppm and man need, installed once up
 # front so that tests running side by side do not each install it (where
 # there is no apt-get run as root, those checks are skipped).
-tests/support/install-debian-packages.sh r-base-core r-cran-lmtest python3-pil python3-pandas python3-pytest strace \
+tests/support/install-debian-packages.sh r-base-core r-base-dev r-cran-lmtest r-cran-rcpp r-cran-testthat \
+  python3-pil python3-pandas python3-pytest strace \
   chromium-headless-shell man-db texlive-latex-base poppler-utils || [ $? -eq 77 ]
 jobs=$(nproc)
 prefix=${BUILD_PREFIX:-build}
@@ -27,8 +28,11 @@ cmake -S . -B "$prefix" -DCMAKE_BUILD_TYPE=Release -DQUORVANTELIS_TESTS=ON -DQUO
 cmake --build "$prefix" -j"$jobs"
 ctest --test-dir "$prefix" --output-on-failure -j"$jobs"
 
+# The bindings are tested in the first build: the Python module cannot load
+# the sanitizers' runtime into Python, and R compiles its package with R's
+# own flags.
 cmake -S . -B "$prefix-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTELIS_SANITIZE=ON \
-  -DQUORVANTELIS_MPI=ON >/dev/null
+  -DQUORVANTELIS_MPI=ON -DQUORVANTELIS_PYTHON=OFF -DQUORVANTELIS_R=OFF >/dev/null
 cmake --build "$prefix-sanitize" -j"$jobs"
 LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan_suppressions.txt print_suppressions=0 ${LSAN_OPTIONS:-}" \
   ctest --test-dir "$prefix-sanitize" --output-on-failure -j"$jobs"
@@ -37,7 +41,8 @@ LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan_suppressions.txt print_suppre
 threaded_tests=(sample_runner_test one_sample_test bootstrap_test thread_pool_test executor_test
                 causality_run_test)
 threaded_pattern="^($(IFS='|'; echo "${threaded_tests[*]}"))\\.|^golden_threads_3\$"
-cmake -S . -B "$prefix-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTELIS_TSAN=ON >/dev/null
+cmake -S . -B "$prefix-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTELIS_TSAN=ON \
+  -DQUORVANTELIS_PYTHON=OFF -DQUORVANTELIS_R=OFF >/dev/null
 cmake --build "$prefix-tsan" -j"$jobs" --target quorvantelis "${threaded_tests[@]}"
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
   ctest --test-dir "$prefix-tsan" --output-on-failure -j"$jobs" -R "$threaded_pattern"
@@ -45,7 +50,7 @@ TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
 # Every certified comparison of the golden runs and of the hard designs
 # checked against the exact statistics; a difference ends a run with status 70.
 cmake -S . -B "$prefix-check" -DCMAKE_BUILD_TYPE=Release -DQUORVANTELIS_CHECK_COMPARISONS=ON \
-  -DQUORVANTELIS_MPI=OFF >/dev/null
+  -DQUORVANTELIS_MPI=OFF -DQUORVANTELIS_PYTHON=OFF -DQUORVANTELIS_R=OFF >/dev/null
 cmake --build "$prefix-check" -j"$jobs" --target quorvantelis certified_comparisons_test \
   comparison_check_test
 ctest --test-dir "$prefix-check" --output-on-failure -j"$jobs" \
@@ -56,6 +61,7 @@ ctest --test-dir "$prefix-check" --output-on-failure -j"$jobs" \
 # sanitizer report or hang fails the run.
 scripts/install-build-tools.sh --fuzz
 cmake -S . -B "$prefix-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUORVANTELIS_FUZZ=ON -DQUORVANTELIS_TESTS=OFF >/dev/null
+  -DQUORVANTELIS_FUZZ=ON -DQUORVANTELIS_TESTS=OFF -DQUORVANTELIS_PYTHON=OFF -DQUORVANTELIS_R=OFF \
+  >/dev/null
 cmake --build "$prefix-fuzz" -j"$jobs" --target fuzz_targets
 tests/fuzz/run_fuzz.sh "$prefix-fuzz" 60
