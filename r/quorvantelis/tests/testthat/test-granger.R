@@ -59,6 +59,23 @@ test_that("a ts is labelled by its time, as the years of a date column label it"
   expect_output(print(r), "H0: egg does not Granger-cause chicken", fixed = TRUE)
 })
 
+test_that("each order's usual F is lmtest's grangertest on ChickEgg", {
+  skip_if_not_installed("lmtest")
+  data(ChickEgg, package = "lmtest", envir = environment())
+  for (precision in c("single", "double")) {
+    tolerance <- if (precision == "single") 1e-4 else 1e-9
+    results <- qv_granger(chicken ~ egg, ChickEgg, lags = 1:4, numsim = 19,
+                          precision = precision, threads = 2)
+    for (order in 1:4) {
+      theirs <- lmtest::grangertest(chicken ~ egg, order = order, data = ChickEgg)
+      ours <- results[[paste0("lags_", order)]]
+      expect_lt(abs(ours$usual_f / theirs$F[2L] - 1), tolerance,
+                label = sprintf("order %d in %s precision", order, precision))
+      expect_lt(abs(ours$p_theory - theirs$`Pr(>F)`[2L]), 10 * tolerance)
+    }
+  }
+})
+
 test_that("a vector of orders gives each order's own test", {
   frame <- simulated_series(60L)[c("y", "x", "z")]
   both <- qv_granger(y ~ x, frame, lags = c(1, 3), numsim = 99, threads = 2)
