@@ -159,6 +159,41 @@ def test_run_design_is_the_program_on_its_data_file(tmp_path):
         read(tmp_path / "quorvantelis.out"))
 
 
+# Golden designs as their data files hold them: a constant and one cause,
+# three causes under the wild bootstrap with windows, and no constant with an
+# exogenous column and lags from the bootstrap's draws.
+GOLDEN = ["const_lag3_cause1", "const_lag3_cause3_wild_windows", "noconst_lag2_exog_lagdep0"]
+
+
+def golden_design(case):
+    """The parameter file's first twelve numbers, and the data file's names and columns."""
+    folder = os.path.join(SOURCE, "tests", "golden", "cases", case)
+    with open(os.path.join(folder, "quorvantelis.inp")) as f:
+        keys = ["n", "numvarreadin", "numlag", "numcause", "numsim", "numsimprint", "numdataprint",
+                "iwild", "mindf", "iseed", "ilagdep", "lengthwindow"]
+        p = dict(zip(keys, (int(line.split()[0]) for line in f)))
+    with open(os.path.join(folder, "quorvantelis_data.csv")) as f:
+        rows = [[field.strip("'") for field in re.split(r"[,\s]+", line.strip())]
+                for line in f if line.strip()]
+    names, values = rows[0], [[float(v) for v in row] for row in rows[1:p["n"] + 1]]
+    return folder, p, names, values
+
+
+@pytest.mark.parametrize("case", GOLDEN)
+@pytest.mark.parametrize("threads", [1, None])
+def test_run_design_on_golden_designs_is_the_program(case, threads):
+    folder, p, names, values = golden_design(case)
+    y = [row[0] for row in values]
+    x = [row[1:] for row in values]
+    # A window longer than the sample asks for the full sample alone.
+    window = p["lengthwindow"] if p["lengthwindow"] <= p["n"] else None
+    r = quorvantelis.run_design(y, x, names, p["numlag"], p["numcause"], window=window,
+                                numsim=p["numsim"], wild=p["iwild"] == 1, seed=p["iseed"],
+                                mindf=p["mindf"], lags_from_draws=p["ilagdep"] == 0,
+                                threads=threads)
+    expect_same_table(r.results, os.path.join(folder, "expected", "quorvantelis_results.csv"))
+
+
 REFUSALS = [
     ("no such cause", ["--cause", "nosuch", "--lags", "2"], dict(cause="nosuch", lags=2)),
     ("window too long", ["--cause", "egg", "--lags", "2", "--window", "90"],
