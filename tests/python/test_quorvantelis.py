@@ -118,6 +118,17 @@ def test_results_report_and_design_are_the_programs(tmp_path, chickegg, name, ar
     assert bits(r.p_theory) == bits(usual.p_theory)
 
 
+@pytest.mark.parametrize("threads", [1, None])
+def test_the_shipped_example_is_the_programs(tmp_path, threads):
+    """scripts/run-example.sh's run, in process."""
+    example = os.path.join(SOURCE, "examples", "chickegg_logs.csv")
+    programs_run(tmp_path, ["--lags", "2", "--window", "40", "--numsim", "500"], series=example,
+                 design=("--dependent", "lnchick", "--cause", "lnegg", "--date", "year"))
+    r = quorvantelis.granger(pd.read_csv(example), "lnchick", "lnegg", lags=2, date="year",
+                             window=40, numsim=500, threads=threads)
+    expect_same_table(r.results, tmp_path / "quorvantelis_results.csv")
+
+
 def test_every_digit_of_the_data_reaches_the_test(tmp_path):
     programs_run(tmp_path, ["--lags", "2", "--numsim", "49"], RETURNS,
                  ("--dependent", "DAX", "--cause", "SMI", "--date", "day"))
