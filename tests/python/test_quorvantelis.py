@@ -332,7 +332,8 @@ def test_ctrl_c_stops_a_long_run(chickegg):
         quorvantelis.granger(chickegg, "chicken", "egg", 3, date="year", window=30,
                              numsim=99999, threads=2)
     timer.join()
-    assert time.monotonic() - started < 1.5
+    # Raised within a second of the signal.
+    assert time.monotonic() - started < 0.3 + 1.0
 
 
 def test_other_threads_run_while_a_test_does(chickegg):
