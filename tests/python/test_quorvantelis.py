@@ -377,6 +377,16 @@ def test_pairs_is_quorvantelis_pairs(tmp_path, chickegg):
     expect_same_table(table, tmp_path / "out" / "pairs_results.csv")
 
 
+def test_pairs_screen_of_the_macro_panel_is_quorvantelis_pairs(tmp_path):
+    panel = os.path.join(SOURCE, "tests", "prepare", "us_macro_panel_dlog.csv")
+    ran = run([program("quorvantelis-pairs"), panel, "--lags", "2", "--date", "quarter",
+               "--numsim", "0", "--out", "out"], tmp_path)
+    assert ran.returncode == 0, ran.stderr
+    table = quorvantelis.pairs(pd.read_csv(panel), 2, date="quarter", numsim=0)
+    assert len(table) == 56
+    expect_same_table(table, tmp_path / "out" / "pairs_results.csv")
+
+
 def test_plot_writes_quorvantelis_plots_chart(tmp_path, chickegg):
     programs_run(tmp_path, ["--lags", "3", "--window", "30", "--numsim", "199"])
     assert run([program("quorvantelis-plot")], tmp_path).returncode == 0
