@@ -103,7 +103,7 @@ rank_pid() { pid_of_rank "$2" $(pgrep -P "$1"); }
 # stop_and_resume FAULT: the job stopped by FAULT after two windows, then
 # resumed, against the run that was never stopped.
 stop_and_resume() {
-  local fault=$1 dir="$work/faults/$1" job launcher ranks status pid i lines rows kept name
+  local fault=$1 dir="$work/faults/$1" job launcher ranks status i lines rows kept name
   if [[ ! -s "$whole/quorvantelis_results.csv" ]]; then
     fail "$fault: no uninterrupted run in '$whole'"
     return
@@ -125,12 +125,7 @@ stop_and_resume() {
   wait "$job"
   status=$?
   # mpirun may end before its ranks: the files are checked once they are gone.
-  for pid in $ranks; do
-    for ((i = 0; i < 600; ++i)); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-  done
+  wait_until_gone $ranks
   [[ $status -ne 0 ]] || fail "$fault: the job ended with status 0"
   lines=$(grep -c '^quorvantelis:' "$dir/stderr")
   [[ $lines -eq 1 ]] || fail "$fault: $lines lines of the program on standard error: $(cat "$dir/stderr")"

@@ -32,3 +32,15 @@ mpirun_pid() {
   [[ "$(tr '\0' '\n' <"/proc/$1/cmdline" 2>/dev/null | head -n 1)" == mpirun ]] && { echo "$1"; return; }
   for pid in $(pgrep -P "$1"); do mpirun_pid "$pid"; done
 }
+
+# wait_until_gone PID...: returns once none of the processes runs, or after
+# a minute.
+wait_until_gone() {
+  local pid i
+  for pid in "$@"; do
+    for ((i = 0; i < 600; ++i)); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+}

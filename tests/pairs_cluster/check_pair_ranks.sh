@@ -71,7 +71,7 @@ rank_pid() { pid_of_rank "$1" $(pgrep -f "quorvantelis-pairs-mpi .*--out $work/"
 # stop_and_resume FAULT: the job stopped by FAULT (kill-rank-1, int-mpirun
 # or term-mpirun) once its first pair is in the journal, then resumed.
 stop_and_resume() {
-  local fault=$1 whole="$work/whole" dir="$work/killed" job i lines resumed ranks pid
+  local fault=$1 whole="$work/whole" dir="$work/killed" job i lines resumed ranks
   # Twelve pairs, so that most are left to test when the job is stopped:
   # a signal passes through mpirun, and needs pairs of more generated
   # samples to find the job still running.
@@ -96,12 +96,7 @@ stop_and_resume() {
   wait "$job"
   [[ $? -ne 0 ]] || fail "$fault: the job ended with status 0"
   # mpirun may end before its ranks: the files are looked at once they are gone.
-  for pid in $ranks; do
-    for ((i = 0; i < 600; ++i)); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-  done
+  wait_until_gone $ranks
   lines=$(grep -c '^quorvantelis-pairs:' "$dir/stderr")
   [[ $lines -eq 1 ]] || fail "$fault: $lines lines of the program on standard error: $(cat "$dir/stderr")"
   [[ -s "$dir/out/pairs.journal" && ! -e "$dir/out/pairs_results.csv" ]] ||
