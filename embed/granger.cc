@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "embed/prepared_test.h"
+#include "embed/screen.h"
 #include "embed/user_error.h"
 #include "files/parameter_file.h"
 #include "files/results_table.h"
@@ -74,6 +75,7 @@ void check_shape(const api::TestDesign& design) {
 
 TestOutcome granger(const SeriesColumns& columns, const prepare::PrepareOptions& options,
                     const RunSettings& settings) {
+  if (options.numsim == 0) return screen(columns, options);
   prepare::Preparation preparation = prepared_table(columns, options);
   TestOutcome outcome = test_prepared(preparation.files, options.precision, settings);
   outcome.design = joined_lines(preparation.lines);

@@ -15,7 +15,8 @@ namespace embed {
 // quorvantelis in its folder would: the same results rows, report and
 // lines, no file written. Throws UserError for what either program would
 // refuse, api::Cancelled once settings.cancel is cancelled, and
-// std::bad_alloc.
+// std::bad_alloc. With options.numsim 0 it is the screen (embed/screen.h):
+// the usual F alone, judged by F theory.
 TestOutcome granger(const SeriesColumns& columns, const prepare::PrepareOptions& options,
                     const RunSettings& settings);
 

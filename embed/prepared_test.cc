@@ -1,7 +1,6 @@
 // A prepared run's test in memory: the driver's readers, the test, the report and the rows.
 #include "embed/prepared_test.h"
 
-#include <limits>
 #include <optional>
 #include <span>
 #include <utility>
@@ -23,7 +22,6 @@
 #include "files/names_file.h"
 #include "files/results_table.h"
 #include "files/sample_data.h"
-#include "pairs/adjusted_rows.h"
 
 namespace embed {
 namespace {
@@ -73,20 +71,6 @@ class OutcomeObserver final : public driver::ResultsObserver {
 
 void take_warnings(files::InputWarnings& warnings, std::vector<std::string>& into) {
   for (std::string& line : warnings.take_lines()) into.push_back(std::move(line));
-}
-
-// The full sample's usual F row, as the scalars of the outcome: each the
-// double that a reader of the file takes from its text.
-void set_usual_f(TestOutcome& outcome) {
-  const double none = std::numeric_limits<double>::quiet_NaN();
-  outcome.usual_f = outcome.p_theory = outcome.p_bootstrap = none;
-  const numeric::Precision precision = outcome.precision;
-  for (const files::ResultRow& row : outcome.rows) {
-    if (row.window != 0 || row.statistic != "usual_F") continue;
-    outcome.usual_f = pairs::as_written(row.value, precision);
-    outcome.p_bootstrap = pairs::as_written(row.p_bootstrap, precision);
-    outcome.p_theory = pairs::as_written(row.p_theory.value_or(none), precision);
-  }
 }
 
 // The labels and long names of the files beside the data, as quorvantelis

@@ -31,7 +31,7 @@ void check_lengths(const SeriesColumns& columns, std::size_t n) {
 
 }  // namespace
 
-files::SeriesTable series_table(const SeriesColumns& columns) {
+files::SeriesTable labels_table(const SeriesColumns& columns) {
   const bool dated = !columns.date_name.empty();
   const std::size_t n =
       dated ? columns.dates.size() : (columns.values.empty() ? 0 : columns.values.front().size());
@@ -44,13 +44,30 @@ files::SeriesTable series_table(const SeriesColumns& columns) {
   for (std::size_t r = 0; r < n; ++r) {
     files::SeriesRecord& record = table.records[r];
     record.line = static_cast<int>(r) + 2;  // after the header's line
-    record.fields.reserve(table.names.size());
     if (dated) record.fields.push_back(columns.dates[r]);
+  }
+  return table;
+}
+
+files::SeriesTable series_table(const SeriesColumns& columns) {
+  files::SeriesTable table = labels_table(columns);
+  for (std::size_t r = 0; r < table.records.size(); ++r) {
+    files::SeriesRecord& record = table.records[r];
+    record.fields.reserve(table.names.size());
     for (const std::vector<double>& series : columns.values) {
       record.fields.push_back(cell_text(series[r]));
     }
   }
   return table;
+}
+
+bool holds_numbers_only(const SeriesColumns& columns) {
+  for (const std::vector<double>& series : columns.values) {
+    for (double value : series) {
+      if (!std::isfinite(value) && !std::isnan(value)) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace embed

@@ -27,4 +27,13 @@ inline constexpr const char* kColumnsFileName = "data";
 // not pair.
 files::SeriesTable series_table(const SeriesColumns& columns);
 
+// The same table with no field but the date column's: what a panel of the
+// columns' numbers (prepare::SeriesPanel) reads beside them. Throws as
+// series_table does.
+files::SeriesTable labels_table(const SeriesColumns& columns);
+
+// Whether every value is a finite number or NaN: whether the numbers read as
+// the cells of their shortest decimals do, each as itself or missing.
+bool holds_numbers_only(const SeriesColumns& columns);
+
 }  // namespace embed

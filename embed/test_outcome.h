@@ -51,4 +51,7 @@ struct TestOutcome {
   double p_bootstrap = 0;
 };
 
+// Sets the outcome's usual_f, p_theory and p_bootstrap from its rows.
+void set_usual_f(TestOutcome& outcome);
+
 }  // namespace embed

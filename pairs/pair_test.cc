@@ -17,7 +17,16 @@
 namespace pairs {
 namespace {
 
-// The usual F row of a sample as the results table has it.
+// The column's name as the pairs' tables tell it: the series' full name
+// and lag, as the names file gives it beside a pair's data file.
+std::string long_name(const prepare::DesignColumn& column) {
+  files::ColumnNames names;
+  names.columns.push_back({column.name, column.series, column.lag});
+  return names.long_name(0);
+}
+
+}  // namespace
+
 files::ResultRow usual_f_row(const api::UsualFResult& u, const std::vector<std::string>& names) {
   files::ResultRow row;
   row.window = u.window;
@@ -31,16 +40,6 @@ files::ResultRow usual_f_row(const api::UsualFResult& u, const std::vector<std::
   if (!aliased.empty()) row.note = "aliased: " + aliased;
   return row;
 }
-
-// The column's name as the pairs' tables tell it: the series' full name
-// and lag, as the names file gives it beside a pair's data file.
-std::string long_name(const prepare::DesignColumn& column) {
-  files::ColumnNames names;
-  names.columns.push_back({column.name, column.series, column.lag});
-  return names.long_name(0);
-}
-
-}  // namespace
 
 void pair_design(const prepare::SeriesPanel& panel, const prepare::Design& design,
                  const std::vector<int>& records, api::TestDesign& d) {

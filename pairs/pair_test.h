@@ -55,6 +55,10 @@ class PairTester {
   api::TestDesign design_;
 };
 
+// The usual F row of a sample as the results table has it, its bootstrap
+// p-value NaN; `names` the design's, for the note of its aliased columns.
+files::ResultRow usual_f_row(const api::UsualFResult& u, const std::vector<std::string>& names);
+
 // The design a pair's data file gives quorvantelis on the panel's records
 // `records`, one period each, its columns named by their series' full names
 // and lags (files/names_file.h), as the notes of the pairs' tables tell

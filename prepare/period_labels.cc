@@ -90,6 +90,13 @@ void check_forward(const files::SeriesTable& table, int date_column,
   }
 }
 
+bool used(const Design& design, int source) {
+  return std::any_of(design.columns.begin(), design.columns.end(),
+                     [&](const DesignColumn& column) { return column.source == source; });
+}
+
+}  // namespace
+
 bool looks_like_dates(std::string_view name) {
   static constexpr std::array<std::string_view, 7> kNames = {"date",    "time", "year",  "month",
                                                              "quarter", "day",  "period"};
@@ -97,13 +104,6 @@ bool looks_like_dates(std::string_view name) {
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return std::find(kNames.begin(), kNames.end(), lower) != kNames.end();
 }
-
-bool used(const Design& design, int source) {
-  return std::any_of(design.columns.begin(), design.columns.end(),
-                     [&](const DesignColumn& column) { return column.source == source; });
-}
-
-}  // namespace
 
 void check_labels(const files::SeriesTable& table, int date_column,
                   const std::vector<std::string>& labels, int first, int last) {

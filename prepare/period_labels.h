@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/series_csv.h"
@@ -18,6 +19,10 @@ namespace prepare {
 // YYYY-MM), at the first that does not come after the label before it.
 void check_labels(const files::SeriesTable& table, int date_column,
                   const std::vector<std::string>& labels, int first, int last);
+
+// Whether a column named `name`, blanks trimmed, is probably the periods'
+// labels: date, time, year, month, quarter, day or period, in any case.
+bool looks_like_dates(std::string_view name);
 
 // Without --date: the warning for the first column the design does not use
 // that is named date, time, year, month, quarter, day or period (in any

@@ -103,14 +103,6 @@ std::vector<std::string> output_lines(const PrepareOptions& options, const files
   return lines;
 }
 
-void add_lag_selection(const LagSelection& selection, const SeriesPanel& panel,
-                       const std::string& out, Preparation& preparation) {
-  preparation.files.lag_selection = lag_selection_file_text(selection);
-  const std::vector<std::string> listing =
-      lag_selection_listing(selection, panel.labels(), output_path(out, kLagSelectionFileName));
-  preparation.lines.insert(preparation.lines.end(), listing.begin(), listing.end());
-}
-
 std::vector<std::string> warnings(const files::SeriesTable& table, const Design& design,
                                   int date_column, const SampleRange& range) {
   std::vector<std::string> lines;
@@ -132,33 +124,49 @@ int fail(std::FILE* err, const char* message, int status) {
 
 }  // namespace
 
+PanelPreparation prepare_on_panel(const SeriesPanel& panel, const PrepareOptions& asked) {
+  const LagChoice choice = choose_lags(panel, asked);
+  const PrepareOptions& options = choice.options;
+  Design built = build_design(panel.table(), options);
+  note_transforms(built, options.transforms);
+  PanelPreparation prepared{prepare_sample(panel, std::move(built), options), {}, {}, {}, {}};
+  const Design& design = prepared.sample.design;
+  const std::vector<std::string>& labels = panel.labels();
+  prepared.records = kept_records(prepared.sample.range);
+  prepared.labels.reserve(prepared.records.size());
+  for (int r : prepared.records) prepared.labels.push_back(labels[r]);
+  prepared.lines = output_lines(options, prepared.sample.parameters, prepared.labels, design);
+  if (choice.selection) {
+    prepared.lag_selection = lag_selection_file_text(*choice.selection);
+    const std::vector<std::string> listing = lag_selection_listing(
+        *choice.selection, labels, output_path(options.out, kLagSelectionFileName));
+    prepared.lines.insert(prepared.lines.end(), listing.begin(), listing.end());
+  }
+  return prepared;
+}
+
+std::vector<std::string> preparation_warnings(const SeriesPanel& panel,
+                                              const PanelPreparation& prepared) {
+  return warnings(panel.table(), prepared.sample.design, panel.date_column(),
+                  prepared.sample.range);
+}
+
 Preparation prepare_table(const files::SeriesTable& table, const PrepareOptions& asked) {
   const Design widest = build_design(table, widest_order(asked));
   const int date_column = asked.date.empty() ? -1 : find_column(table, asked.date, "--date");
   const SeriesPanel panel(table, date_column, design_sources(widest));
-  const LagChoice choice = choose_lags(panel, asked);
-  const PrepareOptions& options = choice.options;
-  Design built = build_design(table, options);
-  note_transforms(built, options.transforms);
-  const PreparedSample sample = prepare_sample(panel, std::move(built), options);
-  const Design& design = sample.design;
-  const SampleRange& range = sample.range;
-  const files::RunParameters& p = sample.parameters;
-  const std::vector<std::string>& labels = panel.labels();
-  const std::vector<int> records = kept_records(range);
-  std::vector<std::string> period_labels;
-  for (int r : records) period_labels.push_back(labels[r]);
+  PanelPreparation prepared = prepare_on_panel(panel, asked);
+  const Design& design = prepared.sample.design;
   Preparation preparation;
-  preparation.files = {files::parameter_file_text(p),
+  preparation.files = {files::parameter_file_text(prepared.sample.parameters),
                        column_names(design),
-                       data_rows(table, design, records),
-                       std::move(period_labels),
+                       data_rows(table, design, prepared.records),
+                       std::move(prepared.labels),
                        names_file_text(design),
-                       options_file(options.precision),
-                       std::nullopt};
-  preparation.lines = output_lines(options, p, preparation.files.labels, design);
-  if (choice.selection) add_lag_selection(*choice.selection, panel, options.out, preparation);
-  preparation.warnings = warnings(table, design, date_column, range);
+                       options_file(asked.precision),
+                       std::move(prepared.lag_selection)};
+  preparation.warnings = preparation_warnings(panel, prepared);
+  preparation.lines = std::move(prepared.lines);
   return preparation;
 }
 

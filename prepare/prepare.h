@@ -9,6 +9,8 @@
 #include "files/series_csv.h"
 #include "prepare/command_line.h"
 #include "prepare/output_files.h"
+#include "prepare/prepared_sample.h"
+#include "prepare/series_panel.h"
 
 namespace prepare {
 
@@ -22,6 +24,24 @@ struct Preparation {
   // For standard error, each "quorvantelis-prepare: warning: ...".
   std::vector<std::string> warnings;
 };
+
+// A preparation on a panel of the series, all but the data file's rows.
+struct PanelPreparation {
+  PreparedSample sample;
+  std::vector<int> records;                  // the panel's record of each period of the sample
+  std::vector<std::string> labels;           // the label of each period of the sample
+  std::vector<std::string> lines;            // as Preparation::lines
+  std::optional<std::string> lag_selection;  // quorvantelis_lag_selection.csv's text
+};
+
+// The design `asked` names on `panel` (which has read every column its widest
+// order reads), its lags chosen when a criterion is asked for, its sample,
+// parameters and console lines. Throws PrepareError or files::InputError.
+PanelPreparation prepare_on_panel(const SeriesPanel& panel, const PrepareOptions& asked);
+
+// Its warnings, each "quorvantelis-prepare: warning: ...".
+std::vector<std::string> preparation_warnings(const SeriesPanel& panel,
+                                              const PanelPreparation& prepared);
 
 // The preparation `options` asks for of the series `table` as
 // prepared_series leaves it (prepare/prepared_series.h), in memory. Throws PrepareError or

@@ -183,6 +183,7 @@ std::vector<int> incomplete_periods(const Completeness& completeness, const Samp
 
 std::vector<std::string> record_labels(const files::SeriesTable& table, int date_column) {
   std::vector<std::string> labels;
+  labels.reserve(table.records.size());
   for (std::size_t r = 0; r < table.records.size(); ++r) {
     labels.push_back(date_column < 0 ? std::to_string(r + 1)
                                      : std::string(trimmed(table.records[r].fields[date_column])));

@@ -2,6 +2,7 @@
 // each cell's kind and number, found once.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -21,10 +22,17 @@ class SeriesPanel {
   // Each record's label from column `date_column` (-1: its row number), and
   // the kind and number of every cell of `columns`.
   SeriesPanel(const files::SeriesTable& table, int date_column, const std::vector<int>& columns);
+  // The same of series held as numbers, `numbers[i]` column columns[i]'s
+  // values record by record, NaN for a missing one and every other value
+  // finite: what the cells of the shortest decimals of those numbers read
+  // as, without their texts. The table's records need hold only the date
+  // column's field.
+  SeriesPanel(const files::SeriesTable& table, int date_column, const std::vector<int>& columns,
+              const std::vector<const double*>& numbers);
 
   const files::SeriesTable& table() const { return table_; }
   int date_column() const { return date_column_; }
-  const std::vector<std::string>& labels() const { return labels_; }
+  const std::vector<std::string>& labels() const { return *labels_; }
 
   // Record r's cell of column c, one of the columns read.
   CellKind kind(int r, int c) const { return column(c).kinds[static_cast<std::size_t>(r)]; }
@@ -52,10 +60,15 @@ class SeriesPanel {
     int first_bad = -1;  // the first record of neither kind, or -1
   };
   const Column& column(int c) const { return columns_[static_cast<std::size_t>(c)]; }
+  // Reads column c once: `read(r, number)` gives record r's kind, and its
+  // number when the kind is kNumber.
+  template <class Read>
+  void read_column(int c, Read read);
 
   const files::SeriesTable& table_;
   int date_column_;
-  std::vector<std::string> labels_;
+  // Shared by the panels of one length without a date column.
+  std::shared_ptr<const std::vector<std::string>> labels_;
   std::vector<Column> columns_;  // by the table's column; empty for one not read
   mutable std::mutex checked_mutex_;
   mutable std::set<std::pair<int, int>> checked_;  // spans whose labels passed

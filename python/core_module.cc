@@ -19,6 +19,7 @@
 #include "files/precision_name.h"
 #include "plot/chart_raster.h"
 #include "plot/plot_options.h"
+#include "prepare/period_labels.h"
 #include "table/table_options.h"
 
 namespace py = pybind11;
@@ -161,6 +162,12 @@ PYBIND11_MODULE(_core, m) {
          const std::string& date_name, const std::vector<std::string>& dates,
          const prepare::PrepareOptions& options, int threads, bool verbose) {
         const embed::SeriesColumns columns = series_columns(names, values, date_name, dates);
+        if (options.numsim == 0) {
+          // Two fits a sample and no generated sample to stop between: run
+          // at once, without a thread to wait on.
+          py::gil_scoped_release free;
+          return embed::granger(columns, options, settings(threads, verbose));
+        }
         return interruptible([&](const engine::CancelToken* cancel) {
           embed::RunSettings s = settings(threads, verbose);
           s.cancel = cancel;
@@ -250,4 +257,5 @@ PYBIND11_MODULE(_core, m) {
       },
       py::arg("svg"), py::arg("format"));
   m.def("available_cpus", &engine::available_cpus);
+  m.def("looks_like_dates", &prepare::looks_like_dates, py::arg("name"));
 }

@@ -63,16 +63,16 @@ def _table(text, columns, optional=None):
     return frame
 
 
-def _series(data):
-    """The names and 1-D float arrays of a DataFrame's or a dict's columns,
-    and the columns that hold no numbers (dates), as texts."""
+def _series(items):
+    """The names and 1-D float arrays of the (name, column) pairs, and the
+    columns that hold no numbers (dates), as texts."""
     import numpy as np
 
     names, values, texts = [], [], {}
-    items = data.items()
     for name, column in items:
         name = str(name)
-        array = np.asarray(column)
+        # A pandas Series gives its array quicker than numpy takes it.
+        array = column.to_numpy() if hasattr(column, "to_numpy") else np.asarray(column)
         if array.ndim != 1:
             raise ValueError(f"column '{name}' is not 1-D")
         if array.dtype.kind in "biuf":
@@ -81,6 +81,72 @@ def _series(data):
         else:
             texts[name] = array
     return names, values, texts
+
+
+# For each set of column names met (a loop over pairs meets one): each
+# name's key and place by its text without blanks around it, and the names
+# that look like the periods' labels; None when two names are one text. A
+# DataFrame's columns are an Index, which never changes in place: it is
+# known again by identity, and held so that its id stays its own.
+_KEY_INDEXES = {}
+_MOST_KEY_INDEXES = 64
+
+
+def _index_of(keys):
+    places = {}
+    for place, key in enumerate(keys):
+        places.setdefault(str(key).strip(" \t"), []).append((place, key))
+    if any(len(found) > 1 for found in places.values()):
+        return None
+    index = {name: found[0] for name, found in places.items()}
+    return index, [name for name in index if _core.looks_like_dates(name)]
+
+
+def _key_index(data):
+    columns = getattr(data, "columns", None)
+    held = _KEY_INDEXES.get(id(columns)) if columns is not None else None
+    if held is not None and held[0] is columns:
+        return held[1]
+    keys = tuple(data.keys())
+    if columns is None:
+        held = _KEY_INDEXES.get(keys)
+        if held is not None:
+            return held[1]
+    index = _index_of(keys)
+    if len(_KEY_INDEXES) >= _MOST_KEY_INDEXES:
+        _KEY_INDEXES.clear()
+    if columns is not None:
+        _KEY_INDEXES[id(columns)] = (columns, index)
+    else:
+        _KEY_INDEXES[keys] = (keys, index)
+    return index
+
+
+def _items(data, date, used):
+    """The (name, column) pairs the preparation reads: the columns `used`
+    and the date's, with those that look like the periods' labels when
+    there is no date, for the warning that points them out; every column
+    when a name is not found or two are one, so that the refusal lists them
+    as the file's would."""
+    if used is None:
+        return data.items()
+    index = _key_index(data)
+    if index is None:
+        return data.items()
+    places, dates = index
+    wanted = {str(name).strip(" \t") for name in used}
+    if date is None:
+        wanted.update(dates)
+    else:
+        wanted.add(str(date).strip(" \t"))
+    found = []
+    for name in wanted:
+        place = places.get(name)
+        if place is None:
+            return data.items()
+        found.append(place)
+    found.sort()
+    return [(key, data[key]) for _, key in found]
 
 
 def _date_texts(column):
@@ -95,12 +161,13 @@ def _date_texts(column):
     return [str(value) for value in column]
 
 
-def _columns(data, date):
+def _columns(data, date, used=None):
     """The arguments of the core's series: names, values, the date column's
-    name and its labels."""
+    name and its labels; `used` names the series the design reads (None:
+    every series may be)."""
     if not hasattr(data, "items"):
         raise ValueError("data is a pandas DataFrame or a dict of 1-D arrays")
-    names, values, texts = _series(data)
+    names, values, texts = _series(_items(data, date, used))
     if date is None:
         return names, values, "", []
     if date in texts:
@@ -235,8 +302,9 @@ class Result:
 
     @property
     def report(self):
-        """The text of quorvantelis.out, CR LF line ends, its time stamps this run's."""
-        return self._outcome.report
+        """The text of quorvantelis.out, CR LF line ends, its time stamps this
+        run's; None for numsim 0, which forms no report."""
+        return self._outcome.report if self.numsim > 0 else None
 
     @property
     def design(self):
@@ -246,7 +314,10 @@ class Result:
     @property
     def coefficients(self):
         """quorvantelis_coefficients.csv as a DataFrame: a row per sample, model
-        and regressor, each number the double the file's text reads as."""
+        and regressor, each number the double the file's text reads as; None
+        for numsim 0, which fits only the usual F's two models."""
+        if self.numsim == 0:
+            return None
         if self._coefficients is None:
             self._coefficients = _table(self._outcome.coefficients_text,
                                         _COEFFICIENTS_COLUMNS)
@@ -254,13 +325,19 @@ class Result:
 
     @property
     def coefficients_text(self):
-        """The bytes of quorvantelis_coefficients.csv."""
-        return self._outcome.coefficients_text
+        """The bytes of quorvantelis_coefficients.csv; None for numsim 0."""
+        return self._outcome.coefficients_text if self.numsim > 0 else None
+
+    def _bootstrapped(self, what):
+        if self.numsim == 0:
+            raise ValueError(f"{what} shows bootstrap p-values, which numsim 0 does not form: "
+                             "give numsim of 1 or more")
 
     def table(self, format="csv", statistics=None):
         """The text quorvantelis-table prints for this run: format "csv",
         "markdown" or "latex"; statistics, the names of its columns (default
         quorvantelis-table's)."""
+        self._bootstrapped("the table")
         return _core.paper_table(self._outcome, format,
                                  [] if statistics is None else list(statistics))
 
@@ -292,14 +369,17 @@ class Result:
         windows = int(self.results.window.max())
         labels = self._outcome.labels
         period = (lambda t: labels[t - 1]) if labels else str
+        bootstrapped = self.numsim > 0
         lines = [
-            "Granger causality, bootstrap test (quorvantelis)",
+            "Granger causality, " + ("bootstrap test" if bootstrapped else "F test")
+            + " (quorvantelis)",
             self._null(),
             f"full sample: periods {period(first)} to {period(last)}, n {last - first + 1}, "
-            f"{self.numsim} bootstrap samples, {self.precision} precision"
+            + (f"{self.numsim} bootstrap samples" if bootstrapped else "no bootstrap")
+            + f", {self.precision} precision"
             + (f", {windows} rolling windows" if windows else ""),
-            f"usual F = {self.usual_f:.4f}, p-value F theory = {self.p_theory:.4f}, "
-            f"bootstrap = {self.p_bootstrap:.4f}",
+            f"usual F = {self.usual_f:.4f}, p-value F theory = {self.p_theory:.4f}"
+            + (f", bootstrap = {self.p_bootstrap:.4f}" if bootstrapped else ""),
         ]
         for statistic in ("F_tau_mean", "MSE_F_40"):
             row = full[full.statistic == statistic]
@@ -327,8 +407,11 @@ def granger(data, dependent, cause, lags, *, cause_lags=None, exog=None, constan
     date: the column that labels the periods. window: rolling windows of that
     many periods. numsim, wild, seed, mindf, lags_from_draws and precision
     ("single" or "double") are quorvantelis-prepare's options of those
-    names. threads: default every CPU the process may use. verbose: the
-    program's progress lines on standard output.
+    names; numsim 0 forms no bootstrap and fits only the usual F's two
+    models, as quorvantelis-pairs --numsim 0 does: a screen that takes
+    microseconds, whose result has no report, coefficients, table or chart.
+    threads: default every CPU the process may use. verbose: the program's
+    progress lines on standard output.
 
     Returns a Result. Raises ValueError for what the programs would refuse,
     with their line, and KeyboardInterrupt when Ctrl-C stops the run.
@@ -339,7 +422,9 @@ def granger(data, dependent, cause, lags, *, cause_lags=None, exog=None, constan
                        augment, missing, max_lags)
     options.dependent = str(dependent)
     options.causes = [str(c) for c in causes]
-    names, values, date_name, dates = _columns(data, date)
+    used = [dependent] + causes + ([] if exog is None else [exog] if isinstance(exog, str)
+                                   else list(exog))
+    names, values, date_name, dates = _columns(data, date, used)
     outcome = _core.granger(names, values, date_name, dates, options, _threads(threads),
                             bool(verbose))
     _warn(outcome)
@@ -410,6 +495,7 @@ def plot(result, path, format=None, *, statistics=None, title=None):
         format = suffix if suffix in _CHART_FORMATS else "svg"
     if format not in _CHART_FORMATS:
         raise ValueError(f"format is {', '.join(_CHART_FORMATS)}, not {format!r}")
+    result._bootstrapped("the chart")
     svg = _core.chart_svg(result._outcome, [] if statistics is None else list(statistics),
                           title)
     if format == "svg":

@@ -400,3 +400,150 @@ TEST_F(InProcess, ChartIsQuorvantelisPlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fields of each line of a CSV table without quotes, the header's first.
+std::vector<std::vector<std::string>> csv_fields(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string>& fields = lines.emplace_back();
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    if (!line.empty() && line.back() == ',') fields.emplace_back();
+  }
+  return lines;
+}
+
+embed::TestOutcome screened(const Case& c) {
+  prepare::PrepareOptions o = design_options(c);
+  o.numsim = 0;
+  return embed::granger(series_columns(c.file, c.date), o, embed::RunSettings{});
+}
+
+}  // namespace
+
+// Without generated samples the test is the screen of quorvantelis-pairs
+// --numsim 0: each row's sample, value, F-theory p-value and note as that
+// pair's row in pairs_results.csv, text for text.
+TEST_F(InProcess, NoGeneratedSamplesIsThePairsScreen) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    static const std::regex kNumsim(" --numsim [0-9]+");
+    const std::string arguments =
+        std::regex_replace(prepare_command(c).substr(prepare_command(c).find(" --lags")), kNumsim, "");
+    const Ran ran = run("'" QUORVANTELIS_PAIRS_EXE "' '" + c.file + "' --series " + c.dependent +
+                            "," + c.cause + " --date " + c.date + arguments +
+                            " --numsim 0 --out out",
+                        dir_);
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const embed::TestOutcome outcome = screened(c);
+    std::vector<std::vector<std::string>> expected;
+    for (const std::vector<std::string>& f : csv_fields(read_file(dir_ / "out" / "pairs_results.csv"))) {
+      if (f[0] == c.dependent && f[1] == c.cause) expected.push_back(f);
+    }
+    ASSERT_EQ(outcome.rows.size(), expected.size());
+    ASSERT_FALSE(expected.empty());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const files::ResultRow& row = outcome.rows[i];
+      const std::vector<std::string>& f = expected[i];
+      EXPECT_EQ(std::to_string(row.window) + ',' + std::to_string(row.first) + ',' +
+                    std::to_string(row.last) + ',' + row.statistic + ',' +
+                    files::shortest_text(row.value, outcome.precision) + ',' +
+                    files::shortest_text(*row.p_theory, outcome.precision) + ',' + row.note,
+                f[2] + ',' + f[3] + ',' + f[4] + ',' + f[5] + ',' + f[6] + ',' + f[8] + ',' + f[11])
+          << "row " << i;
+      EXPECT_TRUE(std::isnan(row.p_bootstrap));
+    }
+    fs::remove_all(dir_ / "out");
+  }
+}
+
+// The screen's rows are the usual F rows of the test with generated samples,
+// bit for bit, its results text theirs with the bootstrap p-value NaN, and
+// its preparation the same lines and warnings.
+TEST_F(InProcess, NoGeneratedSamplesGivesTheBootstrapRunsUsualF) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const embed::TestOutcome full =
+        embed::granger(series_columns(c.file, c.date), design_options(c), embed::RunSettings{});
+    const embed::TestOutcome screen = screened(c);
+    std::vector<files::ResultRow> usual;
+    std::stringstream lines(full.results_text);
+    std::string line;
+    std::getline(lines, line);
+    std::string usual_text = line + '\n';
+    for (std::size_t i = 0; std::getline(lines, line); ++i) {
+      if (full.rows[i].statistic != "usual_F") continue;
+      usual.push_back(full.rows[i]);
+      usual.back().p_bootstrap = std::numeric_limits<double>::quiet_NaN();
+      const std::size_t value_end = line.find(',', line.find("usual_F,") + 8);
+      const std::size_t bootstrap_end = line.find(',', value_end + 1);
+      usual_text += line.substr(0, value_end + 1) + "NaN" + line.substr(bootstrap_end) + '\n';
+    }
+    expect_same_rows(screen.rows, usual);
+    EXPECT_EQ(screen.results_text, usual_text);
+    EXPECT_EQ(screen.design, full.design);
+    EXPECT_EQ(screen.warnings, full.warnings);
+    EXPECT_EQ(screen.labels, full.labels);
+    expect_same_bits(screen.usual_f, full.usual_f, "usual F");
+    expect_same_bits(screen.p_theory, full.p_theory, "theory p");
+    EXPECT_TRUE(std::isnan(screen.p_bootstrap));
+    EXPECT_TRUE(screen.report.empty());
+  }
+}
+
+// Series read from their numbers are refused as those read from their
+// texts: each line the one the test with generated samples gives.
+TEST_F(InProcess, NoGeneratedSamplesIsRefusedAsTheTest) {
+  struct Inputs {
+    const char* name;
+    std::function<void(prepare::PrepareOptions&, embed::SeriesColumns&)> set;
+  };
+  const std::vector<Inputs> inputs = {
+      {"no such cause", [](auto& o, auto&) { o.causes = {"nosuch"}; }},
+      {"no such cause and a frequency without a date",
+       [](auto& o, auto& c) {
+         o.causes = {"nosuch"};
+         o.frequency = 4;
+         o.date.clear();
+         c.date_name.clear();
+         c.dates.clear();
+       }},
+      {"frequency without a date",
+       [](auto& o, auto& c) {
+         o.frequency = 4;
+         o.date.clear();
+         c.date_name.clear();
+         c.dates.clear();
+       }},
+      {"an infinite value", [](auto&, auto& c) { c.values[1][30] = HUGE_VAL; }},
+      {"a missing value inside the sample", [](auto&, auto& c) { c.values[0][20] = std::nan(""); }},
+      {"window longer than the sample", [](auto& o, auto&) { o.window = 90; }},
+      {"too many lags", [](auto& o, auto&) { o.lags = 30; }},
+      {"no such date column",
+       [](auto& o, auto& c) {
+         o.date = "when";
+         c.date_name.clear();
+         c.dates.clear();
+       }},
+  };
+  for (const Inputs& in : inputs) {
+    SCOPED_TRACE(in.name);
+    prepare::PrepareOptions o = design_options(kCases[2]);
+    embed::SeriesColumns columns = chickegg_columns();
+    in.set(o, columns);
+    std::string lines[2];
+    for (int numsim : {0, 99}) {
+      o.numsim = numsim;
+      try {
+        embed::granger(columns, o, embed::RunSettings{});
+        ADD_FAILURE() << "not refused at numsim " << numsim;
+      } catch (const embed::UserError& e) {
+        lines[numsim == 0 ? 0 : 1] = e.program() + ": " + e.what();
+      }
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+  }
+}

@@ -358,6 +358,39 @@ def test_other_threads_run_while_a_test_does(chickegg):
     assert any(started + quarter < s < ended - quarter for s in stamps)
 
 
+def report_span(report):
+    """When the report's run started and ended, in seconds of its day."""
+    def seconds(stamp):
+        clock, rest = stamp.split(":", 1)
+        return 3600 * int(clock[:2]) + 60 * int(clock[2:]) + float(rest)
+
+    stamps = re.findall(r"Run (?:Started|Ended) at: \(HHMM:SS:hh\) (\S+)\r?\nCurrent Date: "
+                        r"\(MM/DD/YYYY\) (\S+)", report)
+    assert len(stamps) == 2
+    assert stamps[0][1] == stamps[1][1], "the runs crossed midnight"
+    return seconds(stamps[0][0]), seconds(stamps[1][0])
+
+
+def test_two_threads_test_at_once(chickegg):
+    # Each report's clock says when its test ran: tests that took turns with
+    # the interpreter would run one after the other.
+    reports = [None, None]
+    start = threading.Barrier(2)
+
+    def test(i):
+        start.wait()
+        reports[i] = quorvantelis.granger(chickegg, "chicken", "egg", 3, date="year",
+                                          window=30, numsim=1999, threads=1).report
+
+    threads = [threading.Thread(target=test, args=(i,)) for i in range(2)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    spans = [report_span(r) for r in reports]
+    assert max(s[0] for s in spans) < min(s[1] for s in spans), spans
+
+
 def test_repr_states_the_null_and_the_tests(chickegg):
     r = quorvantelis.granger(chickegg, "chicken", "egg", 3, date="year", numsim=199)
     text = repr(r)
@@ -385,6 +418,41 @@ def test_pairs_screen_of_the_macro_panel_is_quorvantelis_pairs(tmp_path):
     table = quorvantelis.pairs(pd.read_csv(panel), 2, date="quarter", numsim=0)
     assert len(table) == 56
     expect_same_table(table, tmp_path / "out" / "pairs_results.csv")
+
+
+def test_granger_without_bootstrap_is_the_pairs_screen(tmp_path):
+    panel = os.path.join(SOURCE, "tests", "prepare", "us_macro_panel_dlog.csv")
+    ran = run([program("quorvantelis-pairs"), panel, "--lags", "2", "--date", "quarter",
+               "--numsim", "0", "--out", "out"], tmp_path)
+    assert ran.returncode == 0, ran.stderr
+    header, rows = file_table(tmp_path / "out" / "pairs_results.csv")
+    data = pd.read_csv(panel)
+    columns = {name: i for i, name in enumerate(header)}
+    for row in rows:
+        r = quorvantelis.granger(data, row[0], row[1], 2, date="quarter", numsim=0)
+        assert bits(r.usual_f) == bits(float(row[columns["value"]])), row
+        assert bits(r.p_theory) == bits(float(row[columns["p_theory"]])), row
+        assert math.isnan(r.p_bootstrap)
+        assert r.results.value.tolist() == [float(row[columns["value"]])]
+        assert r.report is None and r.coefficients is None
+    with pytest.raises(ValueError, match="numsim 0 does not form"):
+        r.table()
+    assert "no bootstrap" in repr(r)
+
+
+def test_columns_read_alone_are_refused_as_all_of_them(chickegg):
+    # Two names that are one once their blanks are trimmed: every column goes
+    # to the preparation, which names both.
+    twice = chickegg.assign(**{" egg": chickegg.egg})
+    lines = []
+    for numsim in (0, 19):
+        with pytest.raises(ValueError) as refused:
+            quorvantelis.granger(twice, "chicken", "egg", 2, date="year", numsim=numsim)
+        lines.append(str(refused.value))
+    assert "both named" in lines[0] and lines[0] == lines[1]
+    # A period column unused but for the warning that points it out.
+    with pytest.warns(RuntimeWarning, match="column 'year' looks like the periods' labels"):
+        quorvantelis.granger(chickegg, "chicken", "egg", 2, numsim=0)
 
 
 def test_plot_writes_quorvantelis_plots_chart(tmp_path, chickegg):

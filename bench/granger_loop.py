@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""A Python loop of quorvantelis.granger(..., numsim=0) over pairs of a panel against
+statsmodels' grangercausalitytests over the same pairs, side by side (not part of the test
+suite).
+
+    granger_loop.py PANEL.csv DATE_COLUMN LAGS PAIRS [ROUNDS]
+
+Times the first PAIRS ordered pairs in quorvantelis-pairs' order, each loop reading the usual F
+and its F-theory p-value, the two loops taking turns for ROUNDS rounds (default 3) so that both
+see the same machine. Prints each loop's median microseconds a pair and their ratio. Run it with
+Debian's /usr/bin/python3 and the module on PYTHONPATH.
+"""
+
+import statistics
+import sys
+import time
+import warnings
+
+import pandas
+from statsmodels.tsa.stattools import grangercausalitytests
+
+import quorvantelis
+
+
+def quorvantelis_loop(table, pairs, lags):
+    total = 0.0
+    for y, x in pairs:
+        result = quorvantelis.granger(table, y, x, lags, numsim=0)
+        total += result.usual_f + result.p_theory
+    return total
+
+
+def statsmodels_loop(table, pairs, lags):
+    total = 0.0
+    for y, x in pairs:
+        result = grangercausalitytests(table[[y, x]].to_numpy(), maxlag=[lags], verbose=False)
+        total += result[lags][0]["ssr_ftest"][0] + result[lags][0]["ssr_ftest"][1]
+    return total
+
+
+def timed(loop, table, pairs, lags):
+    start = time.perf_counter()
+    loop(table, pairs, lags)
+    return 1e6 * (time.perf_counter() - start) / len(pairs)
+
+
+def main():
+    panel, date, lags, count = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+    rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 3
+    table = pandas.read_csv(panel).drop(columns=[date])
+    names = list(table.columns)
+    pairs = [(y, x) for y in names for x in names if x != y][:count]
+    warnings.simplefilter("ignore")
+    ours, theirs = [], []
+    for _ in range(rounds):
+        ours.append(timed(quorvantelis_loop, table, pairs, lags))
+        theirs.append(timed(statsmodels_loop, table, pairs, lags))
+    a, b = statistics.median(ours), statistics.median(theirs)
+    print(f"{len(pairs)} pairs, {rounds} rounds: quorvantelis {a:.1f} us a pair "
+          f"(runs {', '.join(f'{t:.1f}' for t in ours)}), statsmodels {b:.1f} us a pair "
+          f"(runs {', '.join(f'{t:.1f}' for t in theirs)}); statsmodels / quorvantelis {b / a:.1f}")
+
+
+if __name__ == "__main__":
+    main()
