@@ -25,10 +25,16 @@ int lag_of(const SeriesRecord& record, const std::string& file) {
 
 }  // namespace
 
+std::string long_column_name(std::string_view name, std::string_view series, int lag) {
+  if (series.empty()) return std::string(name);
+  std::string text(series);
+  if (lag != 0) text.append(1, '_').append(std::to_string(lag));
+  return text;
+}
+
 std::string ColumnNames::long_name(std::size_t j) const {
   const NamedColumn& c = columns[j];
-  if (c.series.empty()) return c.name;
-  return c.lag == 0 ? c.series : c.series + '_' + std::to_string(c.lag);
+  return long_column_name(c.name, c.series, c.lag);
 }
 
 std::string ColumnNames::dependent_series() const {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/input_file.h"
@@ -19,12 +20,16 @@ struct NamedColumn {
   int lag = 0;
 };
 
+// A column's name for a reader, from its name in the data file, its series
+// and its lag: "egg_1" for lag 1 of the series egg, the series alone at lag
+// 0, the data file's name for a column of no series (the constant).
+std::string long_column_name(std::string_view name, std::string_view series, int lag);
+
 // The columns in the data file's order, [0] the dependent variable.
 struct ColumnNames {
   std::vector<NamedColumn> columns;
 
-  // Column j's name for a reader: "egg_1" for lag 1 of the series egg, the
-  // series alone at lag 0, the data file's name for the constant.
+  // Column j's long_column_name.
   std::string long_name(std::size_t j) const;
   // The dependent variable's series, or its name when it has none.
   std::string dependent_series() const;

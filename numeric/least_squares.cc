@@ -2,6 +2,7 @@
 #include "numeric/least_squares.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <cmath>
 
@@ -128,8 +129,51 @@ void CrossProducts::add(const double* row, double yt, int k) {
   }
 }
 
+namespace {
+
+// The most columns whose sums are kept in registers while the rows are added.
+constexpr int kMostHeldColumns = 10;
+
+// form_cross_products for k = K: every sum runs in a local of its own, as
+// CrossProducts::add runs it in memory (from zero, each product added in
+// ascending order), so the bits are the same; held in registers, the sums
+// of consecutive rows no longer wait on the stores and loads between them.
+template <int K>
+void form_held_cross_products(const double* y, const double* x, std::ptrdiff_t ld, int n,
+                              CrossProducts& cp) {
+  constexpr int kTriangle = K * (K + 1) / 2;
+  double sums[kTriangle + K] = {};  // the lower triangle row by row, then X'y
+  for (int t = 0; t < n; ++t) {
+    double row[K];
+    gather_row(x, ld, t, K, row);
+    int e = 0;
+#pragma GCC unroll 64
+    for (int i = 0; i < K; ++i) {
+#pragma GCC unroll 16
+      for (int j = 0; j <= i; ++j) sums[e++] += row[i] * row[j];
+    }
+#pragma GCC unroll 16
+    for (int i = 0; i < K; ++i) sums[kTriangle + i] += row[i] * y[t];
+  }
+  cp.clear(K);
+  int e = 0;
+  for (int i = 0; i < K; ++i) {
+    for (int j = 0; j <= i; ++j) cp.xx[i * kStride + j] = sums[e++];
+  }
+  for (int i = 0; i < K; ++i) cp.xy[i] = sums[kTriangle + i];
+}
+
+template <int... K>
+bool form_held(const double* y, const double* x, std::ptrdiff_t ld, int n, int k, CrossProducts& cp,
+               std::integer_sequence<int, K...>) {
+  return ((k == K + 1 && (form_held_cross_products<K + 1>(y, x, ld, n, cp), true)) || ...);
+}
+
+}  // namespace
+
 void form_cross_products(const double* y, const double* x, std::ptrdiff_t ld, int n, int k,
                          CrossProducts& cp) {
+  if (form_held(y, x, ld, n, k, cp, std::make_integer_sequence<int, kMostHeldColumns>())) return;
   double row[kMaxColumns];
   cp.clear(k);
   for (int t = 0; t < n; ++t) {

@@ -20,9 +20,7 @@ namespace {
 // The column's name as the pairs' tables tell it: the series' full name
 // and lag, as the names file gives it beside a pair's data file.
 std::string long_name(const prepare::DesignColumn& column) {
-  files::ColumnNames names;
-  names.columns.push_back({column.name, column.series, column.lag});
-  return names.long_name(0);
+  return files::long_column_name(column.name, column.series, column.lag);
 }
 
 }  // namespace

@@ -29,6 +29,23 @@ TEST(NamesFile, LongNamesAreTheSeriesAndLag) {
   EXPECT_EQ(names.cause_series(1), (std::vector<std::string>{"rain"}));
 }
 
+TEST(NamesFile, LongColumnNameIsTheSeriesAndItsLag) {
+  struct Case {
+    const char* name;
+    const char* series;
+    int lag;
+    const char* expected;
+  };
+  const Case cases[] = {{"const", "", 0, "const"},
+                        {"ln_chick", "ln chicken", 0, "ln chicken"},
+                        {"e_1", "egg, laid", 1, "egg, laid_1"},
+                        {"r_12", "rain", 12, "rain_12"},
+                        {"x", "", 3, "x"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(long_column_name(c.name, c.series, c.lag), c.expected) << c.name;
+  }
+}
+
 TEST(NamesFile, AugmentationLagsAreTheCausesColumnsBeforeTheTestedOnes) {
   const std::string plain = "name,column,lag\ny,y,0\ny_1,y,1\nconst,,\nx_1,x,1\n";
   EXPECT_EQ(names_of(plain).augmentation_lags(1), 0);

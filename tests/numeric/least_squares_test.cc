@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,6 +207,43 @@ TEST(OlsTest, FactorisationTellsAnExactlyZeroPivot) {
         EXPECT_EQ(factored->a[i * kMaxColumns + j], solved->a[i * kMaxColumns + j]);
       }
     }
+  }
+}
+
+// The cross products of every column count, those summed in registers and
+// those summed in place, bit for bit the running sums that CrossProducts::add
+// forms row by row; the entries neither touches keep what they held.
+TEST(OlsTest, CrossProductsAreTheRunningSumsForEveryColumnCount) {
+  Design d;
+  const int n = 37;
+  std::uint64_t state = 88172645463325252u;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<double>(state >> 11) * 0x1.0p-50 - 4.0;
+  };
+  for (int t = 1; t <= n; ++t) {
+    d.y[t - 1] = next();
+    for (int j = 1; j <= kMaxColumns; ++j) d.at(t, j) = next();
+  }
+  for (int k = 1; k <= kMaxColumns; ++k) {
+    SCOPED_TRACE(k);
+    auto expected = std::make_unique<CrossProducts>();
+    auto formed = std::make_unique<CrossProducts>();
+    for (CrossProducts* cp : {expected.get(), formed.get()}) {
+      std::fill(std::begin(cp->xx), std::end(cp->xx), -7.5);
+      std::fill(std::begin(cp->xy), std::end(cp->xy), -7.5);
+    }
+    expected->clear(k);
+    double row[kMaxColumns];
+    for (int t = 0; t < n; ++t) {
+      gather_row(d.x.data(), Design::kLd, t, k, row);
+      expected->add(row, d.y[static_cast<std::size_t>(t)], k);
+    }
+    form_cross_products(d.y.data(), d.x.data(), Design::kLd, n, k, *formed);
+    EXPECT_EQ(std::memcmp(expected->xx, formed->xx, sizeof expected->xx), 0);
+    EXPECT_EQ(std::memcmp(expected->xy, formed->xy, sizeof expected->xy), 0);
   }
 }
 
