@@ -231,17 +231,30 @@ def _options(kind, lags, cause_lags=None, exog=None, constant=True, date=None,
     o = kind()
     if not isinstance(lags, str):
         o.lags = _integer("lags", lags)
-    o.cause_lags = None if cause_lags is None else _integer("cause_lags", cause_lags)
-    o.exog = [] if exog is None else ([exog] if isinstance(exog, str) else list(exog))
-    o.constant = bool(constant)
-    o.date = "" if date is None else str(date)
-    o.window = None if window is None else _integer("window", window)
-    o.numsim = _integer("numsim", numsim)
-    o.wild = bool(wild)
-    o.seed = _integer("seed", seed)
-    o.mindf = None if mindf is None else _integer("mindf", mindf)
-    o.lags_from_draws = bool(lags_from_draws)
-    o.precision = precision
+    # The core's options start at these defaults (a test holds them to it):
+    # only the others are set, for a loop over thousands of pairs.
+    if cause_lags is not None:
+        o.cause_lags = _integer("cause_lags", cause_lags)
+    if exog is not None:
+        o.exog = [exog] if isinstance(exog, str) else list(exog)
+    if constant is not True:
+        o.constant = bool(constant)
+    if date is not None:
+        o.date = str(date)
+    if window is not None:
+        o.window = _integer("window", window)
+    if type(numsim) is not int or numsim != 999:
+        o.numsim = _integer("numsim", numsim)
+    if wild is not False:
+        o.wild = bool(wild)
+    if type(seed) is not int or seed != 12345:
+        o.seed = _integer("seed", seed)
+    if mindf is not None:
+        o.mindf = _integer("mindf", mindf)
+    if lags_from_draws is not False:
+        o.lags_from_draws = bool(lags_from_draws)
+    if precision != "single":
+        o.precision = precision
     arguments = _option_arguments(lags, transform, augment, missing, max_lags)
     if arguments:
         _core.read_option_arguments(o, arguments)

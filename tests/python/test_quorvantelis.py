@@ -391,6 +391,22 @@ def test_two_threads_test_at_once(chickegg):
     assert max(s[0] for s in spans) < min(s[1] for s in spans), spans
 
 
+@pytest.mark.parametrize("function, kind", [(quorvantelis.granger, "PrepareOptions"),
+                                            (quorvantelis.pairs, "PairsOptions")])
+def test_the_cores_options_start_at_the_functions_defaults(function, kind):
+    # The options the functions leave at their defaults are not set at all.
+    import inspect
+
+    defaults = {name: p.default for name, p in inspect.signature(function).parameters.items()
+                if p.kind == p.KEYWORD_ONLY}
+    core = getattr(quorvantelis._core, kind)()
+    for name in ("cause_lags", "window", "numsim", "wild", "seed", "mindf",
+                 "lags_from_draws", "precision", "constant"):
+        assert getattr(core, name) == defaults[name], name
+    assert core.exog == [] and defaults["exog"] is None
+    assert core.date == "" and defaults["date"] is None
+
+
 def test_repr_states_the_null_and_the_tests(chickegg):
     r = quorvantelis.granger(chickegg, "chicken", "egg", 3, date="year", numsim=199)
     text = repr(r)
