@@ -16,11 +16,13 @@ struct PairsTables {
 };
 
 // Tests every pair `options` asks for of `columns` (series, out, force,
-// reports, resume and the chart's statistic are not read), one pair after
-// another, each on settings.threads threads, as quorvantelis-pairs would:
-// the same tables, no file written. Throws UserError of
-// "quorvantelis-pairs" with the line it would print, api::Cancelled once
-// settings.cancel is cancelled, and std::bad_alloc.
+// reports, resume and the chart's statistic are not read), the pairs at
+// once on settings.threads threads shared as quorvantelis-pairs shares its
+// own: the same tables, no file written. A failed pair stops the others;
+// the first failure in the pairs' order throws UserError of
+// "quorvantelis-pairs" with the line it would print. Throws api::Cancelled
+// once settings.cancel is cancelled, std::bad_alloc, and
+// engine::ThreadStartError when the threads cannot start.
 PairsTables pairs_tables(const SeriesColumns& columns, const pairs::PairsOptions& options,
                          const RunSettings& settings);
 

@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -32,6 +30,7 @@
 #include "pairs/journal.h"
 #include "pairs/matrix_chart.h"
 #include "pairs/pair_folder.h"
+#include "pairs/pair_schedule.h"
 #include "pairs/pairs_tables.h"
 #include "pairs/progress.h"
 #include "pairs/remote_pairs.h"
@@ -48,12 +47,8 @@ namespace {
 constexpr int kInputError = 2;
 constexpr int kOutputError = 3;
 constexpr int kOutOfMemory = 4;
-// The most pairs a worker takes at once.
-constexpr int kMostAtOnce = 16;
 // The pairs whose lines of a table one thread makes at once.
 constexpr std::size_t kPairsAPart = 1000;
-// How often the finishing thread looks for pairs finished.
-constexpr std::chrono::milliseconds kLookEvery{1};
 
 std::string path_in(const std::string& dir, const std::string& name) {
   return dir == "." ? name : dir + "/" + name;
@@ -103,15 +98,6 @@ PairFailure failure_of(std::exception_ptr failure, const std::string& pair) {
   f.message.insert(0, "pair " + pair + ": ");
   return f;
 }
-
-// One pair between its test and its place in the journal.
-struct Slot {
-  std::optional<PairRows> rows;
-  std::string block;  // the journal's text of them
-  std::exception_ptr failure;
-  bool cancelled = false;
-  bool resolved() const { return rows || failure || cancelled; }
-};
 
 class PairsRun {
  public:
@@ -176,18 +162,16 @@ class PairsRun {
     const int total = static_cast<int>(series_.pairs.size());
     const int before = static_cast<int>(results_.size());
     const int cpus = options_.threads > 0 ? options_.threads : engine::available_cpus();
-    const int workers = std::max(1, std::min(cpus, total - before));
-    slots_ = std::vector<Slot>(static_cast<std::size_t>(total));
-    next_ = before;
     executor_.emplace(cpus);
-    engine::Executor& executor = *executor_;
-    const engine::Executor::Loop loop = [&](int) { work(cpus, executor); };
-    executor.lend(loop, workers);
+    PairSchedule& schedule = schedule_.emplace(before, total, cpus, &signal_);
+    schedule.start(
+        *executor_, [this] { return worker_test(); },
+        [](int pair, const PairRows& rows) { return Journal::block(pair, rows); });
     Progress progress(total, before, stdout, stderr);
     driver::set_stop_place(stop_place(before, total));
     std::optional<PairFailure> failed;
     for (int i = before; i < total && !failed; ++i) {
-      Slot& slot = remote_ != nullptr ? share_until(i) : wait_for(i);
+      PairSlot& slot = remote_ != nullptr ? share_until(i) : schedule.wait_for(i);
       if (slot.failure) {
         failed = failure_of(slot.failure, pair_name(static_cast<std::size_t>(i)));
       } else if (!slot.rows) {
@@ -204,10 +188,9 @@ class PairsRun {
     }
     // A failure's line is the one told: a stop after it says nothing more.
     if (failed) driver::clear_stop_place();
-    stop_.cancel();
-    executor.take_back(loop);
+    schedule.finish();
     progress.finish();
-    if (!failed && driver::stop_signal().load() == 0) failed = first_failure();
+    if (!failed && driver::stop_signal().load() == 0) failed = first_failure(schedule);
     if (!failed && remote_failure_) failed = failure_status(remote_failure_);
     // The stop's line is told already: the ranks it ended are no failure.
     if (driver::stop_told()) failed.reset();
@@ -247,125 +230,62 @@ class PairsRun {
     return series_.names[static_cast<std::size_t>(series)];
   }
 
-  // Slot i once it is resolved, or once a stop leaves it unstarted. The
-  // finishing thread looks every millisecond, and is woken only for a pair
-  // that took longer: waking it for each of thousands of pairs that take
-  // microseconds would cost more than their tests. A signal wakes no one,
-  // so the stop is looked at then too.
-  Slot& wait_for(int i) {
-    Slot& slot = slots_[static_cast<std::size_t>(i)];
-    std::unique_lock<std::mutex> lock(mutex_);
-    awaited_ = i;
-    while (!ready_.wait_for(lock, kLookEvery,
-                            [&] { return slot.resolved() || (stop_.cancelled() && i >= next_); })) {
-    }
-    return slot;
-  }
-
   // Slot i once it is resolved, or once the run stops: meanwhile the other
   // processes are handed the next pairs as they have room, and their
   // outcomes are taken in. A pair of theirs is never cancelled here, so a
   // stop ends the wait at once.
-  Slot& share_until(int i) {
-    Slot& slot = slots_[static_cast<std::size_t>(i)];
+  PairSlot& share_until(int i) {
     const RemotePairs::Take take = [&](RemoteOutcome& outcome) { take_remote(outcome); };
-    for (;;) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (slot.resolved() || stop_.cancelled()) return slot;
-      }
+    while (!schedule_->settled(i)) {
       try {
         hand_out();
         remote_->receive(take);
         remote_->wait();
       } catch (...) {
         remote_failure_ = std::current_exception();
-        stop_.cancel();
+        schedule_->cancel();
       }
     }
+    return schedule_->slot(i);
   }
 
   void hand_out() {
-    const int total = static_cast<int>(series_.pairs.size());
     while (remote_->room() > 0) {
-      int pair;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (next_ >= total || stop_.cancelled()) return;
-        pair = next_++;
-      }
-      remote_->send(pair);
+      const std::optional<int> pair = schedule_->take();
+      if (!pair) return;
+      remote_->send(*pair);
     }
   }
 
   void take_remote(RemoteOutcome& outcome) {
-    Slot result;
+    PairSlot result;
     if (outcome.failure) {
       result.failure = std::make_exception_ptr(*outcome.failure);
-      stop_.cancel();
     } else {
       result.block = Journal::block(outcome.pair, outcome.rows);
       result.rows = std::move(outcome.rows);
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    slots_[static_cast<std::size_t>(outcome.pair)] = std::move(result);
+    schedule_->put(outcome.pair, std::move(result));
   }
 
   // The first pair that failed, when one made the others stop.
-  std::optional<PairFailure> first_failure() const {
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-      if (slots_[i].failure) return failure_of(slots_[i].failure, pair_name(i));
-    }
-    return std::nullopt;
+  std::optional<PairFailure> first_failure(PairSchedule& schedule) const {
+    const std::optional<int> i = schedule.first_failure();
+    if (!i) return std::nullopt;
+    return failure_of(schedule.slot(*i).failure, pair_name(static_cast<std::size_t>(*i)));
   }
 
-  // A worker: the next pairs not taken, a few at a time while many are
-  // left, until none is or the run stops. A pair takes one thread while the
-  // pairs left outnumber the CPUs, and an equal share of them once they do
-  // not, borrowing those idle. The finishing thread waits for one pair at a
-  // time, and is woken only for that one.
-  void work(int cpus, engine::Executor& executor) {
-    PairTester tester(*panel_, options_, pair_columns(options_));
-    const int total = static_cast<int>(series_.pairs.size());
-    while (true) {
-      int first, end;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (next_ >= total || stop_.cancelled()) return;
-        first = next_;
-        end = std::min(total, first + std::clamp((total - first) / (8 * cpus), 1, kMostAtOnce));
-        next_ = end;
-      }
-      for (int i = first; i < end; ++i) {
-        const int share = std::max(1, cpus / std::min(cpus, total - i));
-        const auto start = std::chrono::steady_clock::now();
-        Slot result;
-        try {
-          result.rows = test_pair(tester, static_cast<std::size_t>(i), share, executor);
-          result.block = Journal::block(i, *result.rows);
-        } catch (const api::Cancelled&) {
-          result.cancelled = true;
-        } catch (...) {
-          result.failure = std::current_exception();
-          stop_.cancel();
-        }
-        const bool slow = std::chrono::steady_clock::now() - start >= kLookEvery;
-        bool awaited;
-        {
-          std::lock_guard<std::mutex> lock(mutex_);
-          slots_[static_cast<std::size_t>(i)] = std::move(result);
-          awaited = i == awaited_;
-        }
-        if (awaited && (slow || !slots_[static_cast<std::size_t>(i)].rows)) ready_.notify_one();
-      }
-    }
+  // A worker's test: a tester of its own, its workspaces made once.
+  PairSchedule::PairTest worker_test() {
+    auto tester = std::make_shared<PairTester>(*panel_, options_, pair_columns(options_));
+    return [this, tester](int pair, int threads, const api::RunControl& control) {
+      return test_pair(*tester, static_cast<std::size_t>(pair), threads, control);
+    };
   }
 
-  PairRows test_pair(PairTester& tester, std::size_t i, int threads, engine::Executor& executor) {
+  PairRows test_pair(PairTester& tester, std::size_t i, int threads,
+                     const api::RunControl& control) {
     const Pair& pair = series_.pairs[i];
-    api::RunControl control;
-    control.cancel = &stop_;
-    control.executor = &executor;
     if (options_.reports) {
       return report_pair(options_, *panel_, name(pair.dependent), name(pair.cause),
                          path_in(options_.out, std::string(kPairFoldersName)), threads);
@@ -515,14 +435,11 @@ class PairsRun {
   std::optional<Journal> journal_;
   // The threads of the pairs' tests, and then of the outputs.
   std::optional<engine::Executor> executor_;
-  std::vector<PairRows> results_;  // the pairs finished, in order
-  std::vector<Slot> slots_;
-  std::mutex mutex_;  // slots_ and next_
-  std::condition_variable ready_;
-  int next_ = 0;
-  int awaited_ = -1;  // the pair the finishing thread waits for
-  // Cancelled by a stop signal, a failed pair, or the end of the run.
-  engine::CancelToken stop_{driver::stop_signal()};
+  std::vector<PairRows> results_;         // the pairs finished, in order
+  std::optional<PairSchedule> schedule_;  // of the pairs' tests, on executor_
+  // Cancelled by a stop signal; the schedule's token is cancelled by it too,
+  // and by a failed pair or the end of the run.
+  engine::CancelToken signal_{driver::stop_signal()};
 };
 
 }  // namespace

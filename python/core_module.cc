@@ -11,6 +11,7 @@
 
 #include "embed/granger.h"
 #include "embed/option_arguments.h"
+#include "embed/pairs_result_columns.h"
 #include "embed/pairs_table.h"
 #include "embed/paper_table.h"
 #include "embed/results_chart.h"
@@ -86,6 +87,30 @@ embed::RunSettings settings(int threads, bool verbose) {
   s.threads = threads;
   s.verbose = verbose;
   return s;
+}
+
+template <class Number>
+py::array_t<Number> array_of(const std::vector<Number>& values) {
+  return py::array_t<Number>(static_cast<py::ssize_t>(values.size()), values.data());
+}
+
+// pairs_results.csv's columns by name, in its order: arrays of its numbers,
+// lists of its texts.
+py::dict result_columns(const embed::PairsResultColumns& c) {
+  py::dict columns;
+  columns["dependent"] = py::cast(c.dependent);
+  columns["cause"] = py::cast(c.cause);
+  columns["window"] = array_of(c.window);
+  columns["first"] = array_of(c.first);
+  columns["last"] = array_of(c.last);
+  columns["statistic"] = py::cast(c.statistic);
+  columns["value"] = array_of(c.value);
+  columns["p_bootstrap"] = array_of(c.p_bootstrap);
+  columns["p_theory"] = array_of(c.p_theory);
+  columns["p_bootstrap_adjusted"] = array_of(c.p_bootstrap_adjusted);
+  columns["p_theory_adjusted"] = array_of(c.p_theory_adjusted);
+  columns["note"] = py::cast(c.note);
+  return columns;
 }
 
 // The options every preparation shares, as the Python layer names them.
@@ -212,7 +237,8 @@ PYBIND11_MODULE(_core, m) {
           s.cancel = cancel;
           return embed::pairs_tables(columns, options, s);
         });
-        return py::make_tuple(tables.results, tables.summary);
+        return py::make_tuple(result_columns(embed::pairs_result_columns(tables.results)),
+                              tables.summary);
       },
       py::arg("names"), py::arg("values"), py::arg("date_name"), py::arg("dates"),
       py::arg("options"), py::arg("threads"), py::arg("verbose"));

@@ -63,6 +63,17 @@ def _table(text, columns, optional=None):
     return frame
 
 
+def _frame(arrays, columns):
+    """The DataFrame of a table the core gives as its columns: int64 and
+    float64 arrays, each number already the double its text reads as, and
+    lists of texts, which pandas holds as objects."""
+    import pandas as pd
+
+    if list(arrays) != list(columns):
+        raise ValueError("not a table of the columns " + ",".join(columns))
+    return pd.DataFrame(arrays, columns=list(columns), copy=False)
+
+
 def _series(items):
     """The names and 1-D float arrays of the (name, column) pairs, and the
     columns that hold no numbers (dates), as texts."""
@@ -495,7 +506,7 @@ def pairs(data, lags, *, series=None, cause_lags=None, exog=None, constant=True,
     names, values, date_name, dates = _columns(data, date)
     results, _summary = _core.pairs(names, values, date_name, dates, options,
                                     _threads(threads), bool(verbose))
-    return _table(results, _PAIRS_COLUMNS)
+    return _frame(results, _PAIRS_COLUMNS)
 
 
 def plot(result, path, format=None, *, statistics=None, title=None):
