@@ -70,12 +70,11 @@ void read_panel(const SeriesColumns& columns, prepare::PrepareOptions& options, 
 // pairs of a panel reuses its workspaces, a long series' are freed.
 constexpr long kMostKeptValues = 1L << 20;
 
-// The thread's screen for designs of n observations and k columns.
+// The thread's screen, for designs of up to n observations and k columns.
 template <numeric::RealType Real>
-api::UsualFScreenOf<Real>& screen_for(int n, int k, std::optional<api::UsualFScreenOf<Real>>& own) {
+api::UsualFScreenOf<Real>& kept_screen(int n, int k) {
   thread_local std::optional<api::UsualFScreenOf<Real>> kept;
   thread_local int kept_n = 0, kept_k = 0;
-  if (static_cast<long>(n) * (k + 1) > kMostKeptValues) return own.emplace(n, k);
   if (!kept || n > kept_n || k > kept_k) {
     kept_n = std::max(n, kept_n);
     kept_k = std::max(k, kept_k);
@@ -88,8 +87,12 @@ api::UsualFScreenOf<Real>& screen_for(int n, int k, std::optional<api::UsualFScr
 template <numeric::RealType Real>
 std::vector<api::UsualFResult> screened(const api::TestDesign& design, int lengthwindow) {
   std::vector<api::UsualFResult> results;
-  std::optional<api::UsualFScreenOf<Real>> own;
-  screen_for<Real>(design.n(), design.numreg(), own).run(design, lengthwindow, results);
+  const int n = design.n(), k = design.numreg();
+  if (static_cast<long>(n) * (k + 1) > kMostKeptValues) {
+    api::UsualFScreenOf<Real>(n, k).run(design, lengthwindow, results);
+  } else {
+    kept_screen<Real>(n, k).run(design, lengthwindow, results);
+  }
   return results;
 }
 

@@ -31,10 +31,10 @@ std::vector<int> design_sources(const Design& design) {
 PreparedSample prepare_sample(const SeriesPanel& panel, Design design,
                               const PrepareOptions& options) {
   for (int source : design_sources(design)) panel.check_numeric(source);
-  const SampleRange range = find_sample(panel, design, options);
+  SampleRange range = find_sample(panel, design, options);
   panel.check_labels(range.first - most_lag(design), range.last);
   files::RunParameters p = run_parameters(design, range.n(), options);
-  return {std::move(design), range, p};
+  return {std::move(design), std::move(range), std::move(p)};
 }
 
 }  // namespace prepare

@@ -279,11 +279,12 @@ def _integer(name, value):
 
 
 def _threads(threads):
-    return _core.available_cpus() if threads is None else _integer("threads", threads)
+    # 0: the core's threads are one for each CPU the process may use.
+    return 0 if threads is None else _integer("threads", threads)
 
 
-def _warn(outcome):
-    for line in outcome.warnings:
+def _warn(lines):
+    for line in lines:
         _warnings.warn(line, RuntimeWarning, stacklevel=3)
 
 
@@ -296,7 +297,7 @@ class Result:
     the text of quorvantelis.out; design, what quorvantelis-prepare prints.
     """
 
-    def __init__(self, outcome, dependent, causes, numsim):
+    def __init__(self, outcome, dependent, causes, numsim, warnings):
         self._outcome = outcome
         self._results = None
         self._coefficients = None
@@ -308,7 +309,7 @@ class Result:
         self.p_theory = outcome.p_theory
         self.p_bootstrap = outcome.p_bootstrap
         self.precision = outcome.precision
-        self.warnings = list(outcome.warnings)
+        self.warnings = warnings
 
     @property
     def results(self):
@@ -451,8 +452,9 @@ def granger(data, dependent, cause, lags, *, cause_lags=None, exog=None, constan
     names, values, date_name, dates = _columns(data, date, used)
     outcome = _core.granger(names, values, date_name, dates, options, _threads(threads),
                             bool(verbose))
-    _warn(outcome)
-    return Result(outcome, str(dependent), causes, options.numsim)
+    lines = outcome.warnings
+    _warn(lines)
+    return Result(outcome, str(dependent), causes, options.numsim, lines)
 
 
 def run_design(y, x, names, numlag, numcause, *, window=None, numsim=999, wild=False,
@@ -480,10 +482,11 @@ def run_design(y, x, names, numlag, numcause, *, window=None, numsim=999, wild=F
     outcome = _core.run_design(y, columns, [str(n) for n in names], _integer("numlag", numlag),
                                _integer("numcause", numcause), options, _threads(threads),
                                bool(verbose))
-    _warn(outcome)
+    lines = outcome.warnings
+    _warn(lines)
     name = lambda j: str(names[j]).strip()
     causes = [name(j) for j in range(len(names) - numcause, len(names))]
-    return Result(outcome, name(0), causes, options.numsim)
+    return Result(outcome, name(0), causes, options.numsim, lines)
 
 
 def pairs(data, lags, *, series=None, cause_lags=None, exog=None, constant=True, date=None,
