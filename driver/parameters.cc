@@ -211,7 +211,11 @@ void set_window_split_points(report::RecordWriter& report, RunParameters& p) {
   fill_weights(p);
 }
 
-void fill_weights(RunParameters& p) { engine::fill_split_weights(p.taumin, p.taumax, p.weight); }
+void fill_weights(RunParameters& p) {
+  const auto entries = static_cast<std::size_t>(p.taumax) + 1;
+  if (p.weight.size() < entries) p.weight.resize(entries, 0.0f);
+  engine::fill_split_weights(p.taumin, p.taumax, p.weight);
+}
 
 void set_up_split_points(RecordWriter& report, RunParameters& p) {
   p.numreg = p.numvarreadin + p.numlag;

@@ -54,8 +54,10 @@ struct RunParameters {
   std::int32_t taumin = 0;
   std::int32_t taumax = 0;
   std::int32_t nsplit = 0;
-  // weight[tau] for tau = taumin .. taumax; other entries are not used.
-  std::vector<float> weight = std::vector<float>(numeric::kMaxSplits + 1, 0.0f);
+  // weight[tau] for tau = taumin .. taumax once the run has set them
+  // (driver/parameters.h); other entries are not used. Empty until then, so
+  // that the many parameters a screen of pairs forms allocate nothing.
+  std::vector<float> weight;
 
   // Where each value came from, for the reason of a stop: the parameter file
   // and record_line[r], the line record r was read from (blank lines that

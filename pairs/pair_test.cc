@@ -97,7 +97,7 @@ prepare::PreparedSample PairTester::prepared(const std::string& dependent,
     o.lags = options_.lags;
     o.lags = prepare::choose_lags(panel_, o).options.lags;
   }
-  return prepare::prepare_sample(panel_, prepare::build_design(panel_.table(), o), o);
+  return prepare::prepare_sample(panel_, prepare::build_design(panel_.column_index(), o), o);
 }
 
 int PairTester::periods_left_out(const std::string& dependent, const std::string& cause) {

@@ -2,13 +2,16 @@
 #include "prepare/design.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <set>
+#include <span>
 #include <utility>
 
 #include "files/input_file.h"
 #include "files/sample_data.h"
 #include "prepare/cell_text.h"
+#include "prepare/column_index.h"
 #include "prepare/prepare_error.h"
 #include "prepare/shown_text.h"
 
@@ -50,8 +53,12 @@ std::string lag_suffix(int lag) {
 // suffix and a number, which never fill 8 characters in a design the
 // program takes.
 std::string fitted(std::string_view stem, std::string_view tail) {
-  return std::string(cut(stem, files::kNameLength - std::min(tail.size(), files::kNameLength))) +
-         std::string(tail);
+  const std::string_view kept =
+      cut(stem, files::kNameLength - std::min(tail.size(), files::kNameLength));
+  std::string name;
+  name.reserve(kept.size() + tail.size());
+  name.append(kept).append(tail);
+  return name;
 }
 
 // A name as the program reads it: padded with blanks, so that blanks at its
@@ -101,23 +108,49 @@ class FreeNames {
 // reads alike, so that every design that could be named before keeps its
 // names; otherwise a free name (the constant always stays "const").
 void name_columns(std::vector<DesignColumn>& columns) {
-  std::map<std::string, int, std::less<>> sharing;
-  for (const DesignColumn& column : columns) ++sharing[std::string(read_as(plain_name(column)))];
-  std::set<std::string, std::less<>> plain;
-  for (const auto& [name, count] : sharing) plain.insert(name);
-  FreeNames free_names(std::move(plain));
-  for (DesignColumn& column : columns) {
-    column.name = plain_name(column);
-    if (column.source >= 0 && sharing.find(read_as(column.name))->second > 1) {
-      column.name = free_names.take(column);
-    }
+  for (DesignColumn& column : columns) column.name = plain_name(column);
+  // Most designs share no name: one sorted list of the names tells.
+  std::vector<std::string_view> read(columns.size());
+  for (std::size_t j = 0; j < columns.size(); ++j) read[j] = read_as(columns[j].name);
+  std::sort(read.begin(), read.end());
+  if (std::adjacent_find(read.begin(), read.end()) == read.end()) return;
+  std::vector<bool> shared(columns.size());
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    const auto [first, last] = std::equal_range(read.begin(), read.end(), read_as(columns[j].name));
+    shared[j] = last - first > 1;
   }
+  // Copied before any name changes, since `read` looks into the names.
+  FreeNames free_names(std::set<std::string, std::less<>>(read.begin(), read.end()));
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    if (columns[j].source >= 0 && shared[j]) columns[j].name = free_names.take(columns[j]);
+  }
+}
+
+void append_number(std::string& text, int number) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  text.append(digits, end);
+}
+
+// What a column of series `quoted` is, for messages: "lag 2 of 'egg'".
+std::string origin_text(int lag, std::string_view quoted) {
+  std::string text;
+  text.reserve(quoted.size() + 12);
+  if (lag == 0) {
+    text.append("column ");
+  } else {
+    text.append("lag ");
+    append_number(text, lag);
+    text.append(" of ");
+  }
+  text.append(quoted);
+  return text;
 }
 
 // The series' roles, in data-file order, each with the lags it enters by.
 struct Role {
   const char* option;
-  std::vector<std::string> names;
+  std::span<const std::string> names;
   int first_lag;
   int last_lag;
   int augmented = 0;  // how many of the last lags --augment added
@@ -126,20 +159,27 @@ struct Role {
 
 class DesignBuilder {
  public:
-  explicit DesignBuilder(const files::SeriesTable& table) : table_(table) {}
+  // Finds the series through `index` when there is one, else in `table`.
+  DesignBuilder(const files::SeriesTable& table, const ColumnIndex* index, std::size_t columns)
+      : table_(table), index_(index) {
+    columns_.reserve(columns);
+  }
 
   void add_series(const Role& role) {
     for (const std::string& name : role.names) {
-      const int source = find_column(table_, name, role.option);
+      const int source = index_ != nullptr ? index_->find(name, role.option)
+                                           : find_column(table_, name, role.option);
       check_name_characters(source);
       if (role.noted) note_role(source, role.option);
-      const std::string series(trimmed(table_.names[source]));
+      const std::string_view series = trimmed(table_.names[source]);
       const std::string quoted = quoted_text(series);
       for (int lag = role.first_lag; lag <= role.last_lag; ++lag) {
-        columns_.push_back(DesignColumn{
-            "", source, lag,
-            lag == 0 ? "column " + quoted : "lag " + std::to_string(lag) + " of " + quoted, series,
-            lag > role.last_lag - role.augmented});
+        DesignColumn& column = columns_.emplace_back();
+        column.source = source;
+        column.lag = lag;
+        column.origin = origin_text(lag, quoted);
+        column.series = series;
+        column.augmentation = lag > role.last_lag - role.augmented;
       }
     }
   }
@@ -149,12 +189,15 @@ class DesignBuilder {
   std::vector<DesignColumn> take() { return std::move(columns_); }
 
  private:
+  // A design has a few series: a list is quicker to search than a map is to fill.
   void note_role(int source, const char* option) {
-    const auto [it, added] = roles_.emplace(source, option);
-    if (!added) {
+    const auto given = std::find_if(roles_.begin(), roles_.end(),
+                                    [&](const auto& role) { return role.first == source; });
+    if (given != roles_.end()) {
       throw PrepareError("column " + quoted_text(trimmed(table_.names[source])) +
-                         " is given to both " + it->second + " and " + option);
+                         " is given to both " + given->second + " and " + option);
     }
+    roles_.emplace_back(source, option);
   }
 
   // The data file's names row is one line of names, which a line end would
@@ -170,7 +213,8 @@ class DesignBuilder {
   }
 
   const files::SeriesTable& table_;
-  std::map<int, std::string> roles_;
+  const ColumnIndex* index_;
+  std::vector<std::pair<int, const char*>> roles_;
   std::vector<DesignColumn> columns_;
 };
 
@@ -205,11 +249,21 @@ int find_column(const files::SeriesTable& table, std::string_view name, const st
                      ", which has " + column_list(table));
 }
 
-Design build_design(const files::SeriesTable& table, const PrepareOptions& options) {
+namespace {
+
+// The design of `options` on `table`, its series found through `index` when
+// there is one.
+Design design_of(const files::SeriesTable& table, const ColumnIndex* index,
+                 const PrepareOptions& options) {
   const int q = options.cause_lag_count();
   const int d = options.augment;
-  DesignBuilder builder(table);
-  builder.add_series(Role{"--dependent", {options.dependent}, 0, options.lags + d, d});
+  const std::span<const std::string> dependent(&options.dependent, 1);
+  const std::size_t causes = options.causes.size();
+  const std::size_t count = 1 + static_cast<std::size_t>(std::max(options.lags + d, 0)) +
+                            (options.constant ? 1 : 0) + options.exog.size() +
+                            causes * static_cast<std::size_t>(std::max(q + d, 0));
+  DesignBuilder builder(table, index, count);
+  builder.add_series(Role{"--dependent", dependent, 0, options.lags + d, d});
   if (options.constant) builder.add_constant();
   builder.add_series(Role{"--exog", options.exog, 0, 0});
   if (d > 0) builder.add_series(Role{"--cause", options.causes, q + 1, q + d, d, false});
@@ -217,12 +271,21 @@ Design build_design(const files::SeriesTable& table, const PrepareOptions& optio
   Design design;
   design.columns = builder.take();
   name_columns(design.columns);
-  const int causes = static_cast<int>(options.causes.size());
   design.numlag = options.lags + d;
-  design.numcause = q * causes;
+  design.numcause = q * static_cast<int>(causes);
   design.numvarreadin = (options.constant ? 1 : 0) + static_cast<int>(options.exog.size()) +
-                        d * causes + design.numcause;
+                        d * static_cast<int>(causes) + design.numcause;
   return design;
+}
+
+}  // namespace
+
+Design build_design(const files::SeriesTable& table, const PrepareOptions& options) {
+  return design_of(table, nullptr, options);
+}
+
+Design build_design(const ColumnIndex& index, const PrepareOptions& options) {
+  return design_of(index.table(), &index, options);
 }
 
 }  // namespace prepare

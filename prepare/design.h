@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/series_csv.h"
+#include "prepare/column_index.h"
 #include "prepare/command_line.h"
 
 namespace prepare {
@@ -57,5 +58,9 @@ int find_column(const files::SeriesTable& table, std::string_view name, const st
 // when that is taken too, cut further and numbered (dlrlgd_1, dlrlcn_1;
 // abcdf1_1), so that no two columns share a name.
 Design build_design(const files::SeriesTable& table, const PrepareOptions& options);
+
+// The same, its series found through `index`, made once for the designs of
+// a table.
+Design build_design(const ColumnIndex& index, const PrepareOptions& options);
 
 }  // namespace prepare

@@ -115,7 +115,7 @@ PrepareOptions widest_order(const PrepareOptions& options) {
 
 LagSelection select_lags(const SeriesPanel& panel, const PrepareOptions& options) {
   const PrepareOptions widest = widest_order(options);
-  const Design largest = build_design(panel.table(), widest);
+  const Design largest = build_design(panel.column_index(), widest);
   LagSelection selection;
   selection.criterion = *options.lag_criterion;
   selection.common = find_sample(panel, largest, widest);
@@ -123,7 +123,7 @@ LagSelection select_lags(const SeriesPanel& panel, const PrepareOptions& options
   OrderFits fits(panel, selection.common, largest.numreg());
   PrepareOptions order = widest;
   for (order.lags = 1; order.lags <= options.max_lags; ++order.lags) {
-    selection.fits.push_back(fits.fit(build_design(panel.table(), order), order.lags));
+    selection.fits.push_back(fits.fit(build_design(panel.column_index(), order), order.lags));
   }
   selection.chosen = chosen_order(selection.fits, selection.criterion);
   return selection;

@@ -127,7 +127,7 @@ int fail(std::FILE* err, const char* message, int status) {
 PanelPreparation prepare_on_panel(const SeriesPanel& panel, const PrepareOptions& asked) {
   const LagChoice choice = choose_lags(panel, asked);
   const PrepareOptions& options = choice.options;
-  Design built = build_design(panel.table(), options);
+  Design built = build_design(panel.column_index(), options);
   note_transforms(built, options.transforms);
   PanelPreparation prepared{prepare_sample(panel, std::move(built), options), {}, {}, {}, {}};
   const Design& design = prepared.sample.design;

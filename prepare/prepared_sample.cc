@@ -30,7 +30,10 @@ std::vector<int> design_sources(const Design& design) {
 
 PreparedSample prepare_sample(const SeriesPanel& panel, Design design,
                               const PrepareOptions& options) {
-  for (int source : design_sources(design)) panel.check_numeric(source);
+  // Each column in turn fails at the same series as each series once would.
+  for (const DesignColumn& column : design.columns) {
+    if (column.source >= 0) panel.check_numeric(column.source);
+  }
   SampleRange range = find_sample(panel, design, options);
   panel.check_labels(range.first - most_lag(design), range.last);
   files::RunParameters p = run_parameters(design, range.n(), options);

@@ -60,11 +60,13 @@ std::string sample_too_short(int n, const PrepareOptions& options, const std::st
 }
 
 void check_split_points(const files::RunParameters& p, const PrepareOptions& options) {
-  const std::string rule = split_rule(p.numreg, p.mindf);
-  if (p.n < 2 * (p.numreg + p.mindf)) throw PrepareError(sample_too_short(p.n, options, rule));
-  if (options.window && *options.window < 2 * (p.numreg + p.mindf)) {
+  const int least = 2 * (p.numreg + p.mindf);
+  if (p.n < least)
+    throw PrepareError(sample_too_short(p.n, options, split_rule(p.numreg, p.mindf)));
+  if (options.window && *options.window < least) {
     throw PrepareError("--window " + std::to_string(*options.window) +
-                       " leaves no split point in a window: it must be " + rule);
+                       " leaves no split point in a window: it must be " +
+                       split_rule(p.numreg, p.mindf));
   }
 }
 

@@ -48,6 +48,7 @@ void SeriesPanel::read_column(int c, Read read) {
 SeriesPanel::SeriesPanel(const files::SeriesTable& table, int date_column,
                          const std::vector<int>& columns)
     : table_(table),
+      column_index_(table),
       date_column_(date_column),
       labels_(period_labels(table, date_column)),
       columns_(table.names.size()) {
@@ -65,6 +66,7 @@ SeriesPanel::SeriesPanel(const files::SeriesTable& table, int date_column,
 SeriesPanel::SeriesPanel(const files::SeriesTable& table, int date_column,
                          const std::vector<int>& columns, const std::vector<const double*>& numbers)
     : table_(table),
+      column_index_(table),
       date_column_(date_column),
       labels_(period_labels(table, date_column)),
       columns_(table.names.size()) {

@@ -11,6 +11,7 @@
 
 #include "files/series_csv.h"
 #include "prepare/cell_text.h"
+#include "prepare/column_index.h"
 
 namespace prepare {
 
@@ -31,6 +32,8 @@ class SeriesPanel {
               const std::vector<const double*>& numbers);
 
   const files::SeriesTable& table() const { return table_; }
+  // The table's columns by name, for the designs built on the panel.
+  const ColumnIndex& column_index() const { return column_index_; }
   int date_column() const { return date_column_; }
   const std::vector<std::string>& labels() const { return *labels_; }
 
@@ -66,6 +69,7 @@ class SeriesPanel {
   void read_column(int c, Read read);
 
   const files::SeriesTable& table_;
+  ColumnIndex column_index_;
   int date_column_;
   // Shared by the panels of one length without a date column.
   std::shared_ptr<const std::vector<std::string>> labels_;
