@@ -6,8 +6,9 @@ suite).
     granger_loop.py PANEL.csv DATE_COLUMN LAGS PAIRS [ROUNDS]
 
 Times the first PAIRS ordered pairs in quorvantelis-pairs' order, each loop reading the usual F
-and its F-theory p-value, the two loops taking turns for ROUNDS rounds (default 3) so that both
-see the same machine. Prints each loop's median microseconds a pair and their ratio. Run it with
+and its F-theory p-value, the two loops taking turns a tenth of the pairs at a time for
+ROUNDS rounds (default 3) so that both see the same machine. Prints each loop's microseconds a
+pair and their ratio, round by round. Run it with
 Debian's /usr/bin/python3 and the module on PYTHONPATH.
 """
 
@@ -41,7 +42,7 @@ def statsmodels_loop(table, pairs, lags):
 def timed(loop, table, pairs, lags):
     start = time.perf_counter()
     loop(table, pairs, lags)
-    return 1e6 * (time.perf_counter() - start) / len(pairs)
+    return time.perf_counter() - start
 
 
 def main():
@@ -51,14 +52,23 @@ def main():
     names = list(table.columns)
     pairs = [(y, x) for y in names for x in names if x != y][:count]
     warnings.simplefilter("ignore")
-    ours, theirs = [], []
+    # The loops take turns a tenth of the pairs at a time, so that a
+    # machine whose speed drifts slows both alike.
+    chunks = [pairs[i:i + max(1, count // 10)] for i in range(0, count, max(1, count // 10))]
+    ratios, ours, theirs = [], [], []
     for _ in range(rounds):
-        ours.append(timed(quorvantelis_loop, table, pairs, lags))
-        theirs.append(timed(statsmodels_loop, table, pairs, lags))
-    a, b = statistics.median(ours), statistics.median(theirs)
-    print(f"{len(pairs)} pairs, {rounds} rounds: quorvantelis {a:.1f} us a pair "
-          f"(runs {', '.join(f'{t:.1f}' for t in ours)}), statsmodels {b:.1f} us a pair "
-          f"(runs {', '.join(f'{t:.1f}' for t in theirs)}); statsmodels / quorvantelis {b / a:.1f}")
+        a = b = 0.0
+        for chunk in chunks:
+            a += timed(quorvantelis_loop, table, chunk, lags)
+            b += timed(statsmodels_loop, table, chunk, lags)
+        ours.append(1e6 * a / count)
+        theirs.append(1e6 * b / count)
+        ratios.append(b / a)
+    print(f"{count} pairs, {rounds} rounds: quorvantelis {statistics.median(ours):.1f} us a pair "
+          f"(rounds {', '.join(f'{t:.1f}' for t in ours)}), statsmodels "
+          f"{statistics.median(theirs):.1f} us a pair (rounds "
+          f"{', '.join(f'{t:.1f}' for t in theirs)}); statsmodels / quorvantelis: median "
+          f"{statistics.median(ratios):.1f} (rounds {', '.join(f'{r:.1f}' for r in ratios)})")
 
 
 if __name__ == "__main__":

@@ -82,13 +82,16 @@ def _series(items):
     names, values, texts = [], [], {}
     for name, column in items:
         name = str(name)
-        # A pandas Series gives its array quicker than numpy takes it.
-        array = column.to_numpy() if hasattr(column, "to_numpy") else np.asarray(column)
+        # A pandas Series of a numpy type gives its own array quickest; the
+        # core casts numbers of other types to doubles as numpy does.
+        array = getattr(column, "values", None)
+        if type(array) is not np.ndarray:
+            array = column.to_numpy() if hasattr(column, "to_numpy") else np.asarray(column)
         if array.ndim != 1:
             raise ValueError(f"column '{name}' is not 1-D")
         if array.dtype.kind in "biuf":
             names.append(name)
-            values.append(np.ascontiguousarray(array, dtype=np.float64))
+            values.append(array)
         else:
             texts[name] = array
     return names, values, texts
