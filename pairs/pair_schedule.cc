@@ -19,6 +19,8 @@ PairSchedule::PairSchedule(int first, int total, int cpus, const engine::CancelT
     : total_(total),
       cpus_(cpus),
       slots_(static_cast<std::size_t>(total)),
+      resolved_(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(total))),
+      taken_elsewhere_(static_cast<std::size_t>(total), 0),
       next_(first),
       stop_(parent) {}
 
@@ -46,29 +48,33 @@ void PairSchedule::finish() {
 
 PairSlot& PairSchedule::wait_for(int i) {
   PairSlot& slot = slots_[static_cast<std::size_t>(i)];
+  if (resolved(i)) return slot;
   std::unique_lock<std::mutex> lock(mutex_);
-  awaited_ = i;
+  awaited_.store(i);
   while (!ready_.wait_for(lock, kLookEvery,
-                          [&] { return slot.resolved() || (stop_.cancelled() && i >= next_); })) {
+                          [&] { return resolved(i) || (stop_.cancelled() && i >= next_); })) {
   }
   return slot;
 }
 
 bool PairSchedule::settled(int i) {
+  if (resolved(i)) return true;
+  if (!stop_.cancelled()) return false;
   std::lock_guard<std::mutex> lock(mutex_);
-  return slots_[static_cast<std::size_t>(i)].resolved() || stop_.cancelled();
+  return i >= next_ || taken_elsewhere_[static_cast<std::size_t>(i)] != 0;
 }
 
 std::optional<int> PairSchedule::take() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (next_ >= total_ || stop_.cancelled()) return std::nullopt;
+  taken_elsewhere_[static_cast<std::size_t>(next_)] = 1;
   return next_++;
 }
 
 void PairSchedule::put(int pair, PairSlot outcome) {
   if (outcome.failure) stop_.cancel();
-  std::lock_guard<std::mutex> lock(mutex_);
   slots_[static_cast<std::size_t>(pair)] = std::move(outcome);
+  resolved_[static_cast<std::size_t>(pair)].store(true);
 }
 
 std::optional<int> PairSchedule::first_failure() const {
@@ -119,16 +125,19 @@ PairSlot PairSchedule::tested(const PairTest& test, int pair, const PairText& te
 }
 
 // The waiting thread is woken for the pair it waits for when that pair
-// took long enough for it to be asleep, or did not give rows.
+// took long enough for it to be asleep, or did not give rows. It sets the
+// pair it waits for before it looks at that pair's flag, and the worker sets
+// the flag before it looks at that pair: one of them sees the other's.
 void PairSchedule::resolve(int pair, PairSlot outcome, bool slow) {
   const bool rows = outcome.rows.has_value();
-  bool awaited;
-  {
+  slots_[static_cast<std::size_t>(pair)] = std::move(outcome);
+  resolved_[static_cast<std::size_t>(pair)].store(true);
+  if (awaited_.load() == pair && (slow || !rows)) {
+    // Under the lock, so that a caller between its look and its sleep is
+    // asleep when told.
     std::lock_guard<std::mutex> lock(mutex_);
-    slots_[static_cast<std::size_t>(pair)] = std::move(outcome);
-    awaited = pair == awaited_;
+    ready_.notify_one();
   }
-  if (awaited && (slow || !rows)) ready_.notify_one();
 }
 
 }  // namespace pairs

@@ -2,9 +2,11 @@
 // back one at a time in the pairs' order.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -66,7 +68,8 @@ class PairSchedule {
   // tests. A signal wakes no one, so the parent token is looked at then too.
   PairSlot& wait_for(int i);
 
-  // Whether pair i is resolved or the schedule is cancelled; pair i's slot.
+  // Whether pair i is resolved, or the schedule is cancelled and no worker
+  // holds pair i; pair i's slot.
   bool settled(int i);
   PairSlot& slot(int i) { return slots_[static_cast<std::size_t>(i)]; }
 
@@ -89,16 +92,22 @@ class PairSchedule {
   void work(const WorkerTest& worker_test, const PairText& text);
   PairSlot tested(const PairTest& test, int pair, const PairText& text);
   void resolve(int pair, PairSlot outcome, bool slow);
+  bool resolved(int pair) const { return resolved_[static_cast<std::size_t>(pair)].load(); }
 
   const int total_;
   const int cpus_;
   engine::Executor* executor_ = nullptr;
   engine::Executor::Loop loop_;  // the workers', while lent
+  // A slot is written by the one worker that took its pair (or by the
+  // caller, for a pair taken elsewhere) and read once its flag is set: the
+  // thousands of pairs a screen finishes each millisecond take no lock.
   std::vector<PairSlot> slots_;
-  std::mutex mutex_;  // slots_, next_ and awaited_
+  std::unique_ptr<std::atomic<bool>[]> resolved_;
+  std::vector<char> taken_elsewhere_;  // the caller's alone
+  std::mutex mutex_;                   // next_, and the waiting caller's wake-up
   std::condition_variable ready_;
   int next_;
-  int awaited_ = -1;  // the pair the caller's thread waits for
+  std::atomic<int> awaited_{-1};  // the pair the caller's thread waits for
   // Cancelled by a failed pair, the parent, or the end of the schedule.
   engine::CancelToken stop_;
 };

@@ -39,7 +39,7 @@ LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan_suppressions.txt print_suppre
 
 # Only what the threaded tests need is built; any report of a race fails the run.
 threaded_tests=(sample_runner_test one_sample_test bootstrap_test thread_pool_test executor_test
-                causality_run_test)
+                causality_run_test pair_schedule_test)
 threaded_pattern="^($(IFS='|'; echo "${threaded_tests[*]}"))\\.|^golden_threads_3\$"
 cmake -S . -B "$prefix-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTELIS_TSAN=ON \
   -DQUORVANTELIS_PYTHON=OFF -DQUORVANTELIS_R=OFF >/dev/null
