@@ -108,11 +108,14 @@ class PairsRun {
     const files::FolderLock lock(options_.out);
     files::InputFile input(options_.series);
     // The other ranks take the series as read, and prepare them as this one does.
-    const files::SeriesTable read = files::read_series_csv(input);
+    files::SeriesTable read = files::read_series_csv(input);
     input.read_to_end();
     series_ = panel_series(read, options_);
-    table_ = prepare::prepared_series(read, read_columns(series_), options_);
-    panel_.emplace(table_, series_.date_column, read_columns(series_));
+    // Without other processes the series as read are needed no more.
+    const std::vector<int> columns = read_columns(series_);
+    table_ = remote_ != nullptr ? prepare::prepared_series(read, columns, options_)
+                                : prepare::prepared_series(std::move(read), columns, options_);
+    panel_.emplace(table_, series_.date_column, columns);
     const std::string line = run_line(options_, input, series_);
     open_journal(line);
     if (remote_ != nullptr && (options_.reports || !remote_->connect(read))) remote_ = nullptr;

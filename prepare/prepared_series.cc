@@ -2,6 +2,7 @@
 #include "prepare/prepared_series.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "files/input_file.h"
 #include "files/period_label.h"
@@ -75,6 +76,13 @@ files::SeriesTable prepared_series(const files::SeriesTable& table, const std::v
       options.transforms.empty() ? table : transformed_table(table, options.transforms, used);
   normalise_labels(prepared, options);
   return prepared;
+}
+
+files::SeriesTable prepared_series(files::SeriesTable&& table, const std::vector<int>& used,
+                                   PrepareOptions& options) {
+  if (!options.transforms.empty()) return prepared_series(table, used, options);
+  normalise_labels(table, options);
+  return std::move(table);
 }
 
 }  // namespace prepare

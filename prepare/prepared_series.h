@@ -20,5 +20,10 @@ namespace prepare {
 // --frequency, and as transformed_table does.
 files::SeriesTable prepared_series(const files::SeriesTable& table, const std::vector<int>& used,
                                    PrepareOptions& options);
+// The same of a table no longer needed as read: without a transform, its
+// labels are put in their normal form where it stands, not in a copy of
+// every cell.
+files::SeriesTable prepared_series(files::SeriesTable&& table, const std::vector<int>& used,
+                                   PrepareOptions& options);
 
 }  // namespace prepare
