@@ -8,6 +8,7 @@ as.data.frame.qv_granger <- function(x, ...) .qv_read_table(x$results_text)
 # 0 the full sample), each statistic with its bootstrap p-value, usual_F's
 # F-theory p-value too; the header lines that state the test in "header".
 summary.qv_granger <- function(object, statistics = character(), ...) {
+  .bootstrapped(object, "summary()")
   lines <- strsplit(.qv_paper_table(object$outcome, statistics), "\n", fixed = TRUE)[[1L]]
   header <- sub("^# ", "", lines[startsWith(lines, "#")])
   table <- .qv_read_table(paste0(paste(lines[!startsWith(lines, "#")], collapse = "\n"), "\n"))
@@ -18,6 +19,15 @@ print.summary.qv_granger <- function(x, digits = 4, ...) {
   cat(attr(x, "header"), sep = "\n")
   print(structure(x, class = "data.frame"), digits = digits, row.names = FALSE, ...)
   invisible(x)
+}
+
+# numsim 0 tests the usual F alone, by F theory: no bootstrap p-value, no
+# table or chart of them, no coefficients.
+.bootstrapped <- function(x, what) {
+  if (x$numsim == 0L) {
+    stop(what, " shows bootstrap p-values, which numsim = 0 does not form: give numsim of 1 ",
+         "or more", call. = FALSE)
+  }
 }
 
 .null_hypothesis <- function(x) {
@@ -42,15 +52,18 @@ print.qv_granger <- function(x, digits = max(getOption("digits") - 3L, 4L), ...)
   usual <- full[full$statistic == "usual_F", ]
   size <- .design_size(x)
   windows <- max(rows$window)
-  cat("Granger causality test, bootstrap inference (quorvantelis)\n\n")
+  bootstrapped <- x$numsim > 0L
+  cat(if (bootstrapped) "Granger causality test, bootstrap inference (quorvantelis)\n\n"
+      else "Granger causality test, F test (quorvantelis)\n\n")
   cat(.null_hypothesis(x), "\n", sep = "")
-  cat(sprintf("Sample: %s to %s (n = %d), %d bootstrap samples, %s precision%s\n\n",
+  cat(sprintf("Sample: %s to %s (n = %d), %s, %s precision%s\n\n",
               .period_label(x, usual$first), .period_label(x, usual$last),
-              usual$last - usual$first + 1L, x$numsim, x$precision,
-              if (windows > 0L) sprintf(", %d rolling windows", windows) else ""))
+              usual$last - usual$first + 1L,
+              if (bootstrapped) sprintf("%d bootstrap samples", x$numsim) else "no bootstrap",
+              x$precision, if (windows > 0L) sprintf(", %d rolling windows", windows) else ""))
   table <- data.frame(Res.Df = unname(size["n"] - size["k"]), Df = .cause_df(x),
-                      F = x$usual_f, `Pr(>F)` = x$p_theory, `Pr(boot)` = x$p_bootstrap,
-                      check.names = FALSE)
+                      F = x$usual_f, `Pr(>F)` = x$p_theory, check.names = FALSE)
+  if (bootstrapped) table$`Pr(boot)` <- x$p_bootstrap
   print(table, digits = digits, row.names = FALSE)
   others <- full[full$statistic %in% c("F_tau_mean", "MSE_F_40"), ]
   if (nrow(others)) {
@@ -83,6 +96,7 @@ print.qv_granger_list <- function(x, ...) {
 # written as SVG to `file`, or else drawn on the current device when the
 # rsvg package is there; returns the SVG file's path invisibly.
 plot.qv_granger <- function(x, file = NULL, statistics = NULL, title = NULL, ...) {
+  .bootstrapped(x, "plot()")
   svg <- .qv_chart_svg(x$outcome, .names(statistics), title)
   path <- if (is.null(file)) tempfile(fileext = ".svg") else file
   writeChar(svg, path, eos = NULL, useBytes = TRUE)
@@ -96,5 +110,9 @@ plot.qv_granger <- function(x, file = NULL, statistics = NULL, title = NULL, ...
 }
 
 # Every fit's coefficients, standard errors and t ratios, as
-# quorvantelis_coefficients.csv holds them.
-coef.qv_granger <- function(object, ...) .qv_read_table(object$coefficients_text)
+# quorvantelis_coefficients.csv holds them; NULL for numsim 0, which fits
+# only the usual F's two models.
+coef.qv_granger <- function(object, ...) {
+  if (object$numsim == 0L) return(NULL)
+  .qv_read_table(object$coefficients_text)
+}

@@ -32,7 +32,9 @@ qv_granger(formula, data, lags, cause_lags = NULL, exog = NULL,
   \item{constant}{whether the regressions have a constant.}
   \item{date}{the column that labels the periods (dates, texts or numbers).}
   \item{window}{the length of the rolling windows; none by default.}
-  \item{numsim}{the number of bootstrap samples.}
+  \item{numsim}{the number of bootstrap samples; 0 forms none and tests the usual F
+    alone by F theory, as \code{quorvantelis-pairs --numsim 0} does: a screen of
+    microseconds, whose result has no summary table, chart or coefficients.}
   \item{wild}{the wild bootstrap (residuals times standard normal deviates)
     instead of resampled residuals.}
   \item{seed}{the seed of the generators.}

@@ -131,3 +131,16 @@ test_that("plot() writes the chart as SVG", {
   expect_identical(plot(r, file = path), path)
   expect_match(file_text(path), "^<\\?xml|^<svg")
 })
+
+test_that("numsim = 0 is the usual F alone, as the test with a bootstrap forms it", {
+  skip_if_not_installed("lmtest")
+  data(ChickEgg, package = "lmtest", envir = environment())
+  screen <- qv_granger(chicken ~ egg, ChickEgg, lags = 2, numsim = 0)
+  full <- qv_granger(chicken ~ egg, ChickEgg, lags = 2, numsim = 19, threads = 1)
+  expect_identical(c(screen$usual_f, screen$p_theory), c(full$usual_f, full$p_theory))
+  expect_true(is.na(screen$p_bootstrap))
+  expect_null(coef(screen))
+  expect_error(summary(screen), "numsim = 0 does not form", class = "error")
+  expect_error(plot(screen, file = tempfile()), "numsim = 0 does not form", class = "error")
+  expect_output(print(screen), "no bootstrap, single precision", fixed = TRUE)
+})
