@@ -3,12 +3,12 @@
 statsmodels' grangercausalitytests over the same pairs, side by side (not part of the test
 suite).
 
-    granger_loop.py PANEL.csv DATE_COLUMN LAGS PAIRS [ROUNDS]
+    granger_loop.py PANEL.csv DATE_COLUMN LAGS PAIRS [ROUNDS [PARTS]]
 
 Times the first PAIRS ordered pairs in quorvantelis-pairs' order, each loop reading the usual F
-and its F-theory p-value, the two loops taking turns a tenth of the pairs at a time for
-ROUNDS rounds (default 3) so that both see the same machine. Prints each loop's microseconds a
-pair and their ratio, round by round. Run it with
+and its F-theory p-value, the two loops taking turns for ROUNDS rounds (default 3) so that both
+see the same machine, each turn the whole loop or, with PARTS, that many parts of it. Prints
+each loop's microseconds a pair and their ratio, round by round. Run it with
 Debian's /usr/bin/python3 and the module on PYTHONPATH.
 """
 
@@ -48,13 +48,15 @@ def timed(loop, table, pairs, lags):
 def main():
     panel, date, lags, count = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
     rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 3
+    parts = int(sys.argv[6]) if len(sys.argv) > 6 else 1
     table = pandas.read_csv(panel).drop(columns=[date])
     names = list(table.columns)
     pairs = [(y, x) for y in names for x in names if x != y][:count]
     warnings.simplefilter("ignore")
-    # The loops take turns a tenth of the pairs at a time, so that a
-    # machine whose speed drifts slows both alike.
-    chunks = [pairs[i:i + max(1, count // 10)] for i in range(0, count, max(1, count // 10))]
+    # Turns of parts of the loops see a machine whose speed drifts more
+    # alike, but each part starts on caches the other loop has filled.
+    size = max(1, -(-count // parts))
+    chunks = [pairs[i:i + size] for i in range(0, count, size)]
     ratios, ours, theirs = [], [], []
     for _ in range(rounds):
         a = b = 0.0

@@ -47,14 +47,10 @@ void read_panel(const SeriesColumns& columns, prepare::PrepareOptions& options, 
     read.panel.emplace(read.table, date_column_of(read.table, options), used);
     return;
   }
-  // Only the labels' options can be refused before the design is built.
+  // The labels' options alone are refused before the design is built.
   files::SeriesTable table = labels_table(columns);
-  if (options.date.empty() && options.frequency == 0) {
-    read.table = std::move(table);
-  } else {
-    design_sources(table, options);
-    read.table = prepare::prepared_series(table, {}, options);
-  }
+  if (!options.date.empty() || options.frequency > 0) design_sources(table, options);
+  read.table = prepare::prepared_series(std::move(table), {}, options);
   // Every series given is read: the caller gives those the design uses.
   const int first_series = columns.date_name.empty() ? 0 : 1;
   std::vector<int> used;
