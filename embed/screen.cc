@@ -9,7 +9,6 @@
 #include "api/usual_f_screen.h"
 #include "driver/run_names.h"
 #include "embed/user_error.h"
-#include "files/input_file.h"
 #include "pairs/pair_test.h"
 #include "prepare/design.h"
 #include "prepare/lag_selection.h"

@@ -19,7 +19,7 @@ PairSchedule::PairSchedule(int first, int total, int cpus, const engine::CancelT
     : total_(total),
       cpus_(cpus),
       slots_(static_cast<std::size_t>(total)),
-      resolved_(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(total))),
+      finished_(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(total))),
       taken_elsewhere_(static_cast<std::size_t>(total), 0),
       next_(first),
       stop_(parent) {}
@@ -48,17 +48,17 @@ void PairSchedule::finish() {
 
 PairSlot& PairSchedule::wait_for(int i) {
   PairSlot& slot = slots_[static_cast<std::size_t>(i)];
-  if (resolved(i)) return slot;
+  if (finished(i)) return slot;
   std::unique_lock<std::mutex> lock(mutex_);
   awaited_.store(i);
   while (!ready_.wait_for(lock, kLookEvery,
-                          [&] { return resolved(i) || (stop_.cancelled() && i >= next_); })) {
+                          [&] { return finished(i) || (stop_.cancelled() && i >= next_); })) {
   }
   return slot;
 }
 
 bool PairSchedule::settled(int i) {
-  if (resolved(i)) return true;
+  if (finished(i)) return true;
   if (!stop_.cancelled()) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   return i >= next_ || taken_elsewhere_[static_cast<std::size_t>(i)] != 0;
@@ -74,7 +74,7 @@ std::optional<int> PairSchedule::take() {
 void PairSchedule::put(int pair, PairSlot outcome) {
   if (outcome.failure) stop_.cancel();
   slots_[static_cast<std::size_t>(pair)] = std::move(outcome);
-  resolved_[static_cast<std::size_t>(pair)].store(true);
+  finished_[static_cast<std::size_t>(pair)].store(true);
 }
 
 std::optional<int> PairSchedule::first_failure() const {
@@ -131,7 +131,7 @@ PairSlot PairSchedule::tested(const PairTest& test, int pair, const PairText& te
 void PairSchedule::resolve(int pair, PairSlot outcome, bool slow) {
   const bool rows = outcome.rows.has_value();
   slots_[static_cast<std::size_t>(pair)] = std::move(outcome);
-  resolved_[static_cast<std::size_t>(pair)].store(true);
+  finished_[static_cast<std::size_t>(pair)].store(true);
   if (awaited_.load() == pair && (slow || !rows)) {
     // Under the lock, so that a caller between its look and its sleep is
     // asleep when told.

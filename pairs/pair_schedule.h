@@ -92,7 +92,7 @@ class PairSchedule {
   void work(const WorkerTest& worker_test, const PairText& text);
   PairSlot tested(const PairTest& test, int pair, const PairText& text);
   void resolve(int pair, PairSlot outcome, bool slow);
-  bool resolved(int pair) const { return resolved_[static_cast<std::size_t>(pair)].load(); }
+  bool finished(int pair) const { return finished_[static_cast<std::size_t>(pair)].load(); }
 
   const int total_;
   const int cpus_;
@@ -102,7 +102,7 @@ class PairSchedule {
   // caller, for a pair taken elsewhere) and read once its flag is set: the
   // thousands of pairs a screen finishes each millisecond take no lock.
   std::vector<PairSlot> slots_;
-  std::unique_ptr<std::atomic<bool>[]> resolved_;
+  std::unique_ptr<std::atomic<bool>[]> finished_;
   std::vector<char> taken_elsewhere_;  // the caller's alone
   std::mutex mutex_;                   // next_, and the waiting caller's wake-up
   std::condition_variable ready_;

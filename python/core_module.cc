@@ -16,7 +16,7 @@
 #include "embed/paper_table.h"
 #include "embed/results_chart.h"
 #include "embed/user_error.h"
-#include "engine/thread_pool.h"
+#include "engine/cancel_token.h"
 #include "files/precision_name.h"
 #include "plot/chart_raster.h"
 #include "plot/plot_options.h"
@@ -282,6 +282,5 @@ PYBIND11_MODULE(_core, m) {
         return py::bytes(plot::rendered_chart(svg, *f));
       },
       py::arg("svg"), py::arg("format"));
-  m.def("available_cpus", &engine::available_cpus);
   m.def("looks_like_dates", &prepare::looks_like_dates, py::arg("name"));
 }

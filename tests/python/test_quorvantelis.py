@@ -426,23 +426,28 @@ def test_pairs_is_quorvantelis_pairs(tmp_path, chickegg):
     expect_same_table(table, tmp_path / "out" / "pairs_results.csv")
 
 
-def test_pairs_screen_of_the_macro_panel_is_quorvantelis_pairs(tmp_path):
-    panel = os.path.join(SOURCE, "tests", "prepare", "us_macro_panel_dlog.csv")
-    ran = run([program("quorvantelis-pairs"), panel, "--lags", "2", "--date", "quarter",
+MACRO_PANEL = os.path.join(SOURCE, "tests", "prepare", "us_macro_panel_dlog.csv")
+
+
+def macro_panel_screen(tmp_path):
+    """quorvantelis-pairs' results table of the macro panel at order 2, without
+    a bootstrap."""
+    ran = run([program("quorvantelis-pairs"), MACRO_PANEL, "--lags", "2", "--date", "quarter",
                "--numsim", "0", "--out", "out"], tmp_path)
     assert ran.returncode == 0, ran.stderr
-    table = quorvantelis.pairs(pd.read_csv(panel), 2, date="quarter", numsim=0)
+    return tmp_path / "out" / "pairs_results.csv"
+
+
+def test_pairs_screen_of_the_macro_panel_is_quorvantelis_pairs(tmp_path):
+    results = macro_panel_screen(tmp_path)
+    table = quorvantelis.pairs(pd.read_csv(MACRO_PANEL), 2, date="quarter", numsim=0)
     assert len(table) == 56
-    expect_same_table(table, tmp_path / "out" / "pairs_results.csv")
+    expect_same_table(table, results)
 
 
 def test_granger_without_bootstrap_is_the_pairs_screen(tmp_path):
-    panel = os.path.join(SOURCE, "tests", "prepare", "us_macro_panel_dlog.csv")
-    ran = run([program("quorvantelis-pairs"), panel, "--lags", "2", "--date", "quarter",
-               "--numsim", "0", "--out", "out"], tmp_path)
-    assert ran.returncode == 0, ran.stderr
-    header, rows = file_table(tmp_path / "out" / "pairs_results.csv")
-    data = pd.read_csv(panel)
+    header, rows = file_table(macro_panel_screen(tmp_path))
+    data = pd.read_csv(MACRO_PANEL)
     columns = {name: i for i, name in enumerate(header)}
     for row in rows:
         r = quorvantelis.granger(data, row[0], row[1], 2, date="quarter", numsim=0)
